@@ -1,0 +1,100 @@
+#include "platform/drivemap.h"
+
+#include <string>
+#include <vector>
+
+namespace mw {
+namespace {
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+std::optional<std::size_t> DriveIndex(char letter) {
+  char upper = UpperAscii(letter);
+  if (upper < 'A' || upper > 'Z') return std::nullopt;
+  return static_cast<std::size_t>(upper - 'A');
+}
+
+/// The entry of `folder` that `name` stands for: the name itself when it exists, else the first
+/// entry (in sorted order, so the choice does not depend on the directory's order) that equals it
+/// without regard to case, else the name as given for a file that does not exist yet.
+std::string MatchName(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, error))) return name;
+  std::optional<std::string> best;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string candidate = entry.path().filename().string();
+    if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+  }
+  return best.value_or(name);
+}
+
+}  // namespace
+
+void DriveMap::Map(char letter, std::filesystem::path hostFolder) {
+  if (auto index = DriveIndex(letter)) roots_[*index] = std::move(hostFolder);
+}
+
+void DriveMap::Clear() {
+  roots_.fill(std::nullopt);
+}
+
+bool DriveMap::IsMapped(char letter) const {
+  auto index = DriveIndex(letter);
+  return index && roots_[*index].has_value();
+}
+
+std::uint32_t DriveMap::LogicalDrives() const {
+  std::uint32_t drives = 0;
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]) drives |= std::uint32_t{1} << i;
+  return drives;
+}
+
+std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programPath) const {
+  if (!HasDriveLetter(programPath)) {
+    std::string host(programPath);
+    for (char& c : host)
+      if (c == '\\') c = '/';
+    return std::filesystem::path(host);
+  }
+  auto index = DriveIndex(programPath[0]);
+  if (!roots_[*index]) return std::nullopt;
+
+  // A drive has no current folder of its own: "C:X" and "C:\X" both start at the root.
+  std::vector<std::string> names;
+  std::string_view rest = programPath.substr(2);
+  while (!rest.empty()) {
+    std::size_t end = rest.find_first_of("\\/");
+    std::string_view name = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.emplace_back(name);
+  }
+  std::filesystem::path host = *roots_[*index];
+  for (const std::string& name : names) host /= MatchName(host, name);
+  return host;
+}
+
+DriveMap& Drives() {
+  static DriveMap drives;
+  return drives;
+}
+
+bool HasDriveLetter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]).has_value();
+}
+
+}  // namespace mw

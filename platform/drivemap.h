@@ -1,0 +1,39 @@
+// The drive map: which host folder stands for the root of each drive letter, and how the
+// program's paths ("C:\OS2\X.SYS", ".\CONFIG.SAV") become host paths.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace mw {
+
+/// The drive letters the program sees and the host folders behind them.
+class DriveMap {
+ public:
+  /// Makes `hostFolder` the root of drive `letter` (either case), replacing any earlier mapping.
+  void Map(char letter, std::filesystem::path hostFolder);
+  /// Forgets every mapping.
+  void Clear();
+  /// Whether drive `letter` (either case) is mapped.
+  bool IsMapped(char letter) const;
+  /// The mapped drives as a bit set: bit 0 for A:, bit 1 for B: and so on up to Z:.
+  std::uint32_t LogicalDrives() const;
+  /// The host path for a program path; nullopt when the path names a drive that is not mapped.
+  /// A path that begins with a letter and a colon is looked up in the drive's folder, name by
+  /// name without regard to case; any other path is a host path with '\' read as '/'.
+  std::optional<std::filesystem::path> Resolve(std::string_view programPath) const;
+
+ private:
+  std::array<std::optional<std::filesystem::path>, 26> roots_;
+};
+
+/// The drive map the program uses.
+DriveMap& Drives();
+
+/// Whether `path` begins with a drive letter and a colon.
+bool HasDriveLetter(std::string_view path);
+
+}  // namespace mw
