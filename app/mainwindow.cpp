@@ -1,0 +1,142 @@
+#include "app/mainwindow.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace mw {
+namespace {
+
+constexpr int kIconId = 1;
+constexpr int kPaleGrey = 15;
+
+HWND NotebookWindow = nullptr;
+const ProgramWindows* Parts = nullptr;
+/// The pages in the order their optimize action ran, most recent last.
+std::vector<PageIndex> OptimizedPages;
+
+void SendToPage(PageIndex page, unsigned message, int command) {
+  WinSendMsg(PageWindows[page], message, message == WM_COMMAND ? MPFROM2SHORT(command, 0) : 0, 0);
+}
+
+void SendToConfigurationPages(unsigned message, int command) {
+  for (PageIndex page : kConfigurationPageOrder) SendToPage(page, message, command);
+}
+
+bool UndoEnabled(PageIndex page) {
+  return WinIsWindowEnabled(WinWindowFromID(PageWindows[page], kUndoButton));
+}
+
+void Optimize(PageIndex page) {
+  SendToPage(page, WM_COMMAND, kOptimizeCommand);
+  std::erase(OptimizedPages, page);
+  OptimizedPages.push_back(page);
+}
+
+MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
+  Parts = reinterpret_cast<const ProgramWindows*>(mp2);
+  WinSetWindowText(window, "Marrowind");
+  WinAddSwitchEntry(window, WinQueryWindowText(window), kIconId);
+  CenterWindow(window);
+  NotebookWindow = WinWindowFromID(window, kNotebook);
+  OptimizedPages.clear();
+  BookSetColors(NotebookWindow, kPaleGrey);
+  BookSetTabDimensions(NotebookWindow, 90, 25);
+  unsigned long previous = 0;
+  for (std::size_t i = 0; i < kPageCount; ++i) {
+    unsigned long pageId =
+        BookInsertPage(NotebookWindow, previous, i == 0 ? PageOrder::First : PageOrder::Next);
+    PageWindows[i] = CreatePage(NotebookWindow, Parts->pages[i], pageId);
+    previous = pageId;
+  }
+  WinSetFocus(NotebookWindow);
+  WinSendMsg(PageWindows[kShellPage], WM_BUTTON1DOWN, 0, 0);
+  return 0;
+}
+
+MRESULT HelpForTopPage(HWND, unsigned, MPARAM, MPARAM) {
+  WinSendMsg(BookQueryPageWindow(NotebookWindow, BookQueryTopPage(NotebookWindow)), WM_HELP, 0, 0);
+  return 0;
+}
+
+MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
+  SendToConfigurationPages(WM_COMMAND, kSaveCommand);
+  SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
+  SendToPage(kUserPage, WM_COMMAND, kRefreshCommand);
+  if (CommentsEnabled != 0 && Parts->commentsDialog != nullptr)
+    WinDlgBox(nullptr, window, Parts->commentsDialog, kCommentsDialog, nullptr);
+  return 0;
+}
+
+MRESULT Exit(HWND window, unsigned, MPARAM, MPARAM) {
+  WinSendMsg(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
+  if (WinMessageBox(nullptr, window,
+                    "Discard the changes that are not saved and reload all pages from CONFIG.SYS "
+                    "and AUTOEXEC.BAT?",
+                    "Restart", 0, MB_YESNO | MB_QUERY | MB_MOVEABLE | MB_APPLMODAL) == MBID_YES)
+    SendToConfigurationPages(WM_INITDLG, 0);
+  return 0;
+}
+
+MRESULT OptimizeTopPage(HWND, unsigned, MPARAM, MPARAM) {
+  HWND top = BookQueryPageWindow(NotebookWindow, BookQueryTopPage(NotebookWindow));
+  for (PageIndex page : kConfigurationPageOrder)
+    if (top != nullptr && PageWindows[page] == top) Optimize(page);
+  return 0;
+}
+
+MRESULT OptimizeAllPages(HWND, unsigned, MPARAM, MPARAM) {
+  for (PageIndex page : kConfigurationPageOrder) Optimize(page);
+  return 0;
+}
+
+MRESULT UndoLast(HWND, unsigned, MPARAM, MPARAM) {
+  auto last = std::find_if(OptimizedPages.rbegin(), OptimizedPages.rend(), UndoEnabled);
+  if (last != OptimizedPages.rend()) {
+    PageIndex page = *last;
+    std::erase(OptimizedPages, page);
+    SendToPage(page, WM_COMMAND, kUndoCommand);
+  }
+  return 0;
+}
+
+MRESULT UndoAll(HWND, unsigned, MPARAM, MPARAM) {
+  for (PageIndex page : kConfigurationPageOrder)
+    if (UndoEnabled(page)) SendToPage(page, WM_COMMAND, kUndoCommand);
+  OptimizedPages.clear();
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {kSaveButton, SaveAll},          {kExitButton, Exit},
+    {kRestartButton, Restart},       {kPageButton, OptimizeTopPage},
+    {kGlobalButton, OptimizeAllPages}, {kUndoLastButton, UndoLast},
+    {kUndoAllButton, UndoAll},
+};
+
+MRESULT Command(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, InitMainWindow},
+    {WM_COMMAND, Command},
+    {WM_HELP, HelpForTopPage},
+};
+
+}  // namespace
+
+MRESULT MainDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+void CenterWindow(HWND window) {
+  Rect rect = WinQueryWindowRect(window);
+  WinMoveWindow(window, (WinQuerySysValue(SV_CXSCREEN) - rect.cx) / 2,
+                (WinQuerySysValue(SV_CYSCREEN) - rect.cy) / 2);
+}
+
+}  // namespace mw

@@ -1,0 +1,73 @@
+// What every page and dialog shares: dispatch through constant message and command tables, the
+// page table, and the creation of a page inside the notebook.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "app/help.h"
+#include "app/settings.h"
+#include "platform/window.h"
+
+namespace mw {
+
+/// A handler has the shape of a window procedure.
+using Handler = MRESULT (*)(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+struct MessageEntry {
+  unsigned message;
+  Handler handler;
+};
+
+struct CommandEntry {
+  int command;
+  Handler handler;
+};
+
+/// The first entry of `table` for the message answers it; an unlisted message goes to the default
+/// dialog procedure.
+MRESULT DispatchMessage(std::span<const MessageEntry> table, HWND window, unsigned message,
+                        MPARAM mp1, MPARAM mp2);
+/// The first entry of `table` for the command of a WM_COMMAND answers it; an unlisted command
+/// answers 0 and does nothing.
+MRESULT DispatchCommand(std::span<const CommandEntry> table, HWND window, unsigned message,
+                        MPARAM mp1, MPARAM mp2);
+
+/// Handlers that pages share.
+MRESULT DoNothing(HWND, unsigned, MPARAM, MPARAM);
+/// Enter and Esc on a page: nothing, and true so that the page is not dismissed.
+MRESULT KeepPage(HWND, unsigned, MPARAM, MPARAM);
+/// Shows help panel `Panel` of the help library.
+template <int Panel>
+MRESULT ShowPageHelp(HWND, unsigned, MPARAM, MPARAM) {
+  ShowHelpPanel(HelpInstance, Panel);
+  return 0;
+}
+
+/// The id of the Undo push button that seven pages carry.
+inline constexpr int kUndoButton = 980;
+/// Commands every page answers.
+enum : int { kSaveCommand = 990, kOptimizeCommand = 996, kUndoCommand = 980, kRefreshCommand = 9 };
+
+/// One row of the page table.
+struct PageInfo {
+  const char* tabText;
+  int dialogId;
+  WindowProc proc;  ///< null while the page is not part of the program
+};
+/// The windows that the main window creates and runs: the pages in page order, and the
+/// comments dialog that follows Save (null while it is not part of the program).
+struct ProgramWindows {
+  std::array<PageInfo, kPageCount> pages;
+  WindowProc commentsDialog;
+};
+/// The program's own windows.
+extern const ProgramWindows ProgramParts;
+/// The dialog id of the comments dialog.
+inline constexpr int kCommentsDialog = 15;
+
+/// Loads the page's dialog inside the notebook and attaches it to notebook page `pageId`; null
+/// when the page cannot be loaded or attached.
+HWND CreatePage(HWND notebook, const PageInfo& page, unsigned long pageId);
+
+}  // namespace mw

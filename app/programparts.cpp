@@ -1,0 +1,22 @@
+#include "app/pageframework.h"
+
+namespace mw {
+
+const ProgramWindows ProgramParts = {
+    .pages = {{
+        {"Shell", 5, nullptr},
+        {"Startup", 3, nullptr},
+        {"Task Settings", 8, nullptr},
+        {"Paths", 6, nullptr},
+        {"System", 7, nullptr},
+        {"SwapFile", 4, nullptr},
+        {"FAT Cache", 2, nullptr},
+        {"HPFS Cache", 10, nullptr},
+        {"DOS Settings", 9, nullptr},
+        {"User Settings", 11, nullptr},
+        {"About", 12, nullptr},
+    }},
+    .commentsDialog = nullptr,
+};
+
+}  // namespace mw

@@ -1,0 +1,21 @@
+#include "app/settings.h"
+
+namespace mw {
+
+std::string ConfigSysPath;
+std::string AutoexecPath;
+std::string ProfilePath;
+int CommentsEnabled = 1;
+HWND HelpInstance = nullptr;
+std::array<HWND, kPageCount> PageWindows{};
+
+void ResetSettings() {
+  ConfigSysPath = "C:\\CONFIG.SYS";
+  AutoexecPath = "C:\\AUTOEXEC.BAT";
+  ProfilePath.clear();
+  CommentsEnabled = 1;
+  HelpInstance = nullptr;
+  PageWindows.fill(nullptr);
+}
+
+}  // namespace mw

@@ -1,0 +1,58 @@
+// The process-wide settings that start-up settles and every page reads.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The longest path of a file being edited.
+inline constexpr std::size_t kMaxPathLength = 143;
+
+/// The files being edited.
+extern std::string ConfigSysPath;
+extern std::string AutoexecPath;
+/// The temporary files of the engine: always in the root of drive C:.
+inline constexpr std::string_view ConfigTempPath = "C:\\~CONFIG.TMP";
+inline constexpr std::string_view AutoexecTempPath = "C:\\~AUTOEXE.TMP";
+/// The backup copies, in the current folder.
+inline constexpr std::string_view ConfigBackupPath = ".\\CONFIG.SAV";
+inline constexpr std::string_view AutoexecBackupPath = ".\\AUTOEXEC.SAV";
+/// The program's profile, beside the program unless the command line names another.
+extern std::string ProfilePath;
+/// Whether the comments dialog follows every Save.
+extern int CommentsEnabled;
+/// The help instance, null when none could be created.
+extern HWND HelpInstance;
+
+/// The pages of the notebook in the order they are created.
+enum PageIndex : std::size_t {
+  kShellPage,
+  kStartupPage,
+  kTaskingPage,
+  kPathsPage,
+  kSystemPage,
+  kSwapFilePage,
+  kFatCachePage,
+  kHpfsCachePage,
+  kDosSettingsPage,
+  kUserPage,
+  kAboutPage,
+  kPageCount
+};
+/// The page windows in page order; an entry is null when its page was not created.
+extern std::array<HWND, kPageCount> PageWindows;
+
+/// The nine configuration pages in the order in which Save, Refresh and Restart reach them.
+inline constexpr std::array<PageIndex, 9> kConfigurationPageOrder = {
+    kShellPage,       kStartupPage,  kPathsPage,     kSystemPage,     kTaskingPage,
+    kSwapFilePage,    kFatCachePage, kHpfsCachePage, kDosSettingsPage};
+
+/// Puts every setting back to its value before start-up.
+void ResetSettings();
+
+}  // namespace mw

@@ -1,0 +1,79 @@
+#include "app/startup.h"
+
+#include <filesystem>
+
+#include "app/help.h"
+#include "app/mainwindow.h"
+#include "app/messages.h"
+#include "platform/drivemap.h"
+#include "platform/files.h"
+#include "platform/help.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+#include "resources/dialogs.h"
+
+namespace mw {
+namespace {
+
+constexpr int kHelpTable = 1;
+constexpr const char* kApplication = "MW";
+
+std::string BesideProgram(const std::string& folder, const char* name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+/// Settles the files to edit and the comments switch from the command line and the profile.
+void ReadSettings(const StartOptions& options) {
+  std::uint32_t drive = 0;
+  if (DosQuerySysInfo(QSV_BOOT_DRIVE, drive) == NO_ERROR) {
+    ConfigSysPath[0] = BootDriveLetter(drive);
+    AutoexecPath[0] = BootDriveLetter(drive);
+  }
+  HINI profile = PrfOpenProfile(ProfilePath);
+  if (options.configSys)
+    ConfigSysPath = *options.configSys;
+  else if (profile)
+    ConfigSysPath = PrfQueryProfileString(profile, kApplication, "CONFIG.SYS", ConfigSysPath);
+  if (options.autoexec)
+    AutoexecPath = *options.autoexec;
+  else if (profile)
+    AutoexecPath = PrfQueryProfileString(profile, kApplication, "AUTOEXEC.BAT", AutoexecPath);
+  CommentsEnabled = profile ? PrfQueryProfileInt(profile, kApplication, "Enable Comments", 1) : 1;
+  PrfCloseProfile(profile);
+}
+
+}  // namespace
+
+char BootDriveLetter(std::uint32_t drive) {
+  return drive >= 1 && drive <= 7 ? static_cast<char>('A' + drive - 1) : 'C';
+}
+
+int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramWindows& windows) {
+  ResetSettings();
+  ProfilePath = options.profilePath.empty() ? BesideProgram(options.programFolder, "MW.INI")
+                                            : options.profilePath;
+  ReadSettings(options);
+
+  WinInitialize(frontEnd, FindDialogTemplate);
+  HWND mainWindow =
+      WinLoadDlg(nullptr, nullptr, MainDlgProc, kMainDialog, &windows);
+  std::string helpLibrary = options.helpLibraryPath.empty()
+                                ? BesideProgram(options.programFolder, "MW.HLP")
+                                : options.helpLibraryPath;
+  HelpInstance = CreateHelp(kHelpTable, "Marrowind", helpLibrary);
+  if (HelpInstance == nullptr)
+    ShowError(nullptr, "Unable to initialize Help!");
+  else
+    WinAssociateHelpInstance(HelpInstance, mainWindow);
+  WinProcessDlg(mainWindow);
+
+  if (HelpInstance != nullptr) WinDestroyHelpInstance(HelpInstance);
+  HelpInstance = nullptr;
+  for (std::string_view temporary : {ConfigTempPath, AutoexecTempPath})
+    if (FileExists(temporary))
+      if (auto host = Drives().Resolve(temporary)) Files().Remove(*host);
+  WinTerminate();
+  return 0;
+}
+
+}  // namespace mw

@@ -1,0 +1,29 @@
+// Start-up and shutdown: settles the files to edit, reads the profile, opens the main window with
+// its help, runs it, and cleans up.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/pageframework.h"
+#include "platform/frontend.h"
+
+namespace mw {
+
+/// What the command line gives a run.
+struct StartOptions {
+  std::string programFolder;             ///< where MW.INI and MW.HLP are looked for
+  std::optional<std::string> configSys;  ///< the CONFIG.SYS to edit
+  std::optional<std::string> autoexec;   ///< the AUTOEXEC.BAT to edit
+  std::string profilePath;               ///< another profile than MW.INI beside the program
+  std::string helpLibraryPath;           ///< another help library than MW.HLP beside the program
+};
+
+/// Runs the program from start-up to shutdown on a front end and returns its exit status.
+int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd,
+                 const ProgramWindows& windows = ProgramParts);
+
+/// The letter of the boot drive as the system numbers it (1 is A:); C for anything past G:.
+char BootDriveLetter(std::uint32_t drive);
+
+}  // namespace mw

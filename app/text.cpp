@@ -1,0 +1,44 @@
+#include "app/text.h"
+
+#include <cstdlib>
+
+#include "platform/system.h"
+
+namespace mw {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+int TextToInt(std::string_view text) { return std::atoi(std::string(text).c_str()); }
+
+std::string& TrimBlanks(std::string& text) {
+  std::size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  std::size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  text = text.substr(first, last - first);
+  return text;
+}
+
+std::string SliceText(std::string_view text, std::size_t start, std::size_t end) {
+  if (end <= start || start >= text.size()) return {};
+  return std::string(text.substr(start, end - start));
+}
+
+bool SelectFileDialog(HWND owner, std::string_view title, std::string& path) {
+  std::optional<std::string> chosen = WinFileDlg(owner, title, path);
+  if (!chosen) return false;
+  path = *chosen;
+  return true;
+}
+
+bool StartEditor(std::string_view commandLine) {
+  std::size_t blank = commandLine.find(' ');
+  if (blank == std::string_view::npos) return DosStartSession(commandLine, {});
+  std::string arguments(commandLine.substr(blank + 1));
+  return DosStartSession(commandLine.substr(0, blank), TrimBlanks(arguments));
+}
+
+}  // namespace mw

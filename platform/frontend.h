@@ -1,0 +1,63 @@
+// What a front end does for the window layer: show windows and their state, run modal loops, and
+// answer message boxes, file dialogs, help and editor starts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// A message box the program asks for.
+struct MessageBoxRequest {
+  HWND owner;
+  std::string_view title;
+  std::string_view text;
+  unsigned style;  ///< MB_* bits: buttons and icon
+};
+
+/// One panel of the help library.
+struct HelpPanel {
+  int number;
+  std::string title;
+  std::string text;
+};
+
+/// Abstract so that the Qt front end, the script runner and tests can each stand in.
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  /// A dialog and its controls were created.
+  virtual void DialogCreated(HWND /*dialog*/) {}
+  /// The program changed the state of a window (text, check, enabled, items, pages).
+  virtual void WindowChanged(HWND /*window*/) {}
+  /// A window is about to be forgotten.
+  virtual void WindowDestroyed(HWND /*window*/) {}
+  /// Runs the dialog modally; returns once it is dismissed (Window::dismissed).
+  virtual void RunModal(HWND dialog) = 0;
+  /// Shows a message box and returns MBID_OK, MBID_YES or MBID_NO.
+  virtual unsigned MessageBox(const MessageBoxRequest& request) = 0;
+  /// The standard file dialog: the chosen full path, or nothing when it was cancelled.
+  virtual std::optional<std::string> FileDialog(HWND owner, std::string_view title,
+                                                std::string_view initialName) = 0;
+  /// Shows a help panel in the help window titled `windowTitle`.
+  virtual void ShowHelp(std::string_view windowTitle, const HelpPanel& panel) = 0;
+  /// Starts the user's editor on the arguments; true when it was started.
+  virtual bool StartEditor(std::string_view program, std::string_view arguments) = 0;
+  /// The screen size in the units of window rectangles.
+  virtual int ScreenWidth() const { return 640; }
+  virtual int ScreenHeight() const { return 480; }
+  /// The title and icon of the program's main window in the desktop's task list.
+  virtual void SetSwitchEntry(HWND /*window*/, std::string_view /*title*/, int /*iconId*/) {}
+};
+
+/// The front end and resources that the window layer works with for this run.
+void WinInitialize(FrontEnd& frontEnd, DialogLookup dialogs);
+/// Destroys every window still alive (each receives WM_DESTROY) and ends the run.
+void WinTerminate();
+/// The front end of this run; the window layer must be initialised.
+FrontEnd& CurrentFrontEnd();
+
+}  // namespace mw

@@ -1,0 +1,91 @@
+#include "platform/help.h"
+
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace mw {
+namespace {
+
+struct HelpLibrary {
+  HelpInit init;
+  std::vector<HelpPanel> panels;
+  HWND associated = nullptr;
+};
+
+HelpLibrary* Library(HWND help) { return static_cast<HelpLibrary*>(help->data); }
+
+MRESULT HelpProc(HWND help, unsigned message, MPARAM mp1, MPARAM mp2) {
+  HelpLibrary* library = Library(help);
+  if (message == WM_DESTROY) {
+    delete library;
+    help->data = nullptr;
+    return 0;
+  }
+  if (message != HM_DISPLAY_HELP || mp2 != HM_RESOURCEID) return 0;
+  int number = SHORT1FROMMP(mp1);
+  for (const HelpPanel& panel : library->panels) {
+    if (panel.number != number) continue;
+    CurrentFrontEnd().ShowHelp(library->init.windowTitle, panel);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::vector<HelpPanel> ParseHelpLibrary(std::string_view text) {
+  std::vector<HelpPanel> panels;
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  constexpr std::string_view kPanel = ".panel ";
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with(".*")) continue;
+    if (line.starts_with(kPanel)) {
+      HelpPanel panel;
+      const char* first = line.data() + kPanel.size();
+      const char* last = line.data() + line.size();
+      auto [end, error] = std::from_chars(first, last, panel.number);
+      if (error != std::errc()) continue;
+      panel.title = std::string(end, last);
+      if (!panel.title.empty() && panel.title.front() == ' ') panel.title.erase(0, 1);
+      panels.push_back(std::move(panel));
+    } else if (!panels.empty()) {
+      panels.back().text += line;
+      panels.back().text += '\n';
+    }
+  }
+  for (HelpPanel& panel : panels)
+    while (!panel.text.empty() && (panel.text.back() == '\n')) panel.text.pop_back();
+  return panels;
+}
+
+HWND WinCreateHelpInstance(const HelpInit& init) {
+  std::ifstream in(init.libraryPath, std::ios::binary);
+  if (!in) return nullptr;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return nullptr;
+  auto library = std::make_unique<HelpLibrary>();
+  library->init = init;
+  library->panels = ParseHelpLibrary(text.str());
+  HWND help = WinCreatePlatformWindow(WindowClass::Help, HelpProc);
+  help->data = library.release();
+  return help;
+}
+
+bool WinAssociateHelpInstance(HWND help, HWND window) {
+  if (!WinIsWindow(help) || help->kind != WindowClass::Help) return false;
+  Library(help)->associated = window;
+  return true;
+}
+
+bool WinDestroyHelpInstance(HWND help) {
+  if (!WinIsWindow(help) || help->kind != WindowClass::Help) return false;
+  WinDestroyWindow(help);
+  return true;
+}
+
+}  // namespace mw

@@ -1,0 +1,79 @@
+#include "platform/input.h"
+
+namespace mw {
+namespace {
+
+bool Accepts(HWND control) { return WinIsWindow(control) && control->enabled; }
+
+void SendCommand(HWND dialog, int command) {
+  WinSendMsg(dialog, WM_COMMAND, MPFROM2SHORT(command, 0), 0);
+}
+
+/// Unchecks the other radio buttons of the group that `radio` belongs to: the run of radio
+/// buttons around it, bounded by a WS_GROUP control or any other kind of control.
+void UncheckGroup(HWND radio) {
+  const auto& controls = radio->parent->controls;
+  std::size_t at = 0;
+  while (controls[at] != radio) ++at;
+  std::size_t first = at;
+  while (first > 0 && (controls[first]->style & WS_GROUP) == 0 &&
+         controls[first - 1]->kind == WindowClass::Radio)
+    --first;
+  for (std::size_t i = first; i < controls.size(); ++i) {
+    HWND other = controls[i];
+    if (other->kind != WindowClass::Radio || (i > first && (other->style & WS_GROUP) != 0)) break;
+    if (other != radio) WinCheckButton(radio->parent, other->id, 0);
+  }
+}
+
+}  // namespace
+
+bool ClickControl(HWND control) {
+  if (!Accepts(control)) return false;
+  HWND dialog = control->parent;
+  switch (control->kind) {
+    case WindowClass::Button:
+      if ((control->style & BS_HELP) != 0)
+        WinSendMsg(dialog, WM_HELP, MPFROM2SHORT(control->id, 0), 0);
+      else
+        SendCommand(dialog, control->id);
+      return true;
+    case WindowClass::Check:
+      WinCheckButton(dialog, control->id, control->check == 0 ? 1 : 0);
+      break;
+    case WindowClass::Radio:
+      UncheckGroup(control);
+      WinCheckButton(dialog, control->id, 1);
+      break;
+    default:
+      return false;
+  }
+  WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(control->id, BN_CLICKED), 0);
+  return true;
+}
+
+bool TypeText(HWND control, std::string_view text) {
+  if (!Accepts(control) ||
+      (control->kind != WindowClass::Entry && control->kind != WindowClass::Combo) ||
+      (control->style & ES_READONLY) != 0)
+    return false;
+  WinSetWindowText(control, text.substr(0, control->textLimit));
+  return true;
+}
+
+bool ChooseItem(HWND combo, int index) {
+  if (!Accepts(combo) || combo->kind != WindowClass::Combo) return false;
+  if (index != LIT_NONE && (index < 0 || index >= WinQueryLboxCount(combo))) return false;
+  WinSelectLboxItem(combo, index);
+  return true;
+}
+
+void PressEnter(HWND dialog) { SendCommand(dialog, DID_OK); }
+
+void PressEsc(HWND dialog) { SendCommand(dialog, DID_CANCEL); }
+
+void PressHelp(HWND modalDialog, HWND mainWindow) {
+  WinSendMsg(WinIsWindow(modalDialog) ? modalDialog : mainWindow, WM_HELP, 0, 0);
+}
+
+}  // namespace mw

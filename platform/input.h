@@ -1,0 +1,25 @@
+// The user's input as every front end hands it to the program's windows.
+#pragma once
+
+#include <string_view>
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// A click on a control of a dialog: a push button sends WM_COMMAND with its id to its dialog (a
+/// help button sends WM_HELP); a check box toggles and a radio button checks itself and unchecks
+/// its group, then WM_CONTROL goes to the dialog. False when the control is disabled or absent.
+bool ClickControl(HWND control);
+/// The user types `text` into an entry field or a combo box's entry part, replacing its text; what
+/// goes beyond the control's text limit is not taken.
+bool TypeText(HWND control, std::string_view text);
+/// The user picks an item of a combo box's list, or none with LIT_NONE.
+bool ChooseItem(HWND combo, int index);
+/// Enter and Esc in a dialog: WM_COMMAND 1 and 2.
+void PressEnter(HWND dialog);
+void PressEsc(HWND dialog);
+/// The help key: WM_HELP to the open modal dialog, else to the main window.
+void PressHelp(HWND modalDialog, HWND mainWindow);
+
+}  // namespace mw

@@ -1,0 +1,235 @@
+#include "platform/scriptrunner.h"
+
+#include <charconv>
+
+#include "platform/input.h"
+
+namespace mw {
+namespace {
+
+constexpr int kExitButton = 993;
+
+/// Control characters would break the line format: a line end shows as \n, a tab as \t.
+std::string Field(std::string_view text) {
+  std::string field;
+  for (char c : text) {
+    if (c == '\n')
+      field += "\\n";
+    else if (c == '\t')
+      field += "\\t";
+    else if (c == '\r')
+      field += "\\r";
+    else
+      field += c;
+  }
+  return field;
+}
+
+std::optional<int> Number(const std::string& text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+const char* KindName(WindowClass kind) {
+  switch (kind) {
+    case WindowClass::Entry:
+      return "entry";
+    case WindowClass::Check:
+      return "check";
+    case WindowClass::Radio:
+      return "radio";
+    case WindowClass::Combo:
+      return "combo";
+    case WindowClass::Button:
+      return "button";
+    default:
+      return "static";
+  }
+}
+
+HWND FindNotebook(HWND dialog) {
+  if (!WinIsWindow(dialog)) return nullptr;
+  for (HWND control : dialog->controls)
+    if (control->kind == WindowClass::Notebook) return control;
+  return nullptr;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::istream& script, std::ostream& events)
+    : script_(script), events_(events) {}
+
+void ScriptRunner::RunModal(HWND dialog) {
+  bool isMain = mainWindow_ == nullptr;
+  if (isMain) {
+    mainWindow_ = dialog;
+  } else {
+    modalDialogs_.push_back(dialog);
+    Event({"dialog", std::to_string(dialog->id), "open"});
+  }
+  while (!dialog->dismissed && Step()) {
+  }
+  // At the end of the script an open dialog gets Esc and the main window is closed as by Exit.
+  if (!dialog->dismissed) {
+    if (isMain) {
+      HWND exitButton = WinWindowFromID(dialog, kExitButton);
+      if (exitButton != nullptr)
+        ClickControl(exitButton);
+      else
+        WinSendMsg(dialog, WM_CLOSE, 0, 0);
+    } else {
+      PressEsc(dialog);
+    }
+    if (!dialog->dismissed) WinDismissDlg(dialog, DID_CANCEL);
+  }
+  if (isMain) {
+    mainWindow_ = nullptr;
+  } else {
+    modalDialogs_.pop_back();
+    Event({"dialog", std::to_string(dialog->id), "closed", std::to_string(dialog->result)});
+  }
+}
+
+unsigned ScriptRunner::MessageBox(const MessageBoxRequest& request) {
+  unsigned answer = MBID_OK;
+  if ((request.style & MB_YESNO) != 0) {
+    answer = MBID_NO;
+    if (!answers_.empty()) {
+      answer = answers_.front() ? MBID_YES : MBID_NO;
+      answers_.pop_front();
+    }
+  }
+  Event({"box", request.title, request.text,
+         answer == MBID_OK ? "ok" : answer == MBID_YES ? "yes" : "no"});
+  return answer;
+}
+
+std::optional<std::string> ScriptRunner::FileDialog(HWND, std::string_view title,
+                                                    std::string_view) {
+  std::optional<std::string> choice;
+  if (!choices_.empty()) {
+    choice = choices_.front();
+    choices_.pop_front();
+  }
+  Event({"filedialog", title, choice ? *choice : "cancel"});
+  return choice;
+}
+
+void ScriptRunner::ShowHelp(std::string_view, const HelpPanel& panel) {
+  Event({"help", std::to_string(panel.number)});
+}
+
+bool ScriptRunner::StartEditor(std::string_view program, std::string_view arguments) {
+  Event({"editor", program, arguments});
+  return true;
+}
+
+bool ScriptRunner::Step() {
+  if (ended_) return false;
+  std::string line;
+  while (std::getline(script_, line)) {
+    ++lineNumber_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    line.erase(0, start);
+    std::size_t blank = line.find(' ');
+    std::string command = line.substr(0, blank);
+    std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    Execute(command, rest);
+    return true;
+  }
+  ended_ = true;
+  return false;
+}
+
+void ScriptRunner::Execute(const std::string& command, const std::string& rest) {
+  HWND active = ActiveWindow();
+  std::string id = rest.substr(0, rest.find(' '));
+  std::string argument = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
+  if (command == "page") {
+    HWND notebook = FindNotebook(mainWindow_);
+    if (notebook != nullptr)
+      for (const NotebookPage& page : notebook->pages)
+        if (page.tabText == rest) {
+          BookTurnToPage(notebook, page.id);
+          return;
+        }
+    Fail("no page \"" + rest + "\"");
+  } else if (command == "text") {
+    if (!TypeText(Control(active, id), argument))
+      Fail("control " + id + " does not take text");
+  } else if (command == "click") {
+    if (!ClickControl(Control(active, id))) Fail("control " + id + " cannot be clicked");
+  } else if (command == "select") {
+    std::optional<int> index = argument == "none" ? std::optional<int>(LIT_NONE) : Number(argument);
+    if (!index || !ChooseItem(Control(active, id), *index))
+      Fail("combo box " + id + " has no item \"" + argument + "\"");
+  } else if (command == "key" && rest == "enter") {
+    PressEnter(active);
+  } else if (command == "key" && rest == "esc") {
+    PressEsc(active);
+  } else if (command == "key" && rest == "help") {
+    PressHelp(modalDialogs_.empty() ? nullptr : modalDialogs_.back(), mainWindow_);
+  } else if (command == "main") {
+    if (!ClickControl(Control(mainWindow_, id))) Fail("main button " + id + " cannot be clicked");
+  } else if (command == "answer" && (rest == "yes" || rest == "no")) {
+    answers_.push_back(rest == "yes");
+  } else if (command == "choose") {
+    choices_.push_back(rest == "cancel" ? std::nullopt : std::optional<std::string>(rest));
+  } else if (command == "dump") {
+    Dump(active);
+  } else if (command == "exit" && rest.empty()) {
+    if (!ClickControl(Control(mainWindow_, std::to_string(kExitButton))))
+      Fail("Exit cannot be clicked");
+  } else {
+    Fail("unknown command \"" + (rest.empty() ? command : command + " " + rest) + "\"");
+  }
+}
+
+HWND ScriptRunner::ActiveWindow() const {
+  if (!modalDialogs_.empty()) return modalDialogs_.back();
+  HWND notebook = FindNotebook(mainWindow_);
+  return notebook != nullptr ? BookQueryPageWindow(notebook, BookQueryTopPage(notebook)) : nullptr;
+}
+
+HWND ScriptRunner::Control(HWND window, const std::string& id) const {
+  std::optional<int> number = Number(id);
+  HWND control = number ? WinWindowFromID(window, *number) : nullptr;
+  if (control == nullptr || *number == kNoId) Fail("no control " + id);
+  return control;
+}
+
+void ScriptRunner::Dump(HWND window) {
+  if (!WinIsWindow(window)) Fail("no active window");
+  for (HWND control : window->controls) {
+    if (control->id == kNoId) continue;
+    bool checkable = control->kind == WindowClass::Check || control->kind == WindowClass::Radio;
+    Event({"control", std::to_string(control->id), KindName(control->kind),
+           control->enabled ? "enabled" : "disabled",
+           checkable ? (control->check != 0 ? "checked" : "unchecked") : "-", control->text});
+    if (control->kind != WindowClass::Combo) continue;
+    for (std::size_t i = 0; i < control->items.size(); ++i)
+      Event({"item", std::to_string(control->id), std::to_string(i),
+             static_cast<int>(i) == control->selection ? "selected" : "-", control->items[i]});
+  }
+}
+
+void ScriptRunner::Fail(const std::string& why) const {
+  throw ScriptError("script line " + std::to_string(lineNumber_) + ": " + why);
+}
+
+void ScriptRunner::Event(std::initializer_list<std::string_view> fields) {
+  bool first = true;
+  for (std::string_view field : fields) {
+    if (!first) events_ << '\t';
+    events_ << Field(field);
+    first = false;
+  }
+  events_ << '\n';
+  events_.flush();
+}
+
+}  // namespace mw

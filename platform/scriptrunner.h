@@ -1,0 +1,55 @@
+// The headless front end: runs the program's interactive phase from a script and reports every
+// event on a stream, one line each with TAB-separated fields.
+#pragma once
+
+#include <deque>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+
+namespace mw {
+
+/// A script line that cannot be carried out; what() is the whole message for standard error.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ScriptRunner : public FrontEnd {
+ public:
+  ScriptRunner(std::istream& script, std::ostream& events);
+
+  void RunModal(HWND dialog) override;
+  unsigned MessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> FileDialog(HWND owner, std::string_view title,
+                                        std::string_view initialName) override;
+  void ShowHelp(std::string_view windowTitle, const HelpPanel& panel) override;
+  bool StartEditor(std::string_view program, std::string_view arguments) override;
+
+ private:
+  /// Carries out the next script line; false at the end of the script.
+  bool Step();
+  void Execute(const std::string& command, const std::string& rest);
+  /// The open modal dialog, else the page on top of the notebook.
+  HWND ActiveWindow() const;
+  HWND Control(HWND window, const std::string& id) const;
+  void Dump(HWND window);
+  [[noreturn]] void Fail(const std::string& why) const;
+  void Event(std::initializer_list<std::string_view> fields);
+
+  std::istream& script_;
+  std::ostream& events_;
+  int lineNumber_ = 0;
+  bool ended_ = false;
+  HWND mainWindow_ = nullptr;
+  std::vector<HWND> modalDialogs_;  ///< open modal dialogs above the main window, innermost last
+  std::deque<bool> answers_;
+  std::deque<std::optional<std::string>> choices_;
+};
+
+}  // namespace mw

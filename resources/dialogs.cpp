@@ -1,0 +1,18 @@
+#include "resources/dialogs.h"
+
+namespace mw {
+namespace {
+
+const DialogTemplate* const kDialogs[] = {
+    &kMainDialogTemplate,
+};
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+  for (const DialogTemplate* dialog : kDialogs)
+    if (dialog->id == id) return dialog;
+  return nullptr;
+}
+
+}  // namespace mw

@@ -1,0 +1,79 @@
+#include "tests/testing.h"
+
+#include "app/program.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <stdlib.h>
+
+namespace mw::testing {
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "mw-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = std::filesystem::canonical(pattern);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  // Tests may leave read-only folders behind; make them writable so that they can go.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempFolder::Write(const std::string& name, const std::string& content) const {
+  std::filesystem::path file = path_ / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << content;
+  return file;
+}
+
+std::string TempFolder::Read(const std::string& name) const { return ReadFile(path_ / name); }
+
+bool TempFolder::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
+
+RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& script) {
+  std::istringstream input(script);
+  std::ostringstream output, errors;
+  auto noDesktop = [](const StartOptions&, std::ostream& out) {
+    out << "no desktop in tests\n";
+    return 1;
+  };
+  RunResult result;
+  result.status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, noDesktop);
+  result.output = output.str();
+  result.errors = errors.str();
+  return result;
+}
+
+RunResult RunScript(const TempFolder& drive, const std::string& script,
+                    const std::vector<std::string>& extraArguments) {
+  std::vector<std::string> arguments = {"--script", "-", "--drive",
+                                        "C=" + drive.path().string(), "--profile",
+                                        (drive.path() / "MW.INI").string(), "--now",
+                                        "2026-12-22 09:05"};
+  arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+  arguments.push_back("C:\\CONFIG.SYS");
+  arguments.push_back("C:\\AUTOEXEC.BAT");
+  return RunProgram(arguments, script);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+}  // namespace mw::testing

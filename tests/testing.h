@@ -1,0 +1,48 @@
+// Shared helpers of the tests: a fresh temporary folder and whole-file reads and writes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mw::testing {
+
+/// A fresh, empty folder that is removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  /// Writes `content` to the file `name` inside the folder, creating folders as needed.
+  std::filesystem::path Write(const std::string& name, const std::string& content) const;
+  /// The whole content of the file `name` inside the folder, or "<missing>".
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// What a run of the program printed and returned.
+struct RunResult {
+  int status = 0;
+  std::string output;  ///< the event lines on standard output
+  std::string errors;  ///< standard error
+};
+
+/// Runs the whole program in this process, as `marrowind ARGUMENTS...` would with `script` on
+/// standard input when the arguments say `--script -`. MW.HLP is the one the build made.
+RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& script = "");
+
+/// Runs `script` on the boot drive in `drive`: drive C: is that folder, the profile is MW.INI in
+/// it, the files edited are its CONFIG.SYS and AUTOEXEC.BAT, and the clock is fixed.
+RunResult RunScript(const TempFolder& drive, const std::string& script,
+                    const std::vector<std::string>& extraArguments = {});
+
+/// The whole content of a file, byte for byte, or "<missing>" when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace mw::testing
