@@ -310,6 +310,14 @@ bool LineReader::Next(std::string& line) {
   return !line.empty() && error_ == 0;
 }
 
+bool LineReader::CopyRest(OutputFile& out) {
+  while (position_ < size_ || Fill()) {
+    if (!out.Write(std::string_view(buffer_.data() + position_, size_ - position_))) return false;
+    position_ = size_;
+  }
+  return error_ == 0;
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) Files().Close(fd_);
 }

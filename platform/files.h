@@ -131,6 +131,8 @@ class FailingFileSystem : public FileSystem {
   int count_ = 0;
 };
 
+class OutputFile;
+
 /// A file read line by line. A line ends at LF; a CR right before the LF belongs to the line end,
 /// and a Ctrl-Z ends the file. Every other byte (a lone CR, NUL, bytes above 127) is part of the
 /// line, and a line may be of any length.
@@ -145,6 +147,9 @@ class LineReader {
   int Open(const std::filesystem::path& path);
   /// Reads the next line without its line end; false at the end of the file or on a read error.
   bool Next(std::string& line);
+  /// Writes the bytes not read yet to `out` as they stand, Ctrl-Z and all; false when reading or
+  /// writing failed.
+  bool CopyRest(OutputFile& out);
   /// Whether the line last read had a line end (the last line of a file may have none).
   bool ended() const { return ended_; }
   /// The read error that ended the file early, or 0.

@@ -1,0 +1,280 @@
+#include "engine/entries.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "platform/drivemap.h"
+#include "platform/files.h"
+
+namespace mw {
+namespace {
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool Contains(std::string_view text, std::string_view word) {
+  return text.find(word) != std::string_view::npos;
+}
+
+/// The line that loads the HPFS file system.
+bool IsHpfsLine(std::string_view line) {
+  return MatchesKey(line, "IFS=") && Contains(ToUpperAscii(line), "HPFS");
+}
+
+/// Opens a program path for reading; false when its drive is not mapped or it cannot be opened.
+bool OpenProgramFile(std::string_view programPath, LineReader& reader) {
+  auto host = Drives().Resolve(programPath);
+  return host && reader.Open(*host) == 0;
+}
+
+/// The first line of the file for which `qualifies` is true, or nullopt when there is none.
+/// The file must be open.
+std::optional<std::string> FirstLine(LineReader& reader,
+                                     const std::function<bool(std::string_view)>& qualifies) {
+  for (std::string line; reader.Next(line);)
+    if (qualifies(line)) return line;
+  return std::nullopt;
+}
+
+/// The first line that matches `key` and holds `word` in upper case, upper-cased after the key.
+std::string UpperValue(std::string_view file, std::string_view key, std::string_view word) {
+  LineReader reader;
+  if (!OpenProgramFile(file, reader)) return "Error";
+  auto line = FirstLine(reader, [&](std::string_view line) {
+    return MatchesKey(line, key) && Contains(ToUpperAscii(line), word);
+  });
+  return line ? ToUpperAscii(*line).substr(key.size()) : std::string();
+}
+
+/// The steps of a rewrite at which it can fail, in the order it takes them.
+enum FailurePoint {
+  kOpenFile,     ///< the file cannot be opened or read
+  kOpenTemp,     ///< the temporary file cannot be opened for writing
+  kWriteTemp,    ///< writing the temporary file fails
+  kAppendEntry,  ///< the appended entry cannot be written
+  kReopenTemp,   ///< the temporary file cannot be opened for reading
+  kCreateFile,   ///< the new version cannot be created beside the file
+  kWriteFile,    ///< writing, flushing or renaming the new version fails
+};
+
+/// The message of each failure point.
+using Messages = std::array<const char*, 7>;
+
+constexpr Messages kDeleteEntryMessages = {
+    "Error",
+    "Error opening temp file for writing.",
+    "Error during write of Temp file.",
+    "",
+    "Error Opening temp file for reading.",
+    "Error deleting entry from file.",
+    "Error during write of File.",
+};
+constexpr Messages kSetMessages = {
+    "Error", "Error", "Error during write of Temp file.", "Error writing new entry to temp file.",
+    "Error", "Error", "Error writing entry to file.",
+};
+constexpr Messages kDeleteMessages = {
+    "Error", "Error", "Error during write of Temp file.", "",
+    "Error", "Error", "Error during write of File.",
+};
+constexpr Messages kCopyMessages = {
+    "Error", "Error opening temp file for writing.", "Error writing line to file.", "", "", "", "",
+};
+
+/// What a rewrite does with the entry and with the lines it selects.
+enum class Action {
+  kInsert,           ///< the entry goes first; no line is selected
+  kDrop,             ///< selected lines are dropped
+  kReplace,          ///< selected lines are replaced by the entry
+  kReplaceOrAppend,  ///< as kReplace, and the entry is appended when no line was selected
+};
+
+bool WriteLine(OutputFile& out, std::string_view line, bool ended) {
+  return out.Write(line) && (!ended || out.Write("\r\n"));
+}
+
+/// Whether two host paths name the same existing file.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  FileStatus first, second;
+  return Files().Stat(a, &first) == 0 && Files().Stat(b, &second) == 0 &&
+         first.device == second.device && first.inode == second.inode;
+}
+
+/// Pass 1: writes the new version of `file` to `temp`.
+EngineResult WriteTemp(const std::filesystem::path& file,
+                       const std::optional<std::filesystem::path>& temp, Action action,
+                       const std::function<bool(std::string_view)>& selects, std::string_view entry,
+                       const Messages& messages) {
+  LineReader in;
+  if (in.Open(file) != 0) return messages[kOpenFile];
+  // Emptying a temporary file that is the file itself would lose the file.
+  OutputFile out;
+  if (!temp || SameFile(file, *temp) || out.Open(*temp) != 0) return messages[kOpenTemp];
+  if (action == Action::kInsert && !WriteLine(out, entry, true)) return messages[kWriteTemp];
+  bool replaced = false;
+  bool lastEnded = true;
+  for (std::string line; in.Next(line);) {
+    bool written;
+    if (action == Action::kInsert || !selects(line)) {
+      written = WriteLine(out, line, in.ended());
+      lastEnded = in.ended();
+    } else if (action == Action::kDrop) {
+      continue;
+    } else {
+      written = WriteLine(out, entry, true);
+      replaced = lastEnded = true;
+    }
+    if (!written) return messages[kWriteTemp];
+  }
+  // A file that cannot be read to its end must not be replaced by what was read of it.
+  if (in.error() != 0) return messages[kOpenFile];
+  if (action == Action::kReplaceOrAppend && !replaced) {
+    if (!out.Flush()) return messages[kWriteTemp];
+    // The entry goes on a line of its own, never onto a last line that has no line end.
+    if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true) || !out.Close())
+      return messages[kAppendEntry];
+    return "";
+  }
+  return out.Close() ? "" : messages[kWriteTemp];
+}
+
+/// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
+EngineResult Rewrite(std::string_view file, std::string_view temp, Action action,
+                     const std::function<bool(std::string_view)>& selects, std::string_view entry,
+                     const Messages& messages) {
+  auto fileHost = Drives().Resolve(file);
+  if (!fileHost) return messages[kOpenFile];
+  auto tempHost = Drives().Resolve(temp);
+  EngineResult result = WriteTemp(*fileHost, tempHost, action, selects, entry, messages);
+  if (!result.empty()) return result;
+
+  LineReader back;
+  if (back.Open(*tempHost) != 0) return messages[kReopenTemp];
+  switch (ReplaceFile(*fileHost, [&](OutputFile& out) { return back.CopyRest(out); })) {
+    case ReplaceResult::kReplaced:
+      return "";
+    case ReplaceResult::kNotCreated:
+      return messages[kCreateFile];
+    case ReplaceResult::kNotWritten:
+      break;
+  }
+  return messages[kWriteFile];
+}
+
+std::string Entry(std::string_view key, std::string_view value) {
+  return std::string(key) + std::string(value);
+}
+
+}  // namespace
+
+bool MatchesKey(std::string_view line, std::string_view key) {
+  if (line.size() < key.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (UpperAscii(line[i]) != UpperAscii(key[i])) return false;
+  return true;
+}
+
+std::string ToUpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+EntryValue GetEntryValue(std::string_view file, std::string_view key) {
+  LineReader reader;
+  if (!OpenProgramFile(file, reader)) return {};
+  auto line = FirstLine(reader, [&](std::string_view line) { return MatchesKey(line, key); });
+  if (!line) return {};
+  return {line->substr(key.size()), true};
+}
+
+std::string GetEntryArgs(std::string_view file, std::string_view key) {
+  LineReader reader;
+  if (!OpenProgramFile(file, reader)) return {};
+  auto line = FirstLine(
+      reader, [&](std::string_view line) { return MatchesKey(line, key) && Contains(line, " "); });
+  return line ? line->substr(line->find(' ') + 1) : std::string();
+}
+
+std::string GetHpfsIfsValue(std::string_view file) {
+  return UpperValue(file, "IFS=", "HPFS");
+}
+
+std::string GetCacheRunValue(std::string_view file) {
+  return UpperValue(file, "RUN=", "CACHE.EXE");
+}
+
+EngineResult DeleteEntry(std::string_view file, std::string_view temp, std::string_view key) {
+  return Rewrite(
+      file, temp, Action::kDrop, [&](std::string_view line) { return MatchesKey(line, key); }, "",
+      kDeleteEntryMessages);
+}
+
+EngineResult SetEntry(std::string_view file, std::string_view temp, std::string_view key,
+                      std::string_view value) {
+  return Rewrite(
+      file, temp, Action::kReplaceOrAppend,
+      [&](std::string_view line) { return MatchesKey(line, key); }, Entry(key, value),
+      kSetMessages);
+}
+
+EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,
+                         std::string_view value) {
+  return Rewrite(file, temp, Action::kInsert, nullptr, Entry(key, value), kSetMessages);
+}
+
+EngineResult CopyFileLines(std::string_view source, std::string_view destination) {
+  auto sourceHost = Drives().Resolve(source);
+  LineReader in;
+  if (!sourceHost || in.Open(*sourceHost) != 0) return kCopyMessages[kOpenFile];
+  auto destinationHost = Drives().Resolve(destination);
+  if (!destinationHost) return kCopyMessages[kOpenTemp];
+  auto copy = [&](OutputFile& out) {
+    for (std::string line; in.Next(line);)
+      if (!WriteLine(out, line, in.ended())) return false;
+    return in.error() == 0;
+  };
+  switch (ReplaceFile(*destinationHost, copy)) {
+    case ReplaceResult::kReplaced:
+      return "";
+    case ReplaceResult::kNotCreated:
+      return kCopyMessages[kOpenTemp];
+    case ReplaceResult::kNotWritten:
+      break;
+  }
+  return in.error() != 0 ? kCopyMessages[kOpenFile] : kCopyMessages[kWriteTemp];
+}
+
+EngineResult SetHpfsIfsEntry(std::string_view file, std::string_view temp, std::string_view value) {
+  return Rewrite(file, temp, Action::kReplace, IsHpfsLine, Entry("IFS=", value), kSetMessages);
+}
+
+EngineResult InsertHpfsIfsEntry(std::string_view file, std::string_view temp,
+                                std::string_view value) {
+  return Rewrite(file, temp, Action::kInsert, nullptr, Entry("IFS=", value), kSetMessages);
+}
+
+EngineResult DeleteHpfsIfsEntry(std::string_view file, std::string_view temp) {
+  return Rewrite(file, temp, Action::kDrop, IsHpfsLine, "", kDeleteMessages);
+}
+
+EngineResult SetCacheRunEntry(std::string_view file, std::string_view temp,
+                              std::string_view value) {
+  return Rewrite(
+      file, temp, Action::kReplaceOrAppend,
+      [](std::string_view line) {
+        return MatchesKey(line, "RUN=") && Contains(ToUpperAscii(line), "CACHE.EXE ");
+      },
+      Entry("RUN=", value), kSetMessages);
+}
+
+EngineResult DeleteCacheRunEntry(std::string_view file, std::string_view temp) {
+  return Rewrite(
+      file, temp, Action::kDrop,
+      [](std::string_view line) { return MatchesKey(line, "RUN=") && Contains(line, "CACHE.EXE"); },
+      "", kDeleteMessages);
+}
+
+}  // namespace mw

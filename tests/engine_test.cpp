@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "engine/entries.h"
+#include "platform/drivemap.h"
+#include "platform/files.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFile = "C:\\CONFIG.SYS";
+constexpr const char* kTemp = "C:\\~CONFIG.TMP";
+
+/// Drive C: is a fresh folder that holds CONFIG.SYS.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Drives().Clear();
+    Drives().Map('C', folder_.path());
+  }
+  void TearDown() override { Drives().Clear(); }
+
+  void WriteConfig(const std::string& content) const { folder_.Write("CONFIG.SYS", content); }
+  std::string Config() const { return folder_.Read("CONFIG.SYS"); }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(EngineTest, LooksUpEntries) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::function<std::string()> lookup;
+    std::string value;
+  } cases[] = {
+      {"the key's case is ignored", "files=30\r\n",
+       [] { return GetEntryValue(kFile, "FILES=").value; }, "30"},
+      {"a REM line does not match", "REM FILES=30\r\nFILES=40\r\n",
+       [] { return GetEntryValue(kFile, "FILES=").value; }, "40"},
+      {"the first match wins", "BUFFERS=30\r\nBUFFERS=50\r\n",
+       [] { return GetEntryValue(kFile, "BUFFERS=").value; }, "30"},
+      {"nothing is trimmed", "FILES= 20 \r\n", [] { return GetEntryValue(kFile, "FILES=").value; },
+       " 20 "},
+      {"last line without a line end", "A\r\nRMSIZE=640",
+       [] { return GetEntryValue(kFile, "RMSIZE=").value; }, "640"},
+      {"LF alone ends a line", "A=1\nRMSIZE=640\n",
+       [] { return GetEntryValue(kFile, "RMSIZE=").value; }, "640"},
+      {"a key without delimiter", "PATHS=X\r\n", [] { return GetEntryValue(kFile, "PATH").value; },
+       "S=X"},
+      {"Ctrl-Z ends the file",
+       "A=1\r\n\x1a"
+       "FILES=3\r\n",
+       [] { return GetEntryValue(kFile, "FILES=").value; }, ""},
+      {"a long line is returned whole", "SET PATH=" + std::string(1000, 'p') + "\r\n",
+       [] { return GetEntryValue(kFile, "SET PATH=").value; }, std::string(1000, 'p')},
+      {"args after the first blank", "PATH=C:\\DOS\r\nPATH C:\\OS2;C:\\DOS\r\n",
+       [] { return GetEntryArgs(kFile, "PATH"); }, "C:\\OS2;C:\\DOS"},
+      {"args keep a second blank", "PROMPT  $p$g\r\n", [] { return GetEntryArgs(kFile, "PROMPT"); },
+       " $p$g"},
+      {"a tab is no blank", "PROMPT\t$p$g\r\n", [] { return GetEntryArgs(kFile, "PROMPT"); }, ""},
+      {"the HPFS line, upper-cased", "IFS=C:\\OS2\\CDFS.IFS\r\nifs=c:\\os2\\hpfs.ifs /cache:64\r\n",
+       [] { return GetHpfsIfsValue(kFile); }, "C:\\OS2\\HPFS.IFS /CACHE:64"},
+      {"no HPFS line", "IFS=C:\\OS2\\CDFS.IFS\r\n", [] { return GetHpfsIfsValue(kFile); }, ""},
+      {"the cache line without arguments", "RUN=C:\\TOOLS\\X.EXE\r\nRUN=C:\\OS2\\CACHE.EXE\r\n",
+       [] { return GetCacheRunValue(kFile); }, "C:\\OS2\\CACHE.EXE"},
+      {"a cache line in lower case", "run=c:\\os2\\cache.exe /lazy:on\r\n",
+       [] { return GetCacheRunValue(kFile); }, "C:\\OS2\\CACHE.EXE /LAZY:ON"},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.content);
+    EXPECT_EQ(c.lookup(), c.value) << c.what;
+  }
+}
+
+TEST_F(EngineTest, TellsABareKeyFromNoLine) {
+  struct Case {
+    const char* content;
+    const char* key;
+    bool matched;
+  } cases[] = {
+      {"DOSKEY\r\n", "DOSKEY", true},
+      {"ECHO OFF\r\n", "DOSKEY", false},
+      {"  FILES=20\r\n", "FILES=", false},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.content);
+    EntryValue found = GetEntryValue(kFile, c.key);
+    EXPECT_EQ(found.value, "") << c.content;
+    EXPECT_EQ(found.matched, c.matched) << c.content;
+  }
+}
+
+TEST_F(EngineTest, LookupsInAFileThatCannotBeOpened) {
+  fs::create_directory(folder_.path() / "DIR");
+  for (const char* path : {"C:\\MISSING.SYS", "D:\\CONFIG.SYS", "C:\\DIR"}) {
+    EntryValue found = GetEntryValue(path, "FILES=");
+    EXPECT_EQ(found.value, "") << path;
+    EXPECT_FALSE(found.matched) << path;
+    EXPECT_EQ(GetEntryArgs(path, "PATH"), "") << path;
+    EXPECT_EQ(GetHpfsIfsValue(path), "Error") << path;
+    EXPECT_EQ(GetCacheRunValue(path), "Error") << path;
+  }
+}
+
+TEST_F(EngineTest, RewritesEntries) {
+  const std::string longLine = "SET LONG=" + std::string(300, 'x');
+  const std::string binary("N\0\xff\xe9=\x01", 6);
+  struct Case {
+    const char* what;
+    std::string before;
+    std::function<EngineResult()> operation;
+    std::string after;
+  } cases[] = {
+      {"delete drops every match, not a REM line",
+       "SET DELDIR=C:\\A\r\nREM SET DELDIR=C:\\DELETE\r\nset deldir=D:\\B\r\nFILES=20\r\n",
+       [] { return DeleteEntry(kFile, kTemp, "SET DELDIR="); },
+       "REM SET DELDIR=C:\\DELETE\r\nFILES=20\r\n"},
+      {"set appends when nothing matches", "FILES=20\r\nBUFFERS=30\r\n",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
+       "FILES=20\r\nBUFFERS=30\r\nBREAK=ON\r\n"},
+      {"set replaces in place", "FILES=20\r\nBREAK=OFF\r\nBUFFERS=30\r\n",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
+       "FILES=20\r\nBREAK=ON\r\nBUFFERS=30\r\n"},
+      {"set replaces every match with the key as given", "files=20\r\nA\r\nFiles=40\r\n",
+       [] { return SetEntry(kFile, kTemp, "FILES=", "30"); }, "FILES=30\r\nA\r\nFILES=30\r\n"},
+      {"an appended entry never joins a last line without a line end", "FILES=20",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "FILES=20\r\nBREAK=ON\r\n"},
+      {"a replaced last line gets a line end", "A\r\nBREAK=OFF",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "A\r\nBREAK=ON\r\n"},
+      {"set on an empty file", "", [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
+       "BREAK=ON\r\n"},
+      {"insert with an empty key", "FILES=20\r\n",
+       [] { return InsertEntry(kFile, kTemp, "", "REM changed"); }, "REM changed\r\nFILES=20\r\n"},
+      {"insert keeps a last line without a line end", "A\r\nB",
+       [] { return InsertEntry(kFile, kTemp, "X=", "1"); }, "X=1\r\nA\r\nB"},
+      {"LF alone is written back as CR LF", "A\nB=1\n",
+       [] { return DeleteEntry(kFile, kTemp, "B="); }, "A\r\n"},
+      {"lone CRs stay in their line", "FILES=20\rBUFFERS=30\r",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
+       "FILES=20\rBUFFERS=30\r\r\nBREAK=ON\r\n"},
+      {"Ctrl-Z and all after it go",
+       "A\r\nB\x1a"
+       "C\r\n",
+       [] { return DeleteEntry(kFile, kTemp, "X"); }, "A\r\nB"},
+      {"long lines are copied whole", longLine + "\r\nA\r\n",
+       [] { return DeleteEntry(kFile, kTemp, "A"); }, longLine + "\r\n"},
+      {"a long line matches by its first characters", longLine + "\r\n",
+       [] { return SetEntry(kFile, kTemp, "SET LONG=", "1"); }, "SET LONG=1\r\n"},
+      {"NUL and high bytes pass through", binary + "\r\nA\r\n",
+       [] { return SetEntry(kFile, kTemp, "A", "B"); }, binary + "\r\nAB\r\n"},
+      {"only the HPFS line changes", "ifs=c:\\os2\\cdfs.ifs\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n",
+       [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS /CACHE:128"); },
+       "ifs=c:\\os2\\cdfs.ifs\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:128\r\n"},
+      {"no HPFS line: nothing is added", "IFS=C:\\OS2\\CDFS.IFS\nA\r\n",
+       [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); },
+       "IFS=C:\\OS2\\CDFS.IFS\r\nA\r\n"},
+      {"insert the HPFS line", "A\r\n",
+       [] { return InsertHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); },
+       "IFS=C:\\OS2\\HPFS.IFS\r\nA\r\n"},
+      {"delete the HPFS lines", "ifs=c:\\os2\\hpfs.ifs\r\nIFS=C:\\OS2\\CDFS.IFS\r\n",
+       [] { return DeleteHpfsIfsEntry(kFile, kTemp); }, "IFS=C:\\OS2\\CDFS.IFS\r\n"},
+      {"delete only the cache line in upper case",
+       "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\nRUN=C:\\TOOLS\\DAEMON.EXE\r\nrun=c:\\os2\\cache.exe\r\n",
+       [] { return DeleteCacheRunEntry(kFile, kTemp); },
+       "RUN=C:\\TOOLS\\DAEMON.EXE\r\nrun=c:\\os2\\cache.exe\r\n"},
+      {"set the cache line with arguments", "run=c:\\os2\\cache.exe /lazy:on\r\nA\r\n",
+       [] { return SetCacheRunEntry(kFile, kTemp, "C:\\OS2\\CACHE.EXE /LAZY:OFF"); },
+       "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF\r\nA\r\n"},
+      {"a cache line without arguments stays, another is appended", "RUN=C:\\OS2\\CACHE.EXE\r\n",
+       [] { return SetCacheRunEntry(kFile, kTemp, "C:\\OS2\\CACHE.EXE /LAZY:ON"); },
+       "RUN=C:\\OS2\\CACHE.EXE\r\nRUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.before);
+    EXPECT_EQ(c.operation(), "") << c.what;
+    EXPECT_EQ(Config(), c.after) << c.what;
+    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), c.after) << c.what;  // the temporary file stays
+  }
+}
+
+TEST_F(EngineTest, RewritesAMegabyteLine) {
+  std::string huge(1 << 20, 'h');
+  huge[70000] = '\r';
+  WriteConfig("A=1\r\n" + huge + "\r\nB=2");
+  EXPECT_EQ(SetEntry(kFile, kTemp, "A=", "3"), "");
+  EXPECT_EQ(Config(), "A=3\r\n" + huge + "\r\nB=2");
+}
+
+TEST_F(EngineTest, RewriteKeepsPermissionsAndLinks) {
+  fs::path real = folder_.Write("real/CONFIG.SYS", "BREAK=OFF\r\n");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real, folder_.path() / "CONFIG.SYS");
+  EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "");
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "CONFIG.SYS"));
+  EXPECT_EQ(testing::ReadFile(real), "BREAK=ON\r\n");
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(EngineTest, CopiesFileLines) {
+  folder_.Write("AUTOEXEC.SAV", "old backup\r\n");
+  folder_.Write("AUTOEXEC.BAT", "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
+  EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.SAV"), "");
+  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX");
+  EXPECT_EQ(CopyFileLines("C:\\MISSING", "C:\\AUTOEXEC.SAV"), "Error");
+  EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "D:\\AUTOEXEC.SAV"),
+            "Error opening temp file for writing.");
+  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX");
+}
+
+TEST_F(EngineTest, CopyFailuresLeaveTheDestinationUnchanged) {
+  folder_.Write("CONFIG.SAV", "old backup\r\n");
+  WriteConfig("A\r\n");
+  struct Case {
+    FileOperation operation;
+    EngineResult result;
+  } cases[] = {
+      {FileOperation::kCreateNew, "Error opening temp file for writing."},
+      {FileOperation::kWrite, "Error writing line to file."},
+      {FileOperation::kRename, "Error writing line to file."},
+      {FileOperation::kRead, "Error"},
+  };
+  for (const Case& c : cases) {
+    FailingFileSystem failing(1, EIO, {c.operation});
+    ScopedFileSystem use(failing);
+    EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), c.result) << c.result;
+    EXPECT_EQ(folder_.Read("CONFIG.SAV"), "old backup\r\n") << c.result;
+  }
+}
+
+/// A rewriting operation on a file and its temporary file, with the messages it gives when the
+/// temporary file cannot be opened, the new file cannot be created, or writing it fails.
+struct Operation {
+  const char* name;
+  std::function<EngineResult(std::string_view file, std::string_view temp)> run;
+  const char* tempMessage;
+  const char* createMessage;
+  const char* writeMessage;
+};
+
+const Operation kOperations[] = {
+    {"DeleteEntry", [](auto f, auto t) { return DeleteEntry(f, t, "FILES="); },
+     "Error opening temp file for writing.", "Error deleting entry from file.",
+     "Error during write of File."},
+    {"SetEntry", [](auto f, auto t) { return SetEntry(f, t, "FILES=", "30"); }, "Error", "Error",
+     "Error writing entry to file."},
+    {"InsertEntry", [](auto f, auto t) { return InsertEntry(f, t, "", "REM"); }, "Error", "Error",
+     "Error writing entry to file."},
+    {"SetHpfsIfsEntry", [](auto f, auto t) { return SetHpfsIfsEntry(f, t, "HPFS.IFS"); }, "Error",
+     "Error", "Error writing entry to file."},
+    {"InsertHpfsIfsEntry", [](auto f, auto t) { return InsertHpfsIfsEntry(f, t, "HPFS.IFS"); },
+     "Error", "Error", "Error writing entry to file."},
+    {"DeleteHpfsIfsEntry", [](auto f, auto t) { return DeleteHpfsIfsEntry(f, t); }, "Error",
+     "Error", "Error during write of File."},
+    {"SetCacheRunEntry", [](auto f, auto t) { return SetCacheRunEntry(f, t, "CACHE.EXE /X"); },
+     "Error", "Error", "Error writing entry to file."},
+    {"DeleteCacheRunEntry", [](auto f, auto t) { return DeleteCacheRunEntry(f, t); }, "Error",
+     "Error", "Error during write of File."},
+};
+
+const char* const kOriginal = "FILES=20\r\nIFS=C:\\OS2\\HPFS.IFS\r\nRUN=C:\\OS2\\CACHE.EXE /L\r\n";
+
+TEST_F(EngineTest, MissingFileGivesErrorAndNoTemporaryFile) {
+  for (const Operation& operation : kOperations) {
+    EXPECT_EQ(operation.run(kFile, kTemp), "Error") << operation.name;
+    EXPECT_EQ(operation.run("D:\\CONFIG.SYS", kTemp), "Error") << operation.name;
+    EXPECT_FALSE(folder_.Exists("~CONFIG.TMP")) << operation.name;
+    EXPECT_FALSE(folder_.Exists("CONFIG.SYS")) << operation.name;
+  }
+}
+
+TEST_F(EngineTest, TemporaryFileThatCannotBeOpened) {
+  WriteConfig(kOriginal);
+  fs::create_directory(folder_.path() / "DIR");
+  for (const Operation& operation : kOperations) {
+    for (const char* temp : {"D:\\~CONFIG.TMP", "C:\\DIR", kFile, "C:\\config.sys"}) {
+      EXPECT_EQ(operation.run(kFile, temp), operation.tempMessage) << operation.name << temp;
+      EXPECT_EQ(Config(), kOriginal) << operation.name << temp;
+    }
+    FailingFileSystem failing(1, EROFS, {FileOperation::kOpenWrite});
+    ScopedFileSystem use(failing);
+    EXPECT_EQ(operation.run(kFile, kTemp), operation.tempMessage) << operation.name;
+    EXPECT_EQ(Config(), kOriginal) << operation.name;
+  }
+}
+
+TEST_F(EngineTest, FailuresAtEachLaterPoint) {
+  struct Point {
+    const char* what;
+    FileOperation operation;
+    int failAt;
+    std::function<std::string(const Operation&)> message;
+    bool tempComplete;  // whether the temporary file then holds the whole new version
+  } points[] = {
+      {"reading the file", FileOperation::kRead, 1, [](auto&) { return "Error"; }, false},
+      {"writing the temporary file", FileOperation::kWrite, 1,
+       [](auto&) { return "Error during write of Temp file."; }, false},
+      {"reopening the temporary file", FileOperation::kOpenRead, 2,
+       [](const Operation& o) {
+         return std::string(o.name) == "DeleteEntry" ? "Error Opening temp file for reading."
+                                                     : "Error";
+       },
+       true},
+      {"creating the new file", FileOperation::kCreateNew, 1,
+       [](const Operation& o) { return o.createMessage; }, true},
+      {"writing the new file", FileOperation::kWrite, 2,
+       [](const Operation& o) { return o.writeMessage; }, true},
+      {"flushing the new file", FileOperation::kSync, 1,
+       [](const Operation& o) { return o.writeMessage; }, true},
+      {"renaming the new file", FileOperation::kRename, 1,
+       [](const Operation& o) { return o.writeMessage; }, true},
+  };
+  for (const Operation& operation : kOperations) {
+    WriteConfig(kOriginal);
+    ASSERT_EQ(operation.run(kFile, kTemp), "") << operation.name;
+    std::string rewritten = Config();
+    for (const Point& point : points) {
+      WriteConfig(kOriginal);
+      FailingFileSystem failing(point.failAt, ENOSPC, {point.operation});
+      {
+        ScopedFileSystem use(failing);
+        EXPECT_EQ(operation.run(kFile, kTemp), point.message(operation))
+            << operation.name << ": " << point.what;
+      }
+      EXPECT_TRUE(failing.failed()) << operation.name << ": " << point.what;
+      EXPECT_EQ(Config(), kOriginal) << operation.name << ": " << point.what;
+      if (point.tempComplete) {
+        EXPECT_EQ(folder_.Read("~CONFIG.TMP"), rewritten) << operation.name << ": " << point.what;
+      }
+    }
+  }
+}
+
+TEST_F(EngineTest, AppendedEntryNotWritten) {
+  for (const char* content : {"", "A\r\n"}) {
+    WriteConfig(content);
+    // The lines go out first (the first write, if there are any), then the appended entry.
+    int entryWrite = *content ? 2 : 1;
+    FailingFileSystem failing(entryWrite, ENOSPC, {FileOperation::kWrite});
+    ScopedFileSystem use(failing);
+    EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "Error writing new entry to temp file.");
+    EXPECT_EQ(SetCacheRunEntry(kFile, kTemp, "CACHE.EXE /L"), "");  // the failure was used up
+    EXPECT_EQ(Config(), std::string(content) + "RUN=CACHE.EXE /L\r\n");
+  }
+}
+
+TEST_F(EngineTest, NewFileBesideTheTargetCannotBeCreated) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  Drives().Map('D', folder_.path() / "ro");
+  folder_.Write("ro/CONFIG.SYS", kOriginal);
+  fs::permissions(folder_.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(DeleteEntry("D:\\CONFIG.SYS", kTemp, "FILES="), "Error deleting entry from file.");
+  EXPECT_EQ(SetEntry("D:\\CONFIG.SYS", kTemp, "FILES=", "1"), "Error");
+  EXPECT_EQ(folder_.Read("ro/CONFIG.SYS"), kOriginal);
+}
+
+}  // namespace
+}  // namespace mw
