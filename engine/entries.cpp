@@ -10,10 +10,6 @@
 namespace mw {
 namespace {
 
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool Contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
@@ -170,10 +166,7 @@ std::string Entry(std::string_view key, std::string_view value) {
 }  // namespace
 
 bool MatchesKey(std::string_view line, std::string_view key) {
-  if (line.size() < key.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i)
-    if (UpperAscii(line[i]) != UpperAscii(key[i])) return false;
-  return true;
+  return line.size() >= key.size() && EqualIgnoringCase(line.substr(0, key.size()), key);
 }
 
 std::string ToUpperAscii(std::string_view text) {

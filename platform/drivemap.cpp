@@ -6,17 +6,6 @@
 namespace mw {
 namespace {
 
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
 std::optional<std::size_t> DriveIndex(char letter) {
   char upper = UpperAscii(letter);
   if (upper < 'A' || upper > 'Z') return std::nullopt;
@@ -91,6 +80,17 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
 DriveMap& Drives() {
   static DriveMap drives;
   return drives;
+}
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
 }
 
 bool HasDriveLetter(std::string_view path) {

@@ -33,6 +33,11 @@ class DriveMap {
 /// The drive map the program uses.
 DriveMap& Drives();
 
+/// `c` in upper case when it is one of the letters a to z; no other character is folded.
+char UpperAscii(char c);
+/// Whether two texts are equal without regard to the case of the letters A to Z.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
 /// Whether `path` begins with a drive letter and a colon.
 bool HasDriveLetter(std::string_view path);
 

@@ -13,10 +13,6 @@
 namespace mw {
 namespace {
 
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 /// Whether `name` matches `pattern`, where * stands for any run of characters and ? for one.
 bool Glob(std::string_view pattern, std::string_view name, bool ignoreCase) {
   auto same = [ignoreCase](char a, char b) {
@@ -80,7 +76,7 @@ class PosixFileSystem : public FileSystem {
     do result = ::read(fd, buffer, size);
     while (result < 0 && errno == EINTR);
     *got = result < 0 ? 0 : static_cast<std::size_t>(result);
-    return ErrnoOr(result < 0 ? -1 : 0);
+    return result < 0 ? errno : 0;
   }
   int OpenWrite(const std::filesystem::path& path, int* fd) override {
     *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -28,14 +28,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
-
 /// The name of the section that `line` begins, if it is a section line "[name]".
 std::optional<std::string_view> SectionOf(std::string_view line) {
   line = TrimBlanks(line);
@@ -66,13 +58,13 @@ Place Find(const Profile& profile, std::string_view app, std::string_view key) {
     const std::string& line = profile.lines[i];
     if (auto section = SectionOf(line)) {
       // A section named twice is read as one; a new key goes after the last line of it.
-      inSection = SameName(*section, app);
+      inSection = EqualIgnoringCase(*section, app);
       if (inSection && !place.sectionEnd) place.sectionEnd = i + 1;
       continue;
     }
     if (!inSection) continue;
     auto lineKey = KeyOf(line);
-    if (lineKey && SameName(*lineKey, key)) {
+    if (lineKey && EqualIgnoringCase(*lineKey, key)) {
       place.keyLine = i;
       return place;
     }
