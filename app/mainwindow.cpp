@@ -111,9 +111,12 @@ MRESULT UndoAll(HWND, unsigned, MPARAM, MPARAM) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {kSaveButton, SaveAll},          {kExitButton, Exit},
-    {kRestartButton, Restart},       {kPageButton, OptimizeTopPage},
-    {kGlobalButton, OptimizeAllPages}, {kUndoLastButton, UndoLast},
+    {kSaveButton, SaveAll},
+    {kExitButton, Exit},
+    {kRestartButton, Restart},
+    {kPageButton, OptimizeTopPage},
+    {kGlobalButton, OptimizeAllPages},
+    {kUndoLastButton, UndoLast},
     {kUndoAllButton, UndoAll},
 };
 

@@ -17,9 +17,13 @@ MRESULT DispatchCommand(std::span<const CommandEntry> table, HWND window, unsign
   return 0;
 }
 
-MRESULT DoNothing(HWND, unsigned, MPARAM, MPARAM) { return 0; }
+MRESULT DoNothing(HWND, unsigned, MPARAM, MPARAM) {
+  return 0;
+}
 
-MRESULT KeepPage(HWND, unsigned, MPARAM, MPARAM) { return 1; }
+MRESULT KeepPage(HWND, unsigned, MPARAM, MPARAM) {
+  return 1;
+}
 
 HWND CreatePage(HWND notebook, const PageInfo& page, unsigned long pageId) {
   if (page.proc == nullptr) return nullptr;

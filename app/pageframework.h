@@ -55,9 +55,10 @@ struct PageInfo {
   int dialogId;
   WindowProc proc;  ///< null while the page is not part of the program
 };
-/// The windows that the main window creates and runs: the pages in page order, and the
+/// The windows that a run creates: the dialog templates, the pages in page order, and the
 /// comments dialog that follows Save (null while it is not part of the program).
 struct ProgramWindows {
+  DialogLookup dialogs;
   std::array<PageInfo, kPageCount> pages;
   WindowProc commentsDialog;
 };

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -37,11 +38,11 @@ std::optional<std::uint32_t> MemorySize(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end == text.data()) return std::nullopt;
   std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
-  std::uint64_t scale = unit.empty()                    ? 1
-                        : unit == "K" || unit == "k"    ? 1ull << 10
-                        : unit == "M" || unit == "m"    ? 1ull << 20
-                        : unit == "G" || unit == "g"    ? 1ull << 30
-                                                        : 0;
+  std::uint64_t scale = unit.empty()                 ? 1
+                        : unit == "K" || unit == "k" ? 1ull << 10
+                        : unit == "M" || unit == "m" ? 1ull << 20
+                        : unit == "G" || unit == "g" ? 1ull << 30
+                                                     : 0;
   if (scale == 0 || value > 0xFFFFFFFFull / scale) return std::nullopt;
   return static_cast<std::uint32_t>(value * scale);
 }
@@ -59,8 +60,8 @@ std::optional<DateTime> Clock(const std::string& text) {
 
 /// Applies the machine that the command line describes to the platform layer.
 void ApplyPlatformOptions(const CommandLine& line) {
-  HostSystem() = SystemValues{line.bootDrive, line.memory ? line.memory : HostMemorySize(),
-                              line.now};
+  HostSystem() =
+      SystemValues{line.bootDrive, line.memory ? line.memory : HostMemorySize(), line.now};
   Drives().Clear();
   for (const auto& [letter, folder] : line.drives) Drives().Map(letter, folder);
   if (!line.drives.empty()) return;
@@ -101,6 +102,12 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
       continue;
     }
     std::string value;
+    constexpr std::string_view kValueOptions[] = {
+        "--boot-drive", "--drive", "--memory", "--now", "--profile", "--help-library", "--script"};
+    std::string name = option.substr(0, option.find('='));
+    if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) ==
+        std::end(kValueOptions))
+      return "unknown option " + name;
     if (std::size_t equals = option.find('='); equals != std::string::npos) {
       value = option.substr(equals + 1);
       option.erase(equals);
@@ -129,10 +136,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
       line.start.profilePath = value;
     } else if (option == "--help-library") {
       line.start.helpLibraryPath = value;
-    } else if (option == "--script") {
-      line.script = value;
     } else {
-      return "unknown option " + option;
+      line.script = value;
     }
   }
   for (const std::string& file : files)
@@ -145,7 +150,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
 
 int MarrowindMain(std::span<const std::string> arguments, const std::string& programFolder,
                   std::istream& input, std::ostream& output, std::ostream& errors,
-                  const DesktopRunner& desktop) {
+                  const DesktopRunner& desktop, const ProgramWindows& windows) {
   auto parsed = ParseCommandLine(arguments);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     errors << "marrowind: " << *error << "\n" << kUsage;
@@ -174,8 +179,9 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   }
   ScriptRunner runner(*line.script == "-" ? input : file, output);
   try {
-    return RunMarrowind(line.start, runner);
+    return RunMarrowind(line.start, runner, windows);
   } catch (const ScriptError& error) {
+    WinAbandon();
     errors << error.what() << "\n";
     return 2;
   }

@@ -38,6 +38,6 @@ using DesktopRunner = std::function<int(const StartOptions& options, std::ostrea
 /// given and with `desktop` otherwise, and returns the exit status.
 int MarrowindMain(std::span<const std::string> arguments, const std::string& programFolder,
                   std::istream& input, std::ostream& output, std::ostream& errors,
-                  const DesktopRunner& desktop);
+                  const DesktopRunner& desktop, const ProgramWindows& windows = ProgramParts);
 
 }  // namespace mw

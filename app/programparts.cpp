@@ -1,8 +1,10 @@
 #include "app/pageframework.h"
+#include "resources/dialogs.h"
 
 namespace mw {
 
 const ProgramWindows ProgramParts = {
+    .dialogs = FindDialogTemplate,
     .pages = {{
         {"Shell", 5, nullptr},
         {"Startup", 3, nullptr},

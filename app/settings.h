@@ -49,8 +49,8 @@ extern std::array<HWND, kPageCount> PageWindows;
 
 /// The nine configuration pages in the order in which Save, Refresh and Restart reach them.
 inline constexpr std::array<PageIndex, 9> kConfigurationPageOrder = {
-    kShellPage,       kStartupPage,  kPathsPage,     kSystemPage,     kTaskingPage,
-    kSwapFilePage,    kFatCachePage, kHpfsCachePage, kDosSettingsPage};
+    kShellPage,    kStartupPage,  kPathsPage,     kSystemPage,     kTaskingPage,
+    kSwapFilePage, kFatCachePage, kHpfsCachePage, kDosSettingsPage};
 
 /// Puts every setting back to its value before start-up.
 void ResetSettings();

@@ -10,7 +10,6 @@
 #include "platform/help.h"
 #include "platform/profile.h"
 #include "platform/system.h"
-#include "resources/dialogs.h"
 
 namespace mw {
 namespace {
@@ -54,9 +53,8 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
                                             : options.profilePath;
   ReadSettings(options);
 
-  WinInitialize(frontEnd, FindDialogTemplate);
-  HWND mainWindow =
-      WinLoadDlg(nullptr, nullptr, MainDlgProc, kMainDialog, &windows);
+  WinInitialize(frontEnd, windows.dialogs);
+  HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, kMainDialog, &windows);
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")
                                 : options.helpLibraryPath;

@@ -7,11 +7,15 @@
 namespace mw {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
-int TextToInt(std::string_view text) { return std::atoi(std::string(text).c_str()); }
+int TextToInt(std::string_view text) {
+  return std::atoi(std::string(text).c_str());
+}
 
 std::string& TrimBlanks(std::string& text) {
   std::size_t first = 0;

@@ -57,6 +57,8 @@ class FrontEnd {
 void WinInitialize(FrontEnd& frontEnd, DialogLookup dialogs);
 /// Destroys every window still alive (each receives WM_DESTROY) and ends the run.
 void WinTerminate();
+/// Ends a run that stops on an error: forgets every window without sending it anything.
+void WinAbandon();
 /// The front end of this run; the window layer must be initialised.
 FrontEnd& CurrentFrontEnd();
 

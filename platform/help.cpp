@@ -14,7 +14,9 @@ struct HelpLibrary {
   HWND associated = nullptr;
 };
 
-HelpLibrary* Library(HWND help) { return static_cast<HelpLibrary*>(help->data); }
+HelpLibrary* Library(HWND help) {
+  return static_cast<HelpLibrary*>(help->data);
+}
 
 MRESULT HelpProc(HWND help, unsigned message, MPARAM mp1, MPARAM mp2) {
   HelpLibrary* library = Library(help);

@@ -3,7 +3,9 @@
 namespace mw {
 namespace {
 
-bool Accepts(HWND control) { return WinIsWindow(control) && control->enabled; }
+bool Accepts(HWND control) {
+  return WinIsWindow(control) && control->enabled;
+}
 
 void SendCommand(HWND dialog, int command) {
   WinSendMsg(dialog, WM_COMMAND, MPFROM2SHORT(command, 0), 0);
@@ -68,9 +70,13 @@ bool ChooseItem(HWND combo, int index) {
   return true;
 }
 
-void PressEnter(HWND dialog) { SendCommand(dialog, DID_OK); }
+void PressEnter(HWND dialog) {
+  SendCommand(dialog, DID_OK);
+}
 
-void PressEsc(HWND dialog) { SendCommand(dialog, DID_CANCEL); }
+void PressEsc(HWND dialog) {
+  SendCommand(dialog, DID_CANCEL);
+}
 
 void PressHelp(HWND modalDialog, HWND mainWindow) {
   WinSendMsg(WinIsWindow(modalDialog) ? modalDialog : mainWindow, WM_HELP, 0, 0);

@@ -102,7 +102,9 @@ unsigned ScriptRunner::MessageBox(const MessageBoxRequest& request) {
     }
   }
   Event({"box", request.title, request.text,
-         answer == MBID_OK ? "ok" : answer == MBID_YES ? "yes" : "no"});
+         answer == MBID_OK    ? "ok"
+         : answer == MBID_YES ? "yes"
+                              : "no"});
   return answer;
 }
 
@@ -159,8 +161,7 @@ void ScriptRunner::Execute(const std::string& command, const std::string& rest) 
         }
     Fail("no page \"" + rest + "\"");
   } else if (command == "text") {
-    if (!TypeText(Control(active, id), argument))
-      Fail("control " + id + " does not take text");
+    if (!TypeText(Control(active, id), argument)) Fail("control " + id + " does not take text");
   } else if (command == "click") {
     if (!ClickControl(Control(active, id))) Fail("control " + id + " cannot be clicked");
   } else if (command == "select") {

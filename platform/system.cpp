@@ -1,8 +1,8 @@
 #include "platform/system.h"
 
-#include <ctime>
-
 #include <unistd.h>
+
+#include <ctime>
 
 #include "platform/drivemap.h"
 #include "platform/frontend.h"

@@ -42,7 +42,9 @@ NotebookPage* FindPage(HWND notebook, unsigned long page) {
   return found == notebook->pages.end() ? nullptr : &*found;
 }
 
-bool IsList(HWND window) { return WinIsWindow(window) && window->kind == WindowClass::Combo; }
+bool IsList(HWND window) {
+  return WinIsWindow(window) && window->kind == WindowClass::Combo;
+}
 
 }  // namespace
 
@@ -54,6 +56,13 @@ void WinInitialize(FrontEnd& frontEnd, DialogLookup dialogs) {
 void WinTerminate() {
   // Dialogs go first, then whatever is left; each window hears WM_DESTROY once.
   while (!System().creationOrder.empty()) WinDestroyWindow(System().creationOrder.front());
+  System().frontEnd = nullptr;
+  System().dialogs = nullptr;
+}
+
+void WinAbandon() {
+  System().windows.clear();
+  System().creationOrder.clear();
   System().frontEnd = nullptr;
   System().dialogs = nullptr;
 }
@@ -107,7 +116,8 @@ MRESULT WinProcessDlg(HWND dialog) {
   return dialog->result;
 }
 
-MRESULT WinDlgBox(HWND parent, HWND owner, WindowProc proc, int dialogId, const void* createParams) {
+MRESULT WinDlgBox(HWND parent, HWND owner, WindowProc proc, int dialogId,
+                  const void* createParams) {
   HWND dialog = WinLoadDlg(parent, owner, proc, dialogId, createParams);
   if (dialog == nullptr) return DID_ERROR;
   MRESULT result = WinProcessDlg(dialog);
@@ -166,7 +176,9 @@ HWND WinWindowFromID(HWND dialog, int id) {
   return nullptr;
 }
 
-int WinQueryWindowId(HWND window) { return WinIsWindow(window) ? window->id : kNoId; }
+int WinQueryWindowId(HWND window) {
+  return WinIsWindow(window) ? window->id : kNoId;
+}
 
 void WinSetWindowText(HWND window, std::string_view text) {
   if (!WinIsWindow(window)) return;
@@ -199,7 +211,9 @@ void WinEnableWindow(HWND window, bool enable) {
   Changed(window);
 }
 
-bool WinIsWindowEnabled(HWND window) { return WinIsWindow(window) && window->enabled; }
+bool WinIsWindowEnabled(HWND window) {
+  return WinIsWindow(window) && window->enabled;
+}
 
 void WinEnableControl(HWND dialog, int id, bool enable) {
   WinEnableWindow(WinWindowFromID(dialog, id), enable);
@@ -217,7 +231,9 @@ int WinQueryButtonCheckstate(HWND dialog, int id) {
   return control != nullptr ? control->check : 0;
 }
 
-void WinSetFocus(HWND window) { Changed(window); }
+void WinSetFocus(HWND window) {
+  Changed(window);
+}
 
 int WinInsertLboxItem(HWND list, int index, std::string_view text) {
   if (!IsList(list)) return LIT_NONE;
@@ -257,7 +273,9 @@ std::string WinQueryLboxItemText(HWND list, int index) {
   return list->items[static_cast<std::size_t>(index)];
 }
 
-int WinQueryLboxSelectedItem(HWND list) { return IsList(list) ? list->selection : LIT_NONE; }
+int WinQueryLboxSelectedItem(HWND list) {
+  return IsList(list) ? list->selection : LIT_NONE;
+}
 
 void WinSelectLboxItem(HWND list, int index) {
   if (!IsList(list)) return;
@@ -350,7 +368,9 @@ int WinQuerySysValue(int index) {
   }
 }
 
-Rect WinQueryWindowRect(HWND window) { return WinIsWindow(window) ? window->rect : Rect{}; }
+Rect WinQueryWindowRect(HWND window) {
+  return WinIsWindow(window) ? window->rect : Rect{};
+}
 
 void WinMoveWindow(HWND window, int x, int y) {
   if (!WinIsWindow(window)) return;

@@ -44,28 +44,44 @@ constexpr MPARAM MPFROM2SHORT(int low, int high) {
   return static_cast<MPARAM>((static_cast<std::uint32_t>(high & 0xFFFF) << 16) |
                              static_cast<std::uint32_t>(low & 0xFFFF));
 }
-constexpr int SHORT1FROMMP(MPARAM mp) { return static_cast<std::int16_t>(mp & 0xFFFF); }
-constexpr int SHORT2FROMMP(MPARAM mp) { return static_cast<std::int16_t>((mp >> 16) & 0xFFFF); }
+constexpr int SHORT1FROMMP(MPARAM mp) {
+  return static_cast<std::int16_t>(mp & 0xFFFF);
+}
+constexpr int SHORT2FROMMP(MPARAM mp) {
+  return static_cast<std::int16_t>((mp >> 16) & 0xFFFF);
+}
 
-enum class WindowClass { Dialog, Entry, Check, Radio, Combo, Button, Static, GroupBox, Notebook,
-                         Icon, Bitmap, Help };
+enum class WindowClass {
+  Dialog,
+  Entry,
+  Check,
+  Radio,
+  Combo,
+  Button,
+  Static,
+  GroupBox,
+  Notebook,
+  Icon,
+  Bitmap,
+  Help
+};
 
 /// Style bits of controls and dialogs in a template.
 enum : unsigned {
   WS_DISABLED = 1u << 0,
-  BS_DEFAULT = 1u << 1,     ///< the button that Enter presses
-  BS_HELP = 1u << 2,        ///< a help button: sends WM_HELP instead of WM_COMMAND
-  WS_GROUP = 1u << 3,       ///< first control of a group of radio buttons
+  BS_DEFAULT = 1u << 1,  ///< the button that Enter presses
+  BS_HELP = 1u << 2,     ///< a help button: sends WM_HELP instead of WM_COMMAND
+  WS_GROUP = 1u << 3,    ///< first control of a group of radio buttons
   ES_READONLY = 1u << 4,
-  CBS_DROPDOWN = 1u << 5,   ///< a combo box with an editable entry part
-  SS_HEADING = 1u << 6,     ///< a static text shown as a page heading
-  SS_BLUE = 1u << 7,        ///< a static text drawn in blue
+  CBS_DROPDOWN = 1u << 5,  ///< a combo box with an editable entry part
+  SS_HEADING = 1u << 6,    ///< a static text shown as a page heading
+  SS_BLUE = 1u << 7,       ///< a static text drawn in blue
   FCF_TITLEBAR = 1u << 8,
   FCF_SYSMENU = 1u << 9,
   FCF_MINBUTTON = 1u << 10,
   FCF_SIZEBORDER = 1u << 11,
   FCF_DLGBORDER = 1u << 12,
-  SS_RIGHT = 1u << 13,      ///< a static text aligned to the right
+  SS_RIGHT = 1u << 13,  ///< a static text aligned to the right
 };
 
 /// A rectangle in dialog units, x and y from the lower left corner of the parent.
@@ -122,8 +138,8 @@ struct Window {
   std::vector<HWND> controls;       ///< a dialog's controls in template order
   std::vector<NotebookPage> pages;  ///< a notebook's pages in order
   unsigned long topPage = 0;
-  int colorIndex = 0;                 ///< a notebook's page and tab background
-  int tabWidth = 0, tabHeight = 0;    ///< a notebook's tab size
+  int colorIndex = 0;               ///< a notebook's page and tab background
+  int tabWidth = 0, tabHeight = 0;  ///< a notebook's tab size
   const DialogTemplate* dialogTemplate = nullptr;
   bool modal = false;
   bool dismissed = false;

@@ -20,9 +20,12 @@ constexpr ControlTemplate kControls[] = {
 }  // namespace
 
 const DialogTemplate kMainDialogTemplate = {
-    1,        "Marrowind", {11, 5, 304, 195},
+    1,
+    "Marrowind",
+    {11, 5, 304, 195},
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_SIZEBORDER,
-    "10.Helv", kControls,
+    "10.Helv",
+    kControls,
 };
 
 }  // namespace mw

@@ -1,13 +1,13 @@
 #include "tests/testing.h"
 
-#include "app/program.h"
+#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include <stdlib.h>
+#include "app/program.h"
 
 namespace mw::testing {
 
@@ -36,13 +36,16 @@ std::filesystem::path TempFolder::Write(const std::string& name, const std::stri
   return file;
 }
 
-std::string TempFolder::Read(const std::string& name) const { return ReadFile(path_ / name); }
+std::string TempFolder::Read(const std::string& name) const {
+  return ReadFile(path_ / name);
+}
 
 bool TempFolder::Exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
 }
 
-RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& script) {
+RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& script,
+                     const ProgramWindows& windows) {
   std::istringstream input(script);
   std::ostringstream output, errors;
   auto noDesktop = [](const StartOptions&, std::ostream& out) {
@@ -50,22 +53,23 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const std::strin
     return 1;
   };
   RunResult result;
-  result.status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, noDesktop);
+  result.status =
+      MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, noDesktop, windows);
   result.output = output.str();
   result.errors = errors.str();
   return result;
 }
 
 RunResult RunScript(const TempFolder& drive, const std::string& script,
-                    const std::vector<std::string>& extraArguments) {
-  std::vector<std::string> arguments = {"--script", "-", "--drive",
-                                        "C=" + drive.path().string(), "--profile",
-                                        (drive.path() / "MW.INI").string(), "--now",
-                                        "2026-12-22 09:05"};
+                    const std::vector<std::string>& extraArguments, const ProgramWindows& windows) {
+  std::vector<std::string> arguments = {"--script",  "-",
+                                        "--drive",   "C=" + drive.path().string(),
+                                        "--profile", (drive.path() / "MW.INI").string(),
+                                        "--now",     "2026-12-22 09:05"};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   arguments.push_back("C:\\CONFIG.SYS");
   arguments.push_back("C:\\AUTOEXEC.BAT");
-  return RunProgram(arguments, script);
+  return RunProgram(arguments, script, windows);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/pageframework.h"
+
 namespace mw::testing {
 
 /// A fresh, empty folder that is removed with everything in it when the object goes.
@@ -35,12 +37,14 @@ struct RunResult {
 
 /// Runs the whole program in this process, as `marrowind ARGUMENTS...` would with `script` on
 /// standard input when the arguments say `--script -`. MW.HLP is the one the build made.
-RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& script = "");
+RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& script = "",
+                     const ProgramWindows& windows = ProgramParts);
 
 /// Runs `script` on the boot drive in `drive`: drive C: is that folder, the profile is MW.INI in
 /// it, the files edited are its CONFIG.SYS and AUTOEXEC.BAT, and the clock is fixed.
 RunResult RunScript(const TempFolder& drive, const std::string& script,
-                    const std::vector<std::string>& extraArguments = {});
+                    const std::vector<std::string>& extraArguments = {},
+                    const ProgramWindows& windows = ProgramParts);
 
 /// The whole content of a file, byte for byte, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);

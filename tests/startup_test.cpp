@@ -1,0 +1,159 @@
+// Start-up and shutdown: the files to edit, the profile, the command line and the clean-up.
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+using testing::RunProgram;
+using testing::RunResult;
+using testing::TempFolder;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  /// Runs an empty script with the profile of the drive folder and the given arguments.
+  RunResult Start(std::vector<std::string> arguments, const std::string& script = "") {
+    arguments.insert(arguments.begin(), {"--script", "-", "--drive", "C=" + drive_.path().string(),
+                                         "--profile", (drive_.path() / "MW.INI").string()});
+    return RunProgram(arguments, script);
+  }
+
+  TempFolder drive_;
+};
+
+TEST_F(StartupTest, FilesToEdit) {
+  struct Case {
+    const char* name;
+    std::string profile;  // empty: no profile file
+    std::vector<std::string> arguments;
+    std::string configSys, autoexec;
+    int comments;
+  };
+  const Case cases[] = {
+      {"boot drive D:", "", {"--boot-drive", "D"}, "D:\\CONFIG.SYS", "D:\\AUTOEXEC.BAT", 1},
+      {"boot drive past G:", "", {"--boot-drive", "H"}, "C:\\CONFIG.SYS", "C:\\AUTOEXEC.BAT", 1},
+      {"profile names both files",
+       "[MW]\r\nCONFIG.SYS=E:\\Boot\\CONFIG.SYS\r\nAUTOEXEC.BAT=E:\\AUTOEXEC.BAT\r\n",
+       {},
+       "E:\\Boot\\CONFIG.SYS",
+       "E:\\AUTOEXEC.BAT",
+       1},
+      {"one argument still takes AUTOEXEC.BAT from the profile",
+       "[MW]\r\nCONFIG.SYS=E:\\CONFIG.SYS\r\nAUTOEXEC.BAT=E:\\AUTOEXEC.BAT\r\n",
+       {"X:\\CONFIG.SYS"},
+       "X:\\CONFIG.SYS",
+       "E:\\AUTOEXEC.BAT",
+       1},
+      {"one argument without a profile key",
+       "[MW]\r\n",
+       {"--boot-drive", "E", "X:\\CONFIG.SYS"},
+       "X:\\CONFIG.SYS",
+       "E:\\AUTOEXEC.BAT",
+       1},
+      {"two arguments win over the profile",
+       "[MW]\r\nCONFIG.SYS=E:\\CONFIG.SYS\r\nAUTOEXEC.BAT=E:\\AUTOEXEC.BAT\r\n",
+       {"X:\\CONFIG.SYS", "Y:\\AUTOEXEC.BAT"},
+       "X:\\CONFIG.SYS",
+       "Y:\\AUTOEXEC.BAT",
+       1},
+      {"comments switched off",
+       "[MW]\r\nEnable Comments=0\r\n",
+       {},
+       "C:\\CONFIG.SYS",
+       "C:\\AUTOEXEC.BAT",
+       0},
+      {"a path in the profile is kept whole",
+       "[MW]\r\nCONFIG.SYS=C:\\" + std::string(150, 'L') + "\\CONFIG.SYS\r\n",
+       {},
+       "C:\\" + std::string(150, 'L') + "\\CONFIG.SYS",
+       "C:\\AUTOEXEC.BAT",
+       1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(drive_.path() / "MW.INI");
+    if (!c.profile.empty()) drive_.Write("MW.INI", c.profile);
+    RunResult result = Start(c.arguments);
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(ConfigSysPath, c.configSys) << c.name;
+    EXPECT_EQ(AutoexecPath, c.autoexec) << c.name;
+    EXPECT_EQ(CommentsEnabled, c.comments) << c.name;
+  }
+  EXPECT_EQ(ConfigTempPath, "C:\\~CONFIG.TMP");
+  EXPECT_EQ(AutoexecTempPath, "C:\\~AUTOEXE.TMP");
+}
+
+TEST_F(StartupTest, ShutdownDeletesBothTemporaryFiles) {
+  drive_.Write("~CONFIG.TMP", "left behind\r\n");
+  drive_.Write("~AUTOEXE.TMP", "left behind\r\n");
+  drive_.Write("KEEP.TMP", "not ours\r\n");
+  EXPECT_EQ(Start({}).status, 0);
+  EXPECT_FALSE(drive_.Exists("~CONFIG.TMP"));
+  EXPECT_FALSE(drive_.Exists("~AUTOEXE.TMP"));
+  EXPECT_TRUE(drive_.Exists("KEEP.TMP"));
+}
+
+TEST_F(StartupTest, CommandLineErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string firstErrorLine;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "marrowind: unknown option --bogus"},
+      {{"--boot-drive", "12"}, "marrowind: --boot-drive needs a drive letter, not \"12\""},
+      {{"--drive", "C"}, "marrowind: --drive needs LETTER=FOLDER, not \"C\""},
+      {{"--memory", "5G"}, "marrowind: --memory needs a size below 4G such as 16M, not \"5G\""},
+      {{"--now", "2026-13-01 10:00"},
+       "marrowind: --now needs \"YYYY-MM-DD HH:MM\", not \"2026-13-01 10:00\""},
+      {{"--profile"}, "marrowind: option --profile needs a value"},
+      {{"C:\\" + std::string(141, 'X')},
+       "marrowind: path longer than 143 characters: C:\\" + std::string(141, 'X')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--script", "-"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    RunResult result = RunProgram(arguments, "main 990\n");
+    EXPECT_EQ(result.status, 2) << c.firstErrorLine;
+    EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), c.firstErrorLine);
+    EXPECT_NE(result.errors.find("Usage: marrowind"), std::string::npos);
+    EXPECT_EQ(result.output, "");
+  }
+  // 143 characters are accepted.
+  EXPECT_EQ(Start({"C:\\" + std::string(140, 'X')}).status, 0);
+}
+
+TEST_F(StartupTest, HelpVersionAndNoDesktop) {
+  RunResult help = RunProgram({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(
+      help.output.starts_with("Usage: marrowind [OPTION]... [CONFIG.SYS [AUTOEXEC.BAT]]\n"));
+  EXPECT_EQ(RunProgram({"--version"}).output, "marrowind 1.3\n");
+  EXPECT_EQ(RunProgram({"--profile", (drive_.path() / "MW.INI").string()}).status, 1);
+}
+
+TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"# a comment\n\nfrobnicate\n", "script line 3: unknown command \"frobnicate\"\n"},
+      {"page Nowhere\n", "script line 1: no page \"Nowhere\"\n"},
+      {"main 12345\n", "script line 1: no control 12345\n"},
+      {"key space\n", "script line 1: unknown command \"key space\"\n"},
+      {"answer maybe\n", "script line 1: unknown command \"answer maybe\"\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Start({}, c.script);
+    EXPECT_EQ(result.status, 2) << c.script;
+    EXPECT_EQ(result.errors, c.error);
+  }
+  RunResult missing = RunProgram({"--script", (drive_.path() / "none.txt").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.errors,
+            "marrowind: cannot read the script " + (drive_.path() / "none.txt").string() + "\n");
+}
+
+}  // namespace
+}  // namespace mw
