@@ -151,11 +151,12 @@ HWND WinCreatePlatformWindow(WindowClass kind, WindowProc proc) {
 
 void WinDestroyWindow(HWND window) {
   if (!WinIsWindow(window)) return;
-  // Pages of a notebook and the controls of a dialog go with it.
+  // A window hears WM_DESTROY while its controls are still there to be read; the pages of a
+  // notebook and the controls of a dialog go after it.
+  WinSendMsg(window, WM_DESTROY, 0, 0);
   for (NotebookPage& page : window->pages) WinDestroyWindow(page.window);
   std::vector<HWND> controls = window->controls;
   for (HWND control : controls) WinDestroyWindow(control);
-  WinSendMsg(window, WM_DESTROY, 0, 0);
   if (System().frontEnd != nullptr) System().frontEnd->WindowDestroyed(window);
   auto& order = System().creationOrder;
   order.erase(std::remove(order.begin(), order.end(), window), order.end());
