@@ -1,4 +1,5 @@
 #include "app/pageframework.h"
+#include "pages/swap_file.h"
 #include "resources/dialogs.h"
 
 namespace mw {
@@ -11,7 +12,7 @@ const ProgramWindows ProgramParts = {
         {"Task Settings", 8, nullptr},
         {"Paths", 6, nullptr},
         {"System", 7, nullptr},
-        {"SwapFile", 4, nullptr},
+        {"SwapFile", 4, wpSwapFilePage},
         {"FAT Cache", 2, nullptr},
         {"HPFS Cache", 10, nullptr},
         {"DOS Settings", 9, nullptr},

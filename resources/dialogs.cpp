@@ -5,6 +5,7 @@ namespace {
 
 const DialogTemplate* const kDialogs[] = {
     &kMainDialogTemplate,
+    &kSwapFileDialogTemplate,
 };
 
 }  // namespace

@@ -1,0 +1,125 @@
+// The Swap file page edits the whole value of SWAPPATH= (the swap file's directory, then
+// blank-separated numbers, the last the file's size in kilobytes) as one line of text. Save checks
+// that the directory exists; the optimize action raises the size to a minimum that depends on the
+// machine's memory.
+#include "pages/swap_file.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "app/text.h"
+#include "engine/entries.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace mw {
+namespace {
+
+// Controls of the page.
+constexpr int kSwapPathField = 5;
+
+constexpr std::string_view kSwapPathKey = "SWAPPATH=";
+
+/// The value Load put into the field. Save writes it back as the file held it while the field
+/// still shows it, so that saving without changes leaves the statement as it was.
+std::string LoadedValue;
+/// The field text before the last optimize action, which Undo puts back.
+std::string UndoText;
+
+MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+  LoadedValue = GetEntryValue(ConfigSysPath, kSwapPathKey).value;
+  WinSetDlgItemText(page, kSwapPathField, LoadedValue);
+  return 0;
+}
+
+MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+  const std::string text = WinQueryDlgItemText(page, kSwapPathField);
+  if (text.empty()) {
+    ShowError(page, "SWAPPATH setting can not be blank.");
+    return 0;
+  }
+  std::string value = text;
+  if (std::size_t blank = text.find(' '); blank != std::string::npos) {
+    std::string directory = text.substr(0, blank);
+    if (directory.ends_with('\\')) directory.pop_back();
+    // A drive's root (C: from C:\) is not checked.
+    if (directory.size() > 3 && DosQueryPathInfo(directory) != kNoError) {
+      ShowWarning(page, "Specified SWAP directory not found; Not saving.");
+      return 0;
+    }
+    if (text != LoadedValue) value = directory + '\\' + text.substr(blank);
+  }
+  if (!SetEntry(ConfigSysPath, ConfigTempPath, kSwapPathKey, value).empty())
+    ShowError(page, "Error writing SWAPPATH setting to CONFIG.SYS file.");
+  return 0;
+}
+
+/// The recommended swap file size: the first row whose memory size the machine reaches.
+struct SwapSizeRow {
+  std::uint32_t megabytes;  ///< the least memory of the row
+  std::uint32_t kilobytes;  ///< the swap file size
+};
+constexpr SwapSizeRow kSwapSizes[] = {
+    {20, 1024}, {16, 2048}, {12, 4096}, {10, 5120}, {8, 8192}, {6, 10240}, {0, 12288},
+};
+
+std::uint32_t RecommendedSwapSize(std::uint32_t megabytes) {
+  for (const SwapSizeRow& row : kSwapSizes)
+    if (megabytes >= row.megabytes) return row.kilobytes;
+  return kSwapSizes[std::size(kSwapSizes) - 1].kilobytes;
+}
+
+MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+  UndoText = WinQueryDlgItemText(page, kSwapPathField);
+  std::uint32_t bytes = 0;
+  if (unsigned rc = DosQuerySysInfo(QSV_TOTPHYSMEM, bytes); rc != NO_ERROR) {
+    ShowError(page, "DosQuerySysInfo failure, rc == " + std::to_string(rc));
+    return 0;
+  }
+  const std::uint32_t size = RecommendedSwapSize(bytes / 1048576);
+  std::string text = UndoText;
+  TrimBlanks(text);
+  // An empty field names no directory to give a size to.
+  if (text.empty()) return 0;
+  if (std::size_t blank = text.rfind(' '); blank != std::string::npos) {
+    // Compared unsigned, so that a negative size counts as larger than any recommendation.
+    if (static_cast<std::uint32_t>(TextToInt(text.substr(blank + 1))) >= size) return 0;
+    text.erase(blank);
+  }
+  WinSetDlgItemText(page, kSwapPathField, text + ' ' + std::to_string(size));
+  WinEnableControl(page, kUndoButton, true);
+  return 0;
+}
+
+MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
+  WinSetDlgItemText(page, kSwapPathField, UndoText);
+  WinEnableControl(page, kUndoButton, false);
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
+    {kSaveCommand, SavePage}, {kOptimizeCommand, OptimizePage},
+    {kUndoCommand, UndoPage},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<4>}, {WM_CONTROL, DoNothing},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpSwapFilePage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

@@ -1,0 +1,11 @@
+// The Swap file page: the SWAPPATH= statement of CONFIG.SYS.
+#pragma once
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The dialog procedure of the Swap file page (dialog 4, tab "SwapFile").
+MRESULT wpSwapFilePage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw

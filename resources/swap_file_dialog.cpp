@@ -1,0 +1,17 @@
+#include "resources/dialogs.h"
+
+namespace mw {
+namespace {
+
+constexpr ControlTemplate kControls[] = {
+    {WindowClass::GroupBox, kNoId, "", {4, 110, 192, 26}},
+    {WindowClass::Static, kNoId, "SwapFile Settings", {10, 116, 180, 12}, SS_HEADING, "10.Helv"},
+    {WindowClass::Entry, 5, "", {10, 84, 180, 9}},
+    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+};
+
+}  // namespace
+
+const DialogTemplate kSwapFileDialogTemplate = {4, "", {0, 0, 200, 140}, 0, "10.Helv", kControls};
+
+}  // namespace mw
