@@ -1,6 +1,11 @@
 #include "app/pageframework.h"
+#include "pages/fat_cache.h"
 #include "pages/swap_file.h"
+#include "pages/system_page.h"
+#include "pages/tasking.h"
 #include "resources/dialogs.h"
+#include "user/about.h"
+#include "user/comments.h"
 
 namespace mw {
 
@@ -9,17 +14,17 @@ const ProgramWindows ProgramParts = {
     .pages = {{
         {"Shell", 5, nullptr},
         {"Startup", 3, nullptr},
-        {"Task Settings", 8, nullptr},
+        {"Task Settings", 8, wpTaskingPage},
         {"Paths", 6, nullptr},
-        {"System", 7, nullptr},
+        {"System", 7, wpSystemPage},
         {"SwapFile", 4, wpSwapFilePage},
-        {"FAT Cache", 2, nullptr},
+        {"FAT Cache", 2, wpFATSettingsPage},
         {"HPFS Cache", 10, nullptr},
         {"DOS Settings", 9, nullptr},
         {"User Settings", 11, nullptr},
-        {"About", 12, nullptr},
+        {"About", 12, wpAboutPage},
     }},
-    .commentsDialog = nullptr,
+    .commentsDialog = CommentsDlgProc,
 };
 
 }  // namespace mw

@@ -5,7 +5,12 @@ namespace {
 
 const DialogTemplate* const kDialogs[] = {
     &kMainDialogTemplate,
+    &kAboutDialogTemplate,
+    &kCommentsDialogTemplate,
+    &kTaskingDialogTemplate,
+    &kFatCacheDialogTemplate,
     &kSwapFileDialogTemplate,
+    &kSystemDialogTemplate,
 };
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The Tasking page edits three values as typed text (MAXWAIT=, TIMESLICE= and THREADS=) and the
+// priority as a choice: Dynamic is the system's own behaviour without a PRIORITY statement, and
+// Absolute writes PRIORITY=ABSOLUTE. A time slice of "default" likewise removes TIMESLICE=.
+#include "pages/tasking.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "engine/entries.h"
+#include "pages/loaded_statements.h"
+
+namespace mw {
+namespace {
+
+// Controls of the page.
+enum : int {
+  kMaxWaitField = 3,
+  kDynamicButton = 4,
+  kThreadsField = 5,
+  kAbsoluteButton = 6,
+  kTimesliceField = 7,
+};
+
+constexpr std::string_view kMaxWaitKey = "MAXWAIT=";
+constexpr std::string_view kTimesliceKey = "TIMESLICE=";
+constexpr std::string_view kThreadsKey = "THREADS=";
+constexpr std::string_view kPriorityKey = "PRIORITY=";
+constexpr std::string_view kAbsolute = "ABSOLUTE";
+constexpr std::string_view kDefaultTimeslice = "default";
+
+/// A text field of the page, its statement, and what it shows when the statement has no value.
+struct Field {
+  int id;
+  std::string_view key;
+  std::string_view fallback;
+};
+/// The text fields in the order Load reads them.
+constexpr Field kFields[] = {
+    {kMaxWaitField, kMaxWaitKey, "3"},
+    {kTimesliceField, kTimesliceKey, kDefaultTimeslice},
+    {kThreadsField, kThreadsKey, "64"},
+};
+
+/// What the optimize action replaced, which Undo puts back.
+struct UndoSnapshot {
+  std::string maxWait;
+  std::string timeslice;
+  std::string threads;
+  bool absolute = false;
+};
+UndoSnapshot Snapshot;
+
+/// The statements as Load found them, so that Save leaves alone those the user did not change.
+LoadedStatements Statements;
+
+void SelectPriority(HWND page, bool absolute) {
+  WinCheckButton(page, kDynamicButton, absolute ? 0 : 1);
+  WinCheckButton(page, kAbsoluteButton, absolute ? 1 : 0);
+}
+
+bool Checked(HWND page, int id) {
+  return WinQueryButtonCheckstate(page, id) != 0;
+}
+
+/// The priority as the page shows it.
+std::string_view ShownPriority(HWND page) {
+  if (Checked(page, kDynamicButton)) return "Dynamic";
+  return Checked(page, kAbsoluteButton) ? "Absolute" : "";
+}
+
+MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+  for (const Field& field : kFields) {
+    EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
+    std::string shown = entry.value.empty() ? std::string(field.fallback) : entry.value;
+    WinSetDlgItemText(page, field.id, shown);
+    Statements.Remember(ConfigSysPath, field.key, entry.matched, shown);
+  }
+  EntryValue priority = GetEntryValue(ConfigSysPath, kPriorityKey);
+  SelectPriority(page, ToUpperAscii(priority.value) == kAbsolute);
+  Statements.Remember(ConfigSysPath, kPriorityKey, priority.matched, ShownPriority(page));
+  return 0;
+}
+
+bool IsDefaultTimeslice(std::string_view text) {
+  return text.empty() || ToUpperAscii(text) == ToUpperAscii(kDefaultTimeslice);
+}
+
+/// Writes one statement; a failure is shown, and false ends Save.
+bool WriteStatement(HWND page, std::string_view key, std::string_view shown,
+                    std::optional<std::string_view> value) {
+  EngineResult result = Statements.Write(ConfigSysPath, ConfigTempPath, key, shown, value);
+  if (!result.empty()) ShowError(page, result);
+  return result.empty();
+}
+
+MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+  const std::string maxWait = WinQueryDlgItemText(page, kMaxWaitField);
+  const std::string timeslice = WinQueryDlgItemText(page, kTimesliceField);
+  const std::string threads = WinQueryDlgItemText(page, kThreadsField);
+  if (!WriteStatement(page, kMaxWaitKey, maxWait, maxWait) ||
+      !WriteStatement(page, kTimesliceKey, timeslice,
+                      IsDefaultTimeslice(timeslice) ? std::nullopt
+                                                    : std::optional<std::string_view>(timeslice)) ||
+      !WriteStatement(page, kThreadsKey, threads, threads))
+    return 0;
+  // With neither choice selected the page has no priority to write.
+  if (Checked(page, kDynamicButton))
+    WriteStatement(page, kPriorityKey, ShownPriority(page), std::nullopt);
+  else if (Checked(page, kAbsoluteButton))
+    WriteStatement(page, kPriorityKey, ShownPriority(page), kAbsolute);
+  return 0;
+}
+
+MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+  Snapshot = {WinQueryDlgItemText(page, kMaxWaitField), WinQueryDlgItemText(page, kTimesliceField),
+              WinQueryDlgItemText(page, kThreadsField), Checked(page, kAbsoluteButton)};
+  WinSetDlgItemText(page, kMaxWaitField, "3");
+  WinSetDlgItemText(page, kTimesliceField, kDefaultTimeslice);
+  WinSetDlgItemText(page, kThreadsField, "256");
+  SelectPriority(page, false);
+  WinEnableControl(page, kUndoButton, true);
+  return 0;
+}
+
+MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
+  WinSetDlgItemText(page, kMaxWaitField, Snapshot.maxWait);
+  WinSetDlgItemText(page, kTimesliceField, Snapshot.timeslice);
+  WinSetDlgItemText(page, kThreadsField, Snapshot.threads);
+  SelectPriority(page, Snapshot.absolute);
+  WinEnableControl(page, kUndoButton, false);
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
+    {kSaveCommand, SavePage}, {kOptimizeCommand, OptimizePage},
+    {kUndoCommand, UndoPage},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<8>}, {WM_CONTROL, DoNothing},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpTaskingPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

@@ -1,0 +1,30 @@
+#include "resources/dialogs.h"
+
+namespace mw {
+namespace {
+
+constexpr ControlTemplate kControls[] = {
+    {WindowClass::GroupBox, kNoId, "", {4, 110, 192, 26}},
+    {WindowClass::Static,
+     kNoId,
+     "Multitasking settings",
+     {10, 116, 180, 12},
+     SS_HEADING,
+     "10.Helv"},
+    {WindowClass::Static, kNoId, "~Max. wait: ", {10, 92, 50, 8}},
+    {WindowClass::Entry, 3, "", {64, 92, 80, 8}},
+    {WindowClass::Static, kNoId, "~Timeslice:", {10, 78, 50, 8}},
+    {WindowClass::Entry, 7, "", {64, 78, 80, 8}},
+    {WindowClass::Static, kNoId, "T~hreads: ", {10, 64, 50, 8}},
+    {WindowClass::Entry, 5, "", {64, 64, 80, 8}},
+    {WindowClass::GroupBox, kNoId, "~Priority", {6, 18, 90, 38}},
+    {WindowClass::Radio, 4, "D~ynamic", {14, 34, 70, 10}, WS_GROUP},
+    {WindowClass::Radio, 6, "A~bsolute", {14, 22, 70, 10}},
+    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+};
+
+}  // namespace
+
+const DialogTemplate kTaskingDialogTemplate = {8, "", {0, 0, 200, 140}, 0, "10.Helv", kControls};
+
+}  // namespace mw

@@ -1,0 +1,175 @@
+// The Tasking page, driven through the script runner on a CONFIG.SYS in a temporary folder, with
+// no other page in the notebook.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+using testing::RunResult;
+using testing::RunScript;
+using testing::TempFolder;
+
+ProgramWindows OnlyTaskingPage() {
+  ProgramWindows windows = ProgramParts;
+  for (std::size_t page = 0; page < kPageCount; ++page)
+    if (page != kTaskingPage) windows.pages[page].proc = nullptr;
+  return windows;
+}
+
+/// The page as `dump` prints it.
+std::string Dump(const std::string& maxWait, const std::string& timeslice,
+                 const std::string& threads, bool absolute, bool undoEnabled = false) {
+  return "control\t3\tentry\tenabled\t-\t" + maxWait + "\n" + "control\t7\tentry\tenabled\t-\t" +
+         timeslice + "\n" + "control\t5\tentry\tenabled\t-\t" + threads + "\n" +
+         "control\t4\tradio\tenabled\t" + (absolute ? "unchecked" : "checked") + "\tD~ynamic\n" +
+         "control\t6\tradio\tenabled\t" + (absolute ? "checked" : "unchecked") + "\tA~bsolute\n" +
+         "control\t980\tbutton\t" + (undoEnabled ? "enabled" : "disabled") + "\t-\tUndo\n";
+}
+
+class TaskingPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n"); }
+
+  RunResult Run(const std::string& script) {
+    return RunScript(drive_, "page Task Settings\n" + script, {}, OnlyTaskingPage());
+  }
+  void WriteConfig(const std::string& content) { drive_.Write("CONFIG.SYS", content); }
+  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
+
+  TempFolder drive_;
+};
+
+const std::string kLongTimeslice = "32,256" + std::string(60, ' ') + "REM kept whole";
+
+TEST_F(TaskingPageTest, LoadShowsTheStatementsOrTheSystemDefaults) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> config;  // none: no CONFIG.SYS
+    std::string dump;
+  };
+  const Case cases[] = {
+      {"a set-up file",
+       "REM tasking\r\nmaxwait=2\r\nTIMESLICE=32,256\r\nTHREADS=512\r\npriority=absolute\r\n",
+       Dump("2", "32,256", "512", true)},
+      {"an empty file", "", Dump("3", "default", "64", false)},
+      {"no file", std::nullopt, Dump("3", "default", "64", false)},
+      {"keys without values", "MAXWAIT=\r\nTIMESLICE=\r\nTHREADS=\r\nPRIORITY=\r\n",
+       Dump("3", "default", "64", false)},
+      {"the first of two lines counts", "THREADS=128\r\nTHREADS=1024\r\n",
+       Dump("3", "default", "128", false)},
+      {"absolute followed by more words", "PRIORITY=ABSOLUTE FIXED\r\n",
+       Dump("3", "default", "64", false)},
+      {"dynamic", "PRIORITY=DYNAMIC\r\n", Dump("3", "default", "64", false)},
+      {"a long value is shown whole", "TIMESLICE=" + kLongTimeslice + "\r\n",
+       Dump("3", kLongTimeslice, "64", false)},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(drive_.path() / "CONFIG.SYS");
+    if (c.config) WriteConfig(*c.config);
+    RunResult result = Run("dump\n");
+    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_EQ(result.output, c.dump) << c.what;
+  }
+}
+
+TEST_F(TaskingPageTest, SaveOfAnEmptyFileAddsMaxWaitAndThreads) {
+  WriteConfig("");
+  EXPECT_EQ(Run("main 990\n").output, "");
+  EXPECT_EQ(Config(), "MAXWAIT=3\r\nTHREADS=64\r\n");
+}
+
+TEST_F(TaskingPageTest, SaveWritesTheStatementsTheUserChanged) {
+  const std::string kBefore =
+      "MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n";
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string script;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"nothing changed", kBefore, "", kBefore},
+      {"nothing changed, in lower case and with bare keys",
+       "maxwait=\r\ntimeslice=\r\nthreads=128\r\npriority=absolute\r\nTHREADS=1024\r\n", "",
+       "maxwait=\r\ntimeslice=\r\nthreads=128\r\npriority=absolute\r\nTHREADS=1024\r\n"},
+      {"max. wait and threads", kBefore, "text 3 5\ntext 5 512\n",
+       "MAXWAIT=5\r\nTIMESLICE=32,256\r\nTHREADS=512\r\nPRIORITY=DYNAMIC\r\n"},
+      {"empty max. wait", kBefore, "text 3 \n",
+       "MAXWAIT=\r\nTIMESLICE=32,256\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
+      {"empty threads", kBefore, "text 5 \n",
+       "MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=\r\nPRIORITY=DYNAMIC\r\n"},
+      {"a new time slice", kBefore, "text 7 64,128\n",
+       "MAXWAIT=3\r\nTIMESLICE=64,128\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
+      {"an empty time slice", kBefore, "text 7 \n",
+       "MAXWAIT=3\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
+      {"time slice DEFAULT", kBefore, "text 7 DEFAULT\n",
+       "MAXWAIT=3\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
+      {"absolute", kBefore, "click 6\n",
+       "MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=256\r\nPRIORITY=ABSOLUTE\r\n"},
+      {"dynamic removes the statement", "PRIORITY=absolute\r\nMAXWAIT=3\r\nTHREADS=64\r\n",
+       "click 4\n", "MAXWAIT=3\r\nTHREADS=64\r\n"},
+      {"a time slice typed when there was none", "MAXWAIT=3\r\nTHREADS=64\r\n", "text 7 32,248\n",
+       "MAXWAIT=3\r\nTHREADS=64\r\nTIMESLICE=32,248\r\n"},
+      {"a second Save writes a value typed back", kBefore,
+       "text 3 5\nmain 990\ntext 3 3\nclick 6\nmain 990\nclick 4\n",
+       "MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=256\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.config);
+    RunResult result = Run(c.script + "main 990\n");
+    EXPECT_EQ(result.output, "") << c.what;
+    EXPECT_EQ(Config(), c.after) << c.what;
+  }
+}
+
+TEST_F(TaskingPageTest, AFailedRewriteIsShownOnceAndEndsSave) {
+  // A folder in the place of the temporary file stops every rewrite.
+  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
+  const std::string kBefore = "MAXWAIT=3\r\nTHREADS=256\r\n";
+  WriteConfig(kBefore);
+  EXPECT_EQ(Run("text 3 5\ntext 5 512\nmain 990\n").output, "box\tError\tError\tok\n");
+  EXPECT_EQ(Config(), kBefore);
+
+  std::filesystem::remove(drive_.path() / "CONFIG.SYS");
+  EXPECT_EQ(Run("main 990\n").output, "box\tError\tError\tok\n");
+  EXPECT_FALSE(drive_.Exists("CONFIG.SYS"));
+}
+
+TEST_F(TaskingPageTest, OptimizeProposesTheRecommendedValuesAndUndoPutsBackWhatItReplaced) {
+  const std::string kBefore =
+      "MAXWAIT=10\r\nTIMESLICE=" + kLongTimeslice + "\r\nTHREADS=1024\r\nPRIORITY=ABSOLUTE\r\n";
+  WriteConfig(kBefore);
+  RunResult result = Run("main 996\ndump\nclick 980\ndump\nmain 990\n");
+  EXPECT_EQ(result.output,
+            Dump("3", "default", "256", false, true) + Dump("10", kLongTimeslice, "1024", true));
+  EXPECT_EQ(Config(), kBefore);
+
+  // Undo stays at hand after a Save of the proposal.
+  result = Run("main 996\nmain 990\ndump\n");
+  EXPECT_EQ(result.output, Dump("3", "default", "256", false, true));
+  EXPECT_EQ(Config(), "MAXWAIT=3\r\nTHREADS=256\r\n");
+}
+
+TEST_F(TaskingPageTest, HelpEnterAndEsc) {
+  WriteConfig("MAXWAIT=2\r\n");
+  RunResult result = Run("key help\nkey enter\nkey esc\ndump\n");
+  EXPECT_EQ(result.output, "help\t8\n" + Dump("2", "default", "64", false));
+}
+
+TEST_F(TaskingPageTest, SaveWithoutChangesKeepsTheSampleBootDrive) {
+  std::filesystem::copy(MW_SOURCE_DIR "/examples", drive_.path(),
+                        std::filesystem::copy_options::recursive);
+  RunResult result = Run("main 990\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(Config(), testing::ReadFile(MW_SOURCE_DIR "/examples/CONFIG.SYS"));
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), testing::ReadFile(MW_SOURCE_DIR "/examples/AUTOEXEC.BAT"));
+}
+
+}  // namespace
+}  // namespace mw
