@@ -1,0 +1,46 @@
+#include "pages/cache_proposal.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "platform/system.h"
+
+namespace mw {
+namespace {
+
+/// The letters of the drives from C to Z that the drive map holds; A and B never count.
+std::string PresentDrivesFromC() {
+  std::uint32_t current = 0, drives = 0;
+  DosQueryCurrentDisk(current, drives);
+  std::string letters;
+  for (int drive = 2; drive < 26; ++drive)
+    if ((drives >> drive) & 1u) letters += static_cast<char>('A' + drive);
+  return letters;
+}
+
+}  // namespace
+
+void ProposeCacheSettings(HWND page, const CacheProposal& proposal, ControlSnapshot& undo) {
+  if (WinQueryButtonCheckstate(page, proposal.enabled) == 0) return;
+  undo = TakeSnapshot(page, proposal.undoControls);
+  std::uint32_t memory = 0;
+  if (unsigned rc = DosQuerySysInfo(QSV_TOTPHYSMEM, memory); rc != NO_ERROR) {
+    ShowError(page, "DosQuerySysInfo failure, rc == " + std::to_string(rc));
+    return;
+  }
+  WinSetDlgItemText(page, proposal.size, std::to_string(memory / 1024 / 20));
+  for (const ProposedText& fixed : proposal.fixedTexts)
+    WinSetDlgItemText(page, fixed.id, fixed.text);
+  WinCheckButton(page, proposal.lazyWrite, 1);
+  WinSetDlgItemText(page, proposal.autocheck, PresentDrivesFromC());
+  WinEnableControl(page, kUndoButton, true);
+}
+
+void UndoCacheProposal(HWND page, const ControlSnapshot& undo) {
+  RestoreSnapshot(page, undo);
+  WinEnableControl(page, kUndoButton, false);
+}
+
+}  // namespace mw

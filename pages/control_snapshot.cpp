@@ -1,0 +1,55 @@
+#include "pages/control_snapshot.h"
+
+#include <algorithm>
+
+namespace mw {
+namespace {
+
+bool IsCheckBox(HWND page, int id) {
+  HWND control = WinWindowFromID(page, id);
+  return control != nullptr && control->kind == WindowClass::Check;
+}
+
+ControlState StateOf(HWND page, int id) {
+  if (IsCheckBox(page, id)) return {id, "", WinQueryButtonCheckstate(page, id)};
+  return {id, WinQueryDlgItemText(page, id)};
+}
+
+const ControlState* Find(const ControlSnapshot& snapshot, int id) {
+  auto found = std::find_if(snapshot.begin(), snapshot.end(),
+                            [id](const ControlState& state) { return state.id == id; });
+  return found == snapshot.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+ControlSnapshot TakeSnapshot(HWND page, std::span<const int> ids) {
+  ControlSnapshot snapshot;
+  for (int id : ids) snapshot.push_back(StateOf(page, id));
+  return snapshot;
+}
+
+void RestoreSnapshot(HWND page, const ControlSnapshot& snapshot) {
+  for (const ControlState& state : snapshot) {
+    if (IsCheckBox(page, state.id))
+      WinCheckButton(page, state.id, state.check);
+    else
+      WinSetDlgItemText(page, state.id, state.text);
+  }
+}
+
+bool ControlsChanged(HWND page, const ControlSnapshot& loaded, std::span<const int> ids) {
+  return std::any_of(ids.begin(), ids.end(), [&](int id) {
+    const ControlState* state = Find(loaded, id);
+    return state == nullptr || *state != StateOf(page, id);
+  });
+}
+
+std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, std::size_t width) {
+  std::string text = WinQueryDlgItemText(page, id);
+  const ControlState* state = Find(loaded, id);
+  if (state != nullptr && state->text == text) return text;
+  return text.substr(0, width);
+}
+
+}  // namespace mw

@@ -1,0 +1,34 @@
+// The texts and check states of a page's controls, kept so that a page can put them back (its
+// Undo) or tell which of its statements the user changed since Load.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// One control's state: the text of an entry field, or the check state of a check box.
+struct ControlState {
+  int id;
+  std::string text;
+  int check = 0;
+  bool operator==(const ControlState&) const = default;
+};
+using ControlSnapshot = std::vector<ControlState>;
+
+/// The state of the controls `ids` of `page`.
+ControlSnapshot TakeSnapshot(HWND page, std::span<const int> ids);
+/// Puts every control of `snapshot` back into the state it holds, texts whole.
+void RestoreSnapshot(HWND page, const ControlSnapshot& snapshot);
+/// Whether any of the controls `ids` differs from its state in `loaded`.
+bool ControlsChanged(HWND page, const ControlSnapshot& loaded, std::span<const int> ids);
+/// The text of entry field `id` for a Save: whole while it is still the text that `loaded` holds
+/// for it, so that a value read from the file is written back unchanged; cut to `width`
+/// characters once the user has typed into it.
+std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, std::size_t width);
+
+}  // namespace mw

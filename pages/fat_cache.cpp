@@ -1,0 +1,151 @@
+// The FAT Cache page edits DISKCACHE=SIZE[,LW][,THRESHOLD][,AC:DRIVES]. Load shows every item
+// whole; Save rewrites the statement only when the user changed the page since Load, so that a
+// Save without changes leaves the line exactly as it stands.
+#include "pages/fat_cache.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "app/text.h"
+#include "engine/entries.h"
+#include "pages/cache_proposal.h"
+#include "pages/control_snapshot.h"
+
+namespace mw {
+namespace {
+
+constexpr int kLazyWrite = 3;
+constexpr int kEnabled = 4;
+constexpr int kSize = 5;
+constexpr int kThreshold = 6;
+constexpr int kAutocheck = 7;
+
+/// The controls that the Enabled check box switches on and off.
+constexpr std::array kCacheControls = {kSize, kThreshold, kAutocheck, kLazyWrite};
+/// Every control that the statement is made of.
+constexpr std::array kStatementControls = {kEnabled, kSize, kThreshold, kAutocheck, kLazyWrite};
+constexpr std::array kSwitch = {kEnabled};
+
+constexpr std::string_view kKey = "DISKCACHE=";
+/// The widths to which Save cuts what the user typed.
+constexpr std::size_t kSizeWidth = 5, kThresholdWidth = 5, kAutocheckWidth = 26;
+
+/// The controls as the last Load set them.
+ControlSnapshot Loaded;
+/// What the last optimize action replaced, for Undo.
+ControlSnapshot UndoSnapshot;
+
+void EnableCacheControls(HWND page, bool enable) {
+  for (int id : kCacheControls) WinEnableControl(page, id, enable);
+}
+
+/// Shows the items of a DISKCACHE= value. LW may stand anywhere; the threshold is the item after
+/// the comma that follows LW (or after the first comma) when it begins with a number other than
+/// 0; the drives run from AC: to the end of the value.
+void ShowValue(HWND page, const std::string& value) {
+  WinSetDlgItemText(page, kSize, value.substr(0, value.find(',')));
+  std::string upper = ToUpperAscii(value);
+  std::size_t lazyWrite = upper.find("LW");
+  WinCheckButton(page, kLazyWrite, lazyWrite != std::string::npos);
+  std::size_t comma = upper.find(',', lazyWrite == std::string::npos ? 0 : lazyWrite);
+  std::string threshold = "default";
+  if (comma != std::string::npos && TextToInt(upper.substr(comma + 1)) != 0)
+    threshold = SliceText(upper, comma + 1, std::min(upper.find(',', comma + 1), upper.size()));
+  std::size_t autocheck = upper.find("AC:");
+  WinSetDlgItemText(page, kAutocheck,
+                    autocheck == std::string::npos ? "" : upper.substr(autocheck + 3));
+  WinSetDlgItemText(page, kThreshold, threshold);
+  WinCheckButton(page, kEnabled, 1);
+}
+
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
+  for (int id : {kSize, kThreshold, kAutocheck}) WinSetDlgItemText(page, id, "");
+  WinCheckButton(page, kLazyWrite, 0);
+  WinCheckButton(page, kEnabled, 0);
+  EnableCacheControls(page, true);
+  std::string value = GetEntryValue(ConfigSysPath, kKey).value;
+  if (value.empty())
+    EnableCacheControls(page, false);
+  else
+    ShowValue(page, value);
+  Loaded = TakeSnapshot(page, kStatementControls);
+  return 0;
+}
+
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  if (WinQueryButtonCheckstate(page, kEnabled) == 0) {
+    // Only a cache that the user switched off is removed.
+    if (ControlsChanged(page, Loaded, kSwitch) &&
+        !DeleteEntry(ConfigSysPath, ConfigTempPath, kKey).empty())
+      ShowError(page, "Error deleting the FAT cache settings from CONFIG.SYS file.");
+    return 0;
+  }
+  if (!ControlsChanged(page, Loaded, kStatementControls)) return 0;
+  std::string size = FieldTextForSave(page, kSize, Loaded, kSizeWidth);
+  std::string threshold = FieldTextForSave(page, kThreshold, Loaded, kThresholdWidth);
+  std::string autocheck = FieldTextForSave(page, kAutocheck, Loaded, kAutocheckWidth);
+  if (size.empty()) {
+    ShowError(page, "FAT Cache Size field cannot be blank.");
+    return 0;
+  }
+  std::string value = size;
+  if (WinQueryButtonCheckstate(page, kLazyWrite) != 0) value += ",LW";
+  if (TextToInt(threshold) != 0) value += "," + threshold;
+  if (!autocheck.empty()) value += ",AC:" + autocheck;
+  if (!SetEntry(ConfigSysPath, ConfigTempPath, kKey, value).empty())
+    ShowError(page, "Error writing the FAT cache settings to CONFIG.SYS file.");
+  return 0;
+}
+
+constexpr ProposedText kProposedTexts[] = {{kThreshold, "32"}};
+
+constexpr CacheProposal kProposal = {
+    .enabled = kEnabled,
+    .size = kSize,
+    .autocheck = kAutocheck,
+    .lazyWrite = kLazyWrite,
+    .undoControls = kCacheControls,
+    .fixedTexts = kProposedTexts,
+};
+
+MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
+  ProposeCacheSettings(page, kProposal, UndoSnapshot);
+  return 0;
+}
+
+MRESULT Undo(HWND page, unsigned, MPARAM, MPARAM) {
+  UndoCacheProposal(page, UndoSnapshot);
+  return 0;
+}
+
+MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
+  if (SHORT1FROMMP(mp1) == kEnabled && SHORT2FROMMP(mp1) == BN_CLICKED)
+    EnableCacheControls(page, WinQueryButtonCheckstate(page, kEnabled) != 0);
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage}, {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize}, {kUndoCommand, Undo},
+};
+
+MRESULT Command(HWND page, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, page, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, Load},    {WM_HELP, ShowPageHelp<2>}, {WM_CONTROL, Control},
+    {WM_COMMAND, Command}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpFATSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

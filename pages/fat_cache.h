@@ -1,0 +1,11 @@
+// The FAT Cache page: the DISKCACHE= statement of CONFIG.SYS.
+#pragma once
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The dialog procedure of the FAT Cache page (dialog 2).
+MRESULT wpFATSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw

@@ -1,0 +1,32 @@
+#include "resources/dialogs.h"
+
+namespace mw {
+namespace {
+
+constexpr ControlTemplate kControls[] = {
+    {WindowClass::GroupBox, kNoId, "", {4, 116, 192, 22}},
+    {WindowClass::Static,
+     kNoId,
+     "FAT Disk Cache Settings",
+     {10, 121, 180, 11},
+     SS_HEADING,
+     "10.Helv"},
+    {WindowClass::GroupBox, kNoId, "", {4, 14, 192, 100}},
+    {WindowClass::Check, 4, "~Enabled", {10, 98, 60, 10}},
+    {WindowClass::Static, kNoId, "~Size:", {10, 82, 46, 8}},
+    {WindowClass::Entry, 5, "", {58, 82, 40, 8}},
+    {WindowClass::Static, kNoId, "~Threshold:", {10, 70, 46, 8}},
+    {WindowClass::Entry, 6, "", {58, 70, 40, 8}},
+    {WindowClass::Static, kNoId, "~Autocheck:", {10, 58, 46, 8}},
+    {WindowClass::Entry, 7, "", {58, 58, 104, 8}},
+    {WindowClass::Check, 3, "~LazyWrite enabled", {10, 42, 86, 10}},
+    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+};
+
+}  // namespace
+
+const DialogTemplate kFatCacheDialogTemplate = {
+    2, "", {0, 0, 200, 140}, 0, "10.Helv", kControls,
+};
+
+}  // namespace mw
