@@ -1,0 +1,30 @@
+#include "user/about.h"
+
+#include "app/pageframework.h"
+
+namespace mw {
+namespace {
+
+// The template supplies every text; the page reads and writes nothing.
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},
+    {DID_CANCEL, KeepPage},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, DoNothing},   {WM_HELP, ShowPageHelp<12>}, {WM_CONTROL, DoNothing},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpAboutPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

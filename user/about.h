@@ -1,0 +1,11 @@
+// The About page: the product's name, version, notice and support lines, icon and picture.
+#pragma once
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The dialog procedure of the About page (dialog 12, tab "About").
+MRESULT wpAboutPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw

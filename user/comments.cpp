@@ -1,0 +1,94 @@
+#include "user/comments.h"
+
+#include <cstdio>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "engine/entries.h"
+#include "platform/help.h"
+
+namespace mw {
+namespace {
+
+enum : int { kConfigComment = 3, kAutoexecComment = 4 };
+constexpr std::size_t kCommentLimit = 60;
+constexpr int kHelpPanel = 15;
+
+/// Where each comment goes and what a failure says.
+struct CommentFile {
+  int field;
+  const char* prefix;
+  const std::string* path;
+  std::string_view temp;
+  const char* error;
+};
+
+constexpr CommentFile kCommentFiles[] = {
+    {kConfigComment, "REM * ", &ConfigSysPath, ConfigTempPath,
+     "Unable to insert comments in CONFIG.SYS file."},
+    {kAutoexecComment, "@REM * ", &AutoexecPath, AutoexecTempPath,
+     "Unable to insert comments in AUTOEXEC.BAT file."},
+};
+
+MRESULT Load(HWND dialog, unsigned, MPARAM, MPARAM) {
+  for (const CommentFile& file : kCommentFiles) WinSetTextLimit(dialog, file.field, kCommentLimit);
+  return 0;
+}
+
+/// Stamps each comment typed, as typed, as the new first line of its file. A failure keeps the
+/// dialog open; what was inserted before it stays.
+MRESULT Insert(HWND dialog, unsigned, MPARAM, MPARAM) {
+  for (const CommentFile& file : kCommentFiles) {
+    std::string comment = WinQueryDlgItemText(dialog, file.field);
+    if (comment.empty()) continue;
+    std::string line = file.prefix + DateStamp(DosGetDateTime()) + " -- " + comment;
+    if (!InsertEntry(*file.path, file.temp, "", line).empty()) {
+      ShowError(dialog, file.error);
+      return 0;
+    }
+  }
+  WinDismissDlg(dialog, 1);
+  return 0;
+}
+
+MRESULT Cancel(HWND dialog, unsigned, MPARAM, MPARAM) {
+  WinDismissDlg(dialog, 0);
+  return 0;
+}
+
+/// Without a help instance the Help button does nothing, and says nothing.
+MRESULT Help(HWND, unsigned, MPARAM, MPARAM) {
+  WinSendMsg(HelpInstance, HM_DISPLAY_HELP, MPFROM2SHORT(kHelpPanel, 0), HM_RESOURCEID);
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, Insert},
+    {DID_CANCEL, Cancel},
+};
+
+MRESULT Command(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, Load},
+    {WM_HELP, Help},
+    {WM_CONTROL, DoNothing},
+    {WM_COMMAND, Command},
+};
+
+}  // namespace
+
+std::string DateStamp(const DateTime& time) {
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%d/%d/%d, %d:%02d", time.month, time.day, time.year,
+                time.hour, time.minute);
+  return stamp;
+}
+
+MRESULT CommentsDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

@@ -1,0 +1,18 @@
+// The comments dialog: a dated remark stamped at the top of CONFIG.SYS and AUTOEXEC.BAT after a
+// Save.
+#pragma once
+
+#include <string>
+
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace mw {
+
+/// A date and time as the program writes them: month/day/year, hour:minute ("7/3/1994, 9:05").
+std::string DateStamp(const DateTime& time);
+
+/// The dialog procedure of the comments dialog (dialog 15, "Insert comments").
+MRESULT CommentsDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw
