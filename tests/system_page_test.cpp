@@ -1,0 +1,371 @@
+// The System page, driven through the script runner on a boot drive in a temporary folder: Load,
+// Save of its six statements with every refusal and failure, the optimize action with the disk
+// cache pages' Enabled check boxes, and Undo.
+#include "pages/system_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "engine/entries.h"
+#include "platform/files.h"
+#include "resources/dialogs.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+using testing::RunResult;
+using testing::RunScript;
+using testing::TempFolder;
+
+/// The program with only the given pages of its own, so that Save and the optimize action reach
+/// no other page.
+ProgramWindows OnlyPages(std::initializer_list<PageIndex> pages) {
+  ProgramWindows windows = ProgramParts;
+  for (PageInfo& page : windows.pages) page.proc = nullptr;
+  for (PageIndex page : pages) windows.pages[page].proc = ProgramParts.pages[page].proc;
+  windows.commentsDialog = nullptr;
+  return windows;
+}
+
+// Stand-ins for the FAT cache and HPFS cache pages: nothing but their Enabled check box.
+constexpr ControlTemplate kCachePageControls[] = {
+    {WindowClass::Check, 4, "~Enabled", {10, 100, 60, 10}},
+};
+constexpr DialogTemplate kFatCacheStandIn = {2, "",        {0, 0, 200, 140},
+                                             0, "10.Helv", kCachePageControls};
+constexpr DialogTemplate kHpfsCacheStandIn = {10, "",        {0, 0, 200, 140},
+                                              0,  "10.Helv", kCachePageControls};
+
+const DialogTemplate* DialogsWithCacheStandIns(int id) {
+  if (id == kFatCacheStandIn.id) return &kFatCacheStandIn;
+  if (id == kHpfsCacheStandIn.id) return &kHpfsCacheStandIn;
+  return FindDialogTemplate(id);
+}
+
+MRESULT wpCacheStandIn(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(window, message, mp1, mp2);
+}
+
+/// The System page with stand-ins for both cache pages.
+ProgramWindows SystemPageWithCacheStandIns() {
+  ProgramWindows windows = OnlyPages({kSystemPage});
+  windows.dialogs = DialogsWithCacheStandIns;
+  windows.pages[kFatCachePage].proc = wpCacheStandIn;
+  windows.pages[kHpfsCachePage].proc = wpCacheStandIn;
+  return windows;
+}
+
+/// What the page shows.
+struct Shown {
+  std::string buffers = "30";
+  std::string prompt = "$i[$p]";
+  bool protectOnly = false, priorityDiskIo = false, keys = false, undelete = false;
+  bool undo = false;
+};
+
+std::string Check(int id, const char* text, bool checked) {
+  return "control\t" + std::to_string(id) + "\tcheck\tenabled\t" +
+         (checked ? "checked" : "unchecked") + "\t" + text + "\n";
+}
+
+std::string PageDump(const Shown& shown) {
+  return "control\t3\tentry\tenabled\t-\t" + shown.buffers + "\n" +
+         "control\t10\tentry\tenabled\t-\t" + shown.prompt + "\n" +
+         Check(5, "~Protected mode Only", shown.protectOnly) +
+         Check(7, "P~riority Disk I/O", shown.priorityDiskIo) + Check(8, "~Keys On", shown.keys) +
+         Check(9, "~Undelete", shown.undelete) + "control\t980\tbutton\t" +
+         (shown.undo ? "enabled" : "disabled") + "\t-\tUndo\n";
+}
+
+std::string Box(const std::string& title, const std::string& text) {
+  return "box\t" + title + "\t" + text + "\tok\n";
+}
+
+const std::string kAllSix =
+    "BUFFERS=50\r\nSET PROMPT=$p$g\r\nSET KEYS=ON\r\nPROTECTONLY=YES\r\n"
+    "PRIORITY_DISK_IO=YES\r\nSET DELDIR=C:\\DELETE,512;\r\n";
+const std::string kRestart =
+    "box\tRestart\tDiscard the changes that are not saved and reload all pages from CONFIG.SYS "
+    "and AUTOEXEC.BAT?\tyes\n";
+
+class SystemPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+  }
+
+  /// Runs `script` on the page with `config` as CONFIG.SYS (none: no such file).
+  RunResult Run(const std::optional<std::string>& config, const std::string& script,
+                const ProgramWindows& windows = OnlyPages({kSystemPage})) {
+    if (config)
+      drive_.Write("CONFIG.SYS", *config);
+    else
+      std::filesystem::remove(drive_.path() / "CONFIG.SYS");
+    return RunScript(drive_, "page System\n" + script, {"--memory", "16M"}, windows);
+  }
+
+  TempFolder drive_;
+};
+
+TEST_F(SystemPageTest, Load) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> config;
+    Shown shown;
+  };
+  const std::string longPrompt = "$e[32;40m$p$e[0m " + std::string(40, '>');
+  const Case cases[] = {
+      {"none of the six statements", "FILES=20\r\n", {}},
+      {"no CONFIG.SYS", std::nullopt, {}},
+      {"all six", kAllSix, {"50", "$p$g", true, true, true, true}},
+      {"switches ignore case",
+       "set keys=on\r\nProtectOnly=yes\r\nPRIORITY_DISK_IO=Yes\r\nset deldir=x\r\n",
+       {"30", "$i[$p]", true, true, true, true}},
+      {"only the exact words check the switches",
+       "SET KEYS=ON \r\nPROTECTONLY=Y\r\nPRIORITY_DISK_IO=NO\r\n",
+       {}},
+      {"keys without values show the defaults",
+       "BUFFERS=\r\nSET PROMPT=\r\nSET KEYS=\r\nSET DELDIR=\r\n",
+       {}},
+      {"the first of two statements", "BUFFERS=40\r\nBUFFERS=60\r\n", {"40"}},
+      {"values are shown whole",
+       "BUFFERS=" + std::string(40, '9') + "\r\nSET PROMPT=" + longPrompt,
+       {std::string(40, '9'), longPrompt}},
+      {"the commented statement does not check Undelete", "REM SET DELDIR=C:\\DELETE,512;\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    // Restart loads the page a second time: it shows the same.
+    RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.output, PageDump(c.shown) + kRestart + PageDump(c.shown)) << c.name;
+  }
+}
+
+TEST_F(SystemPageTest, Save) {
+  const std::string buffersOver = Box("Error", "BUFFERS value must not be over 100.");
+  const std::string noTemplate =
+      Box("Warning", "REM SET DELDIR statement not found in CONFIG.SYS; Please see online Help.");
+  const std::string absentWritten =
+      "BUFFERS=30\r\nSET PROMPT=$i[$p]\r\nPROTECTONLY=NO\r\nPRIORITY_DISK_IO=NO\r\nSET "
+      "KEYS=OFF\r\n";
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string script;  // what the user does before Save
+    std::string output;
+    std::string saved;  // the CONFIG.SYS after Save
+  };
+  const Case cases[] = {
+      {"absent statements are added in order", "FILES=20\r\n", "", "",
+       "FILES=20\r\n" + absentWritten},
+      {"typed values and clicked switches", kAllSix,
+       "text 3 100\ntext 10 [$p]\nclick 5\nclick 7\nclick 8\n", "",
+       "BUFFERS=100\r\nSET PROMPT=[$p]\r\nSET KEYS=OFF\r\nPROTECTONLY=NO\r\n"
+       "PRIORITY_DISK_IO=NO\r\nSET DELDIR=C:\\DELETE,512;\r\n"},
+      {"switches checked", "PROTECTONLY=NO\r\nPRIORITY_DISK_IO=NO\r\nSET KEYS=OFF\r\n",
+       "click 5\nclick 7\nclick 8\n", "",
+       "PROTECTONLY=YES\r\nPRIORITY_DISK_IO=YES\r\nSET KEYS=ON\r\nBUFFERS=30\r\n"
+       "SET PROMPT=$i[$p]\r\n"},
+      {"buffers over 100: nothing written", kAllSix, "text 3 101\nclick 8\n", buffersOver, kAllSix},
+      {"buffers read as a number", kAllSix, "text 3  101x\n", buffersOver, kAllSix},
+      {"buffers -5 written as typed", kAllSix, "text 3 -5\n", "",
+       "BUFFERS=-5\r\n" + kAllSix.substr(12)},
+      {"buffers abc written as typed", kAllSix, "text 3 abc\n", "",
+       "BUFFERS=abc\r\n" + kAllSix.substr(12)},
+      {"buffers empty written as typed", kAllSix, "text 3\n", "",
+       "BUFFERS=\r\n" + kAllSix.substr(12)},
+      {"a switch clicked twice is left as the file holds it",
+       "SET KEYS=on\r\nPROTECTONLY=Y\r\nPRIORITY_DISK_IO=YES \r\n",
+       "click 8\nclick 8\nclick 5\nclick 5\nclick 7\nclick 7\n", "",
+       "SET KEYS=on\r\nPROTECTONLY=Y\r\nPRIORITY_DISK_IO=YES \r\n"
+       "BUFFERS=30\r\n"
+       "SET PROMPT=$i[$p]\r\n"},
+      {"switches the user changes are written in upper case", "SET KEYS=on\r\nPROTECTONLY=Y\r\n",
+       "click 8\nclick 5\n", "",
+       "SET KEYS=OFF\r\nPROTECTONLY=YES\r\nBUFFERS=30\r\nSET PROMPT=$i[$p]\r\n"
+       "PRIORITY_DISK_IO=NO\r\n"},
+      {"Undelete takes the commented statement's value", "REM SET DELDIR=C:\\DELETE,512;\r\n",
+       "click 9\n", "",
+       "REM SET DELDIR=C:\\DELETE,512;\r\n" + absentWritten + "SET DELDIR=C:\\DELETE,512;\r\n"},
+      {"Undelete unchecked removes only the active statement",
+       "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix, "click 9\n", "",
+       "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix.substr(0, kAllSix.size() - 27)},
+      {"Undelete without the commented statement: the five before are written", "FILES=20\r\n",
+       "text 3 40\nclick 9\n", noTemplate,
+       "FILES=20\r\nBUFFERS=40\r\nSET PROMPT=$i[$p]\r\nPROTECTONLY=NO\r\n"
+       "PRIORITY_DISK_IO=NO\r\nSET KEYS=OFF\r\n"},
+      {"Undelete left checked needs no commented statement", "REM SET DELDIR=\r\n" + kAllSix,
+       "click 9\nclick 9\ntext 3 40\n", "",
+       "REM SET DELDIR=\r\nBUFFERS=40\r\n" + kAllSix.substr(12)},
+      {"Undelete checked with an empty commented statement", "REM SET DELDIR=\r\n", "click 9\n",
+       noTemplate, "REM SET DELDIR=\r\n" + absentWritten},
+      {"Undelete left checked keeps the active statement",
+       "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix.substr(0, kAllSix.size() - 27) +
+           "SET DELDIR=D:\\TRASH,100;\r\n",
+       "", "",
+       "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix.substr(0, kAllSix.size() - 27) +
+           "SET DELDIR=D:\\TRASH,100;\r\n"},
+      {"an empty SET DELDIR= left unchecked stays", "SET DELDIR=\r\n", "", "",
+       "SET DELDIR=\r\n" + absentWritten},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.config, c.script + "main 990\n");
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.output, c.output) << c.name;
+    EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.saved) << c.name;
+  }
+}
+
+TEST_F(SystemPageTest, SaveWithoutChangesKeepsTheStatements) {
+  const std::string configs[] = {
+      kAllSix,
+      "buffers=90\r\nset prompt=$p$g \r\nset keys=On\r\nprotectonly=no\r\n"
+      "priority_disk_io=yes\r\nset deldir=C:\\DELETE,512;\r\n",
+      "BUFFERS=\r\nSET PROMPT=\r\nSET KEYS=\r\nPROTECTONLY=\r\nPRIORITY_DISK_IO=\r\n"
+      "SET DELDIR=\r\n",
+  };
+  for (const std::string& config : configs) {
+    RunResult result = Run(config, "main 990\n");
+    EXPECT_EQ(result.output, "") << config;
+    // The engine writes each key as the page names it; the values stay as they were.
+    EXPECT_EQ(ToUpperAscii(drive_.Read("CONFIG.SYS")), ToUpperAscii(config)) << config;
+  }
+  RunResult result = Run(kAllSix, "main 990\n");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), kAllSix);
+}
+
+TEST_F(SystemPageTest, SaveThatCannotWrite) {
+  const std::string config = "REM SET DELDIR=C:\\DELETE,512;\r\nFILES=20\r\n";
+  struct Case {
+    int failingWrite;  // the engine call that cannot write its temporary file
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1, "", "Error writing BUFFERS setting to CONFIG.SYS file."},
+      {2, "", "Error writing PROMPT setting to CONFIG.SYS file."},
+      {3, "", "Error writing PROTECTONLY setting to CONFIG.SYS file."},
+      {4, "", "Error writing PRIORITY_DISK_IO setting to CONFIG.SYS file."},
+      {5, "", "Error writing SET KEYS setting to CONFIG.SYS file."},
+      {6, "click 9\n", "Error writing SET DELDIR setting to CONFIG.SYS file."},
+      {6, "", "Error deleting SET DELDIR setting from CONFIG.SYS file."},
+  };
+  for (const Case& c : cases) {
+    FailingFileSystem files(c.failingWrite, EACCES, {FileOperation::kOpenWrite});
+    ScopedFileSystem scope(files);
+    RunResult result = Run(config, c.script + "main 990\n");
+    EXPECT_EQ(result.output, Box("Error", c.message)) << c.message;
+    // The statements before the failing one are written, none after it.
+    std::string expected = config;
+    const char* added[] = {"BUFFERS=30", "SET PROMPT=$i[$p]", "PROTECTONLY=NO",
+                           "PRIORITY_DISK_IO=NO", "SET KEYS=OFF"};
+    for (int i = 0; i < c.failingWrite - 1; ++i) expected += std::string(added[i]) + "\r\n";
+    EXPECT_EQ(drive_.Read("CONFIG.SYS"), expected) << c.message;
+  }
+}
+
+TEST_F(SystemPageTest, OptimizeWithTheCachePages) {
+  struct Case {
+    const char* name;
+    std::string cacheClicks;
+    std::string buffers;
+  };
+  const Case cases[] = {
+      {"HPFS cache only", "page HPFS Cache\nclick 4\n", "3"},
+      {"FAT cache only", "page FAT Cache\nclick 4\n", "50"},
+      {"both caches", "page FAT Cache\nclick 4\npage HPFS Cache\nclick 4\n", "30"},
+      {"neither cache", "", "90"},
+  };
+  const std::string config =
+      "BUFFERS=90\r\nSET PROMPT=$p$g\r\nSET KEYS=ON\r\nPROTECTONLY=YES\r\nPRIORITY_DISK_IO=NO\r\n";
+  const Shown loaded{"90", "$p$g", true, false, true, false};
+  for (const Case& c : cases) {
+    RunResult result = Run(config, c.cacheClicks + "page System\nmain 996\ndump\nclick 980\ndump\n",
+                           SystemPageWithCacheStandIns());
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    Shown optimized = loaded;
+    optimized.buffers = c.buffers;
+    optimized.priorityDiskIo = true;
+    optimized.undo = true;
+    EXPECT_EQ(result.output, PageDump(optimized) + PageDump(loaded)) << c.name;
+    EXPECT_EQ(drive_.Read("CONFIG.SYS"), config) << c.name;
+  }
+}
+
+TEST_F(SystemPageTest, OptimizeWithoutTheCachePages) {
+  RunResult result = Run("BUFFERS=90\r\n", "main 996\ndump\n");
+  Shown shown{"90"};
+  shown.priorityDiskIo = true;
+  shown.undo = true;
+  EXPECT_EQ(result.output, PageDump(shown));
+}
+
+TEST_F(SystemPageTest, OptimizeWithTheProgramsCachePages) {
+  // The program's own cache pages, those that it has, from a file without any disk cache.
+  const bool fat = ProgramParts.pages[kFatCachePage].proc != nullptr;
+  const bool hpfs = ProgramParts.pages[kHpfsCachePage].proc != nullptr;
+  if (!fat && !hpfs) GTEST_SKIP() << "the program has no cache page yet";
+  std::string clicks;
+  if (fat) clicks += "page FAT Cache\nclick 4\n";
+  if (hpfs) clicks += "page HPFS Cache\nclick 4\n";
+  RunResult result = Run("BUFFERS=90\r\n", clicks + "page System\nmain 996\ndump\n",
+                         OnlyPages({kSystemPage, kFatCachePage, kHpfsCachePage}));
+  Shown shown{fat && hpfs ? "30" : fat ? "50" : "3"};
+  shown.priorityDiskIo = true;
+  shown.undo = true;
+  EXPECT_EQ(result.output, PageDump(shown));
+}
+
+TEST_F(SystemPageTest, UndoPutsBackWhatTheOptimizeActionFound) {
+  // Undo leaves Undelete alone and gives back texts whole, also those longer than typing allows.
+  const std::string longPrompt = "$p " + std::string(120, '>');
+  RunResult result =
+      Run("BUFFERS=1000\r\nSET PROMPT=" + longPrompt + "\r\nPRIORITY_DISK_IO=NO\r\n",
+          "page FAT Cache\nclick 4\npage System\ntext 3 45678\nclick 5\nmain 996\nclick 8\n"
+          "click 9\nclick 980\ndump\n",
+          SystemPageWithCacheStandIns());
+  Shown shown{"45678", longPrompt, true, false, false, true};
+  EXPECT_EQ(result.output, PageDump(shown));
+}
+
+TEST_F(SystemPageTest, UndoStaysEnabledAcrossSaveAndRestart) {
+  RunResult result =
+      Run(kAllSix, "click 7\nmain 996\nmain 990\nanswer yes\nmain 994\ndump\nclick 980\ndump\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  Shown afterSave{"50", "$p$g", true, true, true, true, true};
+  Shown undone = afterSave;
+  undone.priorityDiskIo = false;
+  undone.undo = false;
+  EXPECT_EQ(result.output, kRestart + PageDump(afterSave) + PageDump(undone));
+}
+
+TEST_F(SystemPageTest, HelpAndKeys) {
+  RunResult result = Run(kAllSix, "text 3 7\nkey enter\nkey esc\nkey help\ndump\n");
+  Shown shown{"7", "$p$g", true, true, true, true};
+  EXPECT_EQ(result.output, "help\t7\n" + PageDump(shown));
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), kAllSix);
+}
+
+TEST_F(SystemPageTest, SampleBootDriveSavedWithoutChanges) {
+  std::filesystem::copy(
+      std::filesystem::path(MW_SOURCE_DIR) / "examples", drive_.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::string config = drive_.Read("CONFIG.SYS");
+  const std::string autoexec = drive_.Read("AUTOEXEC.BAT");
+  RunResult result = RunScript(drive_, "main 990\n", {}, OnlyPages({kSystemPage}));
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), autoexec);
+}
+
+}  // namespace
+}  // namespace mw
