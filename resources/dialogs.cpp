@@ -7,8 +7,11 @@ const DialogTemplate* const kDialogs[] = {
     &kMainDialogTemplate,
     &kAboutDialogTemplate,
     &kCommentsDialogTemplate,
+    &kUserDialogTemplate,
     &kTaskingDialogTemplate,
+    &kStartupDialogTemplate,
     &kFatCacheDialogTemplate,
+    &kHpfsCacheDialogTemplate,
     &kSwapFileDialogTemplate,
     &kSystemDialogTemplate,
 };

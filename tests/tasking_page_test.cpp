@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/testing.h"
+#include "tests/page_testing.h"
 
 namespace mw {
 namespace {
@@ -14,13 +14,6 @@ namespace {
 using testing::RunResult;
 using testing::RunScript;
 using testing::TempFolder;
-
-ProgramWindows OnlyTaskingPage() {
-  ProgramWindows windows = ProgramParts;
-  for (std::size_t page = 0; page < kPageCount; ++page)
-    if (page != kTaskingPage) windows.pages[page].proc = nullptr;
-  return windows;
-}
 
 /// The page as `dump` prints it.
 std::string Dump(const std::string& maxWait, const std::string& timeslice,
@@ -37,7 +30,7 @@ class TaskingPageTest : public ::testing::Test {
   void SetUp() override { drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n"); }
 
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Task Settings\n" + script, {}, OnlyTaskingPage());
+    return RunScript(drive_, "page Task Settings\n" + script, {}, testing::OnlyPage(kTaskingPage));
   }
   void WriteConfig(const std::string& content) { drive_.Write("CONFIG.SYS", content); }
   std::string Config() const { return drive_.Read("CONFIG.SYS"); }
@@ -163,12 +156,11 @@ TEST_F(TaskingPageTest, HelpEnterAndEsc) {
 }
 
 TEST_F(TaskingPageTest, SaveWithoutChangesKeepsTheSampleBootDrive) {
-  std::filesystem::copy(MW_SOURCE_DIR "/examples", drive_.path(),
-                        std::filesystem::copy_options::recursive);
+  testing::CopySampleBootDrive(drive_);
   RunResult result = Run("main 990\n");
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(Config(), testing::ReadFile(MW_SOURCE_DIR "/examples/CONFIG.SYS"));
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), testing::ReadFile(MW_SOURCE_DIR "/examples/AUTOEXEC.BAT"));
+  EXPECT_EQ(Config(), testing::SampleFile("CONFIG.SYS"));
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT"));
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// The Startup page shows SET AUTOSTART= as one check box per keyword and SET RESTARTOBJECTS= as a
+// choice of Yes, No and Startup Folders Only, the last with its Reboot Only qualifier. The choice
+// may be empty when the statement names none of the three.
+#include "pages/startup_page.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "engine/entries.h"
+#include "pages/loaded_statements.h"
+
+namespace mw {
+namespace {
+
+// Controls of the page.
+enum : int {
+  kProgramsBox = 3,
+  kTaskListBox = 4,
+  kFoldersBox = 5,
+  kConnectionsBox = 6,
+  kYesButton = 7,
+  kNoButton = 8,
+  kStartupFoldersButton = 9,
+  kRebootOnlyBox = 10,
+};
+/// No restart choice selected.
+constexpr int kNoChoice = 0;
+
+constexpr std::string_view kAutostartKey = "SET AUTOSTART=";
+constexpr std::string_view kRestartKey = "SET RESTARTOBJECTS=";
+
+/// A check box of the Autostart group and the keyword of SET AUTOSTART= it stands for.
+struct AutostartBox {
+  int id;
+  std::string_view keyword;
+};
+constexpr AutostartBox kAutostartBoxes[] = {
+    {kProgramsBox, "PROGRAMS"},
+    {kTaskListBox, "TASKLIST"},
+    {kFoldersBox, "FOLDERS"},
+    {kConnectionsBox, "CONNECTIONS"},
+};
+
+/// A restart choice and its keyword in SET RESTARTOBJECTS=, in the order Load tests them: a
+/// later match replaces an earlier one.
+struct RestartChoice {
+  int id;
+  std::string_view keyword;
+};
+constexpr RestartChoice kRestartChoices[] = {
+    {kYesButton, "YES"},
+    {kNoButton, "NO"},
+    {kStartupFoldersButton, "STARTUPFOLDERSONLY"},
+};
+constexpr std::string_view kRebootOnly = "REBOOTONLY";
+
+/// What the optimize action replaced, which Undo puts back.
+struct UndoRecord {
+  std::array<int, std::size(kAutostartBoxes)> autostart{};
+  int restartChoice = kNoChoice;
+  int rebootOnly = 0;
+  bool rebootOnlyEnabled = false;
+};
+UndoRecord Record;
+
+/// The statements as Load found them, so that Save leaves alone those the user did not change.
+LoadedStatements Statements;
+
+bool Contains(std::string_view text, std::string_view word) {
+  return text.find(word) != std::string_view::npos;
+}
+
+bool Checked(HWND page, int id) {
+  return WinQueryButtonCheckstate(page, id) != 0;
+}
+
+int SelectedRestartChoice(HWND page) {
+  for (const RestartChoice& choice : kRestartChoices)
+    if (Checked(page, choice.id)) return choice.id;
+  return kNoChoice;
+}
+
+/// Selects restart choice `id`, or none with kNoChoice.
+void SelectRestartChoice(HWND page, int id) {
+  for (const RestartChoice& choice : kRestartChoices)
+    WinCheckButton(page, choice.id, choice.id == id ? 1 : 0);
+}
+
+void SetRebootOnly(HWND page, int check, bool enabled) {
+  WinCheckButton(page, kRebootOnlyBox, check);
+  WinEnableControl(page, kRebootOnlyBox, enabled);
+}
+
+/// The keywords of the boxes that are set, separated by commas.
+std::string AutostartValue(HWND page) {
+  std::string value;
+  for (const AutostartBox& box : kAutostartBoxes) {
+    if (!Checked(page, box.id)) continue;
+    if (!value.empty()) value += ',';
+    value += box.keyword;
+  }
+  return value;
+}
+
+/// The keyword of the restart choice, with the Reboot Only qualifier of Startup Folders Only.
+std::string RestartValue(HWND page) {
+  int selected = SelectedRestartChoice(page);
+  std::string value;
+  for (const RestartChoice& choice : kRestartChoices)
+    if (choice.id == selected) value = choice.keyword;
+  if (selected == kStartupFoldersButton && Checked(page, kRebootOnlyBox))
+    value += "," + std::string(kRebootOnly);
+  return value;
+}
+
+MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+  EntryValue autostart = GetEntryValue(ConfigSysPath, kAutostartKey);
+  const std::string autostartValue = ToUpperAscii(autostart.value);
+  for (const AutostartBox& box : kAutostartBoxes)
+    WinCheckButton(page, box.id, Contains(autostartValue, box.keyword) ? 1 : 0);
+  Statements.Remember(ConfigSysPath, kAutostartKey, autostart.matched, AutostartValue(page));
+
+  EntryValue restart = GetEntryValue(ConfigSysPath, kRestartKey);
+  const std::string restartValue = ToUpperAscii(restart.value);
+  if (restartValue.empty()) {
+    SelectRestartChoice(page, kYesButton);
+    SetRebootOnly(page, 0, false);
+  } else {
+    int selected = kNoChoice;
+    for (const RestartChoice& choice : kRestartChoices)
+      if (Contains(restartValue, choice.keyword)) selected = choice.id;
+    SelectRestartChoice(page, selected);
+    SetRebootOnly(page, Contains(restartValue, kRebootOnly) ? 1 : 0,
+                  !Contains(restartValue, "YES") && !Contains(restartValue, "NO"));
+  }
+  Statements.Remember(ConfigSysPath, kRestartKey, restart.matched, RestartValue(page));
+  return 0;
+}
+
+MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+  const std::string autostart = AutostartValue(page);
+  if (!Contains(autostart, "FOLDERS") &&
+      !AskQuestion(page, "Warning", "Are you sure you want to disable the folders on startup?"))
+    return 0;
+  if (EngineResult result =
+          Statements.Write(ConfigSysPath, ConfigTempPath, kAutostartKey, autostart, autostart);
+      !result.empty()) {
+    ShowError(page, result);
+    return 0;
+  }
+  const std::string restart = RestartValue(page);
+  if (!Statements.Write(ConfigSysPath, ConfigTempPath, kRestartKey, restart, restart).empty())
+    ShowError(page, "Error writing settings from the STARTUP page!");
+  return 0;
+}
+
+MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+  for (std::size_t i = 0; i < std::size(kAutostartBoxes); ++i)
+    Record.autostart[i] = WinQueryButtonCheckstate(page, kAutostartBoxes[i].id);
+  Record.restartChoice = SelectedRestartChoice(page);
+  Record.rebootOnly = WinQueryButtonCheckstate(page, kRebootOnlyBox);
+  Record.rebootOnlyEnabled = WinIsWindowEnabled(WinWindowFromID(page, kRebootOnlyBox));
+  for (int id : {kProgramsBox, kTaskListBox, kFoldersBox}) WinCheckButton(page, id, 1);
+  SelectRestartChoice(page, kStartupFoldersButton);
+  SetRebootOnly(page, 1, true);
+  WinEnableControl(page, kUndoButton, true);
+  return 0;
+}
+
+MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
+  for (std::size_t i = 0; i < std::size(kAutostartBoxes); ++i)
+    WinCheckButton(page, kAutostartBoxes[i].id, Record.autostart[i]);
+  SelectRestartChoice(page, Record.restartChoice);
+  SetRebootOnly(page, Record.rebootOnly, Record.rebootOnlyEnabled);
+  WinEnableControl(page, kUndoButton, false);
+  return 0;
+}
+
+/// Reboot Only qualifies Startup Folders Only and is open only with that choice.
+MRESULT ControlPage(HWND page, unsigned, MPARAM mp1, MPARAM) {
+  if (SHORT2FROMMP(mp1) != BN_CLICKED) return 0;
+  switch (SHORT1FROMMP(mp1)) {
+    case kStartupFoldersButton:
+      if (Checked(page, kStartupFoldersButton))
+        WinEnableControl(page, kRebootOnlyBox, true);
+      else
+        SetRebootOnly(page, 0, false);
+      break;
+    case kYesButton:
+    case kNoButton:
+      SetRebootOnly(page, 0, false);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
+    {kSaveCommand, SavePage}, {kOptimizeCommand, OptimizePage},
+    {kUndoCommand, UndoPage},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<3>}, {WM_CONTROL, ControlPage},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpStartupPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

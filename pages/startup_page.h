@@ -1,0 +1,12 @@
+// The Startup page: what the desktop starts on its own, SET AUTOSTART= and SET RESTARTOBJECTS=
+// of CONFIG.SYS.
+#pragma once
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The dialog procedure of the Startup page (dialog 3, tab "Startup").
+MRESULT wpStartupPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw
