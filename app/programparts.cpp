@@ -1,6 +1,7 @@
 #include "app/pageframework.h"
 #include "pages/fat_cache.h"
 #include "pages/hpfs_cache.h"
+#include "pages/shell.h"
 #include "pages/startup_page.h"
 #include "pages/swap_file.h"
 #include "pages/system_page.h"
@@ -15,7 +16,7 @@ namespace mw {
 const ProgramWindows ProgramParts = {
     .dialogs = FindDialogTemplate,
     .pages = {{
-        {"Shell", 5, nullptr},
+        {"Shell", 5, wpShellPage},
         {"Startup", 3, wpStartupPage},
         {"Task Settings", 8, wpTaskingPage},
         {"Paths", 6, nullptr},

@@ -10,6 +10,7 @@ const DialogTemplate* const kDialogs[] = {
     &kUserDialogTemplate,
     &kTaskingDialogTemplate,
     &kStartupDialogTemplate,
+    &kShellDialogTemplate,
     &kFatCacheDialogTemplate,
     &kHpfsCacheDialogTemplate,
     &kSwapFileDialogTemplate,

@@ -1,0 +1,84 @@
+// The Shell page shows the two programs the system starts as its shells as editable file names;
+// Save asks before it writes a name that leads to no file.
+#include "pages/shell.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "engine/entries.h"
+#include "pages/loaded_statements.h"
+#include "platform/files.h"
+
+namespace mw {
+namespace {
+
+// Controls of the page.
+enum : int { kWorkplaceShellField = 3, kComspecField = 4 };
+
+/// A field of the page and the statement it holds.
+struct Field {
+  int id;
+  std::string_view key;
+};
+/// The fields in the order Load reads and Save writes them.
+constexpr Field kFields[] = {
+    {kWorkplaceShellField, "SET RUNWORKPLACE="},
+    {kComspecField, "SET COMSPEC="},
+};
+/// What the user can type into a field: a file name of the longest path.
+constexpr std::size_t kFileNameLimit = 144;
+
+/// The statements as Load found them, so that Save leaves alone those the user did not change.
+LoadedStatements Statements;
+
+MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+  for (const Field& field : kFields) {
+    WinSetTextLimit(page, field.id, kFileNameLimit);
+    EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
+    WinSetDlgItemText(page, field.id, entry.value);
+    Statements.Remember(ConfigSysPath, field.key, entry.matched, entry.value);
+  }
+  return 0;
+}
+
+/// Each name is written once it leads to a file or the user lets it be; No ends Save. A failed
+/// write is shown and Save goes on with the next name.
+MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+  for (const Field& field : kFields) {
+    const std::string name = WinQueryDlgItemText(page, field.id);
+    if (!FileExists(name) &&
+        !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??"))
+      return 0;
+    if (EngineResult result =
+            Statements.Write(ConfigSysPath, ConfigTempPath, field.key, name, name);
+        !result.empty())
+      ShowError(page, result);
+  }
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},        {DID_CANCEL, KeepPage},
+    {kSaveCommand, SavePage},  {kOptimizeCommand, DoNothing},
+    {kUndoCommand, DoNothing},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<5>}, {WM_CONTROL, DoNothing},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpShellPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

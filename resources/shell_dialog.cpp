@@ -1,0 +1,25 @@
+#include "resources/dialogs.h"
+
+namespace mw {
+namespace {
+
+constexpr ControlTemplate kControls[] = {
+    {WindowClass::GroupBox, kNoId, "", {4, 110, 192, 26}},
+    {WindowClass::Static,
+     kNoId,
+     "Shell/COMSPEC settings",
+     {10, 116, 180, 12},
+     SS_HEADING,
+     "10.Helv"},
+    {WindowClass::GroupBox, kNoId, "", {4, 56, 192, 48}},
+    {WindowClass::Static, kNoId, "Workplace Shell: ", {10, 84, 70, 8}},
+    {WindowClass::Entry, 3, "", {82, 84, 108, 8}},
+    {WindowClass::Static, kNoId, "COMSPEC: ", {10, 66, 70, 8}},
+    {WindowClass::Entry, 4, "", {82, 66, 108, 8}},
+};
+
+}  // namespace
+
+const DialogTemplate kShellDialogTemplate = {5, "", {0, 0, 200, 140}, 0, "10.Helv", kControls};
+
+}  // namespace mw
