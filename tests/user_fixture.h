@@ -13,14 +13,19 @@
 
 namespace mw::testing {
 
-/// One line per load of a stand-in page: its dialog id and the two files in use.
-inline std::vector<std::string> PageLoads;
+/// One line per load of a stand-in page, "<dialog id> <files in use>", and one line "in use
+/// <files in use>" each time Enter is pressed on one: the files in use are the two paths.
+inline std::vector<std::string> PageLog;
 
-inline MRESULT wpRecordingPage(HWND window, unsigned message, MPARAM, MPARAM) {
-  if (message == WM_INITDLG)
-    PageLoads.push_back(std::to_string(window->id) + " " + ConfigSysPath + " " + AutoexecPath);
+inline MRESULT wpRecordingPage(HWND window, unsigned message, MPARAM mp1, MPARAM) {
+  std::string files = ConfigSysPath + " " + AutoexecPath;
+  if (message == WM_INITDLG) PageLog.push_back(std::to_string(window->id) + " " + files);
+  if (message == WM_COMMAND && SHORT1FROMMP(mp1) == DID_OK) PageLog.push_back("in use " + files);
   return 0;
 }
+
+/// Script lines that log the files in use and turn back to the User Settings page.
+inline constexpr const char* kProbeFilesInUse = "page Shell\nkey enter\npage User Settings\n";
 
 /// The program's templates, and an empty page for each configuration page.
 inline const DialogTemplate* UserTestDialogs(int id) {

@@ -1,0 +1,159 @@
+#include "user/user_page.h"
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/text.h"
+#include "engine/entries.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+
+namespace mw {
+namespace {
+
+enum : int {
+  kConfigEdit = 3,
+  kConfigSelect = 4,
+  kAutoexecEdit = 5,
+  kAutoexecSelect = 6,
+  kConfigField = 7,
+  kAutoexecField = 8,
+  kSaveSettings = 10,
+  kCommentsCheck = 11,
+  kBackups = 12,
+  kSetBackups = 13,
+};
+constexpr std::size_t kPathLimit = 144;
+constexpr const char* kApplication = "MW";
+constexpr const char* kCommentsKey = "Enable Comments";
+
+/// The controls, profile key, file dialog and messages of each of the two files.
+struct UserFile {
+  int field;
+  int editCommand;
+  int selectCommand;
+  std::string* path;
+  std::string_view backupPath;
+  const char* key;
+  const char* selectTitle;
+  const char* selectFilter;
+  const char* missing;
+  const char* backupFailed;
+};
+
+constexpr UserFile kUserFiles[] = {
+    {kConfigField, kConfigEdit, kConfigSelect, &ConfigSysPath, ConfigBackupPath, "CONFIG.SYS",
+     "Select a CONFIG.SYS file", "CONFIG.*", "Unable to locate the specified CONFIG.SYS file.",
+     "Error copying CONFIG.SYS to backup file."},
+    {kAutoexecField, kAutoexecEdit, kAutoexecSelect, &AutoexecPath, AutoexecBackupPath,
+     "AUTOEXEC.BAT", "Select an AUTOEXEC.BAT file", "AUTOEXEC.*",
+     "Unable to locate the specified AUTOEXEC.BAT file.",
+     "Error copying AUTOEXEC.BAT to backup file."},
+};
+
+/// The file whose Edit or Select button sent `mp1`.
+const UserFile& FileOfCommand(MPARAM mp1) {
+  int command = SHORT1FROMMP(mp1);
+  return command == kAutoexecEdit || command == kAutoexecSelect ? kUserFiles[1] : kUserFiles[0];
+}
+
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
+  for (const UserFile& file : kUserFiles) {
+    WinSetTextLimit(page, file.field, kPathLimit);
+    WinSetDlgItemText(page, file.field, *file.path);
+  }
+  HINI profile = PrfOpenProfile(ProfilePath);
+  int enabled = profile ? PrfQueryProfileInt(profile, kApplication, kCommentsKey, 1) : 1;
+  PrfCloseProfile(profile);
+  WinCheckButton(page, kCommentsCheck, enabled != 0 ? 1 : 0);
+  return 0;
+}
+
+/// Puts the two fields in use and stores them and the comments switch in the profile. With
+/// `checkFiles`, a field that names no file ends it with a message: that path is in use already,
+/// but neither it nor any key after it is stored. A profile that cannot be opened changes nothing.
+void StoreSettings(HWND page, bool checkFiles) {
+  HINI profile = PrfOpenProfile(ProfilePath);
+  if (!profile) return;
+  for (const UserFile& file : kUserFiles) {
+    *file.path = WinQueryDlgItemText(page, file.field);
+    if (checkFiles && !FileExists(*file.path)) {
+      ShowError(page, file.missing);
+      PrfCloseProfile(profile);
+      return;
+    }
+    PrfWriteProfileString(profile, kApplication, file.key, *file.path);
+  }
+  CommentsEnabled = WinQueryButtonCheckstate(page, kCommentsCheck) != 0 ? 1 : 0;
+  PrfWriteProfileString(profile, kApplication, kCommentsKey, CommentsEnabled != 0 ? "1" : "0");
+  PrfCloseProfile(profile);
+}
+
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  StoreSettings(page, false);
+  return 0;
+}
+
+MRESULT SaveSettings(HWND page, unsigned, MPARAM, MPARAM) {
+  StoreSettings(page, true);
+  return 0;
+}
+
+MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM) {
+  for (const UserFile& file : kUserFiles) *file.path = WinQueryDlgItemText(page, file.field);
+  for (PageIndex other : kConfigurationPageOrder) WinSendMsg(PageWindows[other], WM_INITDLG, 0, 0);
+  return 0;
+}
+
+/// Opens the file that the field names, saved or not, in the editor.
+MRESULT Edit(HWND page, unsigned, MPARAM mp1, MPARAM) {
+  std::string path = WinQueryDlgItemText(page, FileOfCommand(mp1).field);
+  if (path.empty())
+    ShowError(page, "No File specified.");
+  else if (!StartEditor("E.EXE " + path))
+    ShowError(page, "Unable to start the editor.");
+  return 0;
+}
+
+/// Fills the field with the file chosen; the file is put in use only by Refresh or a Save.
+MRESULT Select(HWND page, unsigned, MPARAM mp1, MPARAM) {
+  const UserFile& file = FileOfCommand(mp1);
+  std::string path = file.selectFilter;
+  if (SelectFileDialog(page, file.selectTitle, path)) WinSetDlgItemText(page, file.field, path);
+  return 0;
+}
+
+/// Copies the files in use, not the ones the fields name, to their backup files.
+MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
+  if (!AskQuestion(page, "Set backups", "Set the current files as the backup files?")) return 0;
+  for (const UserFile& file : kUserFiles) {
+    if (!CopyFileLines(*file.path, file.backupPath).empty()) {
+      ShowError(page, file.backupFailed);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},         {DID_CANCEL, KeepPage},        {kConfigEdit, Edit},
+    {kConfigSelect, Select},    {kAutoexecEdit, Edit},         {kAutoexecSelect, Select},
+    {kRefreshCommand, Refresh}, {kSaveSettings, SaveSettings}, {kBackups, DoNothing},
+    {kSetBackups, SetBackups},  {kSaveCommand, Save},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, Load},        {WM_HELP, ShowPageHelp<11>}, {WM_CONTROL, DoNothing},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, SaveSettings},
+};
+
+}  // namespace
+
+MRESULT wpUserPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw
