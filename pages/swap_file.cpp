@@ -13,6 +13,8 @@
 #include "app/settings.h"
 #include "app/text.h"
 #include "engine/entries.h"
+#include "pages/control_snapshot.h"
+#include "pages/loaded_statements.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -21,18 +23,19 @@ namespace {
 
 // Controls of the page.
 constexpr int kSwapPathField = 5;
+constexpr int kUndoControls[] = {kSwapPathField};
 
 constexpr std::string_view kSwapPathKey = "SWAPPATH=";
 
-/// The value Load put into the field. Save writes it back as the file held it while the field
-/// still shows it, so that saving without changes leaves the statement as it was.
-std::string LoadedValue;
-/// The field text before the last optimize action, which Undo puts back.
-std::string UndoText;
+/// The statement as Load found it, so that Save leaves it alone while the user did not change it.
+LoadedStatements Statements;
+/// The field before the last optimize action, which Undo puts back.
+ControlSnapshot UndoSnapshot;
 
 MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
-  LoadedValue = GetEntryValue(ConfigSysPath, kSwapPathKey).value;
-  WinSetDlgItemText(page, kSwapPathField, LoadedValue);
+  const EntryValue entry = GetEntryValue(ConfigSysPath, kSwapPathKey);
+  WinSetDlgItemText(page, kSwapPathField, entry.value);
+  Statements.Remember(ConfigSysPath, kSwapPathKey, entry.matched, entry.value);
   return 0;
 }
 
@@ -51,9 +54,9 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
       ShowWarning(page, "Specified SWAP directory not found; Not saving.");
       return 0;
     }
-    if (text != LoadedValue) value = directory + '\\' + text.substr(blank);
+    value = directory + '\\' + text.substr(blank);
   }
-  if (!SetEntry(ConfigSysPath, ConfigTempPath, kSwapPathKey, value).empty())
+  if (!Statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, value).empty())
     ShowError(page, "Error writing SWAPPATH setting to CONFIG.SYS file.");
   return 0;
 }
@@ -74,14 +77,14 @@ std::uint32_t RecommendedSwapSize(std::uint32_t megabytes) {
 }
 
 MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoText = WinQueryDlgItemText(page, kSwapPathField);
+  UndoSnapshot = TakeSnapshot(page, kUndoControls);
   std::uint32_t bytes = 0;
   if (unsigned rc = DosQuerySysInfo(QSV_TOTPHYSMEM, bytes); rc != NO_ERROR) {
     ShowError(page, "DosQuerySysInfo failure, rc == " + std::to_string(rc));
     return 0;
   }
   const std::uint32_t size = RecommendedSwapSize(bytes / 1048576);
-  std::string text = UndoText;
+  std::string text = WinQueryDlgItemText(page, kSwapPathField);
   TrimBlanks(text);
   // An empty field names no directory to give a size to.
   if (text.empty()) return 0;
@@ -96,7 +99,7 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
-  WinSetDlgItemText(page, kSwapPathField, UndoText);
+  RestoreSnapshot(page, UndoSnapshot);
   WinEnableControl(page, kUndoButton, false);
   return 0;
 }

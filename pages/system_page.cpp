@@ -4,7 +4,7 @@
 // action sets the buffers from the state of the two disk cache pages.
 #include "pages/system_page.h"
 
-#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +13,8 @@
 #include "app/settings.h"
 #include "app/text.h"
 #include "engine/entries.h"
+#include "pages/control_snapshot.h"
+#include "pages/loaded_statements.h"
 
 namespace mw {
 namespace {
@@ -38,7 +40,7 @@ struct Statement {
   std::string_view writeError;
 };
 
-/// In the order in which Save writes them; they are also what Undo puts back.
+/// In the order in which Save writes them.
 constexpr Statement kStatements[] = {
     {"BUFFERS=", kBuffersField, false, "30", "", "",
      "Error writing BUFFERS setting to CONFIG.SYS file."},
@@ -51,83 +53,69 @@ constexpr Statement kStatements[] = {
     {"SET KEYS=", kKeysBox, true, "", "ON", "OFF",
      "Error writing SET KEYS setting to CONFIG.SYS file."},
 };
-constexpr std::size_t kStatementCount = std::size(kStatements);
+/// What Undo puts back: everything the optimize action may change and Keys On, not Undelete.
+constexpr int kUndoControls[] = {kBuffersField, kPromptField, kKeysBox, kProtectOnlyBox,
+                                 kPriorityDiskIoBox};
 
 constexpr std::string_view kDelDirKey = "SET DELDIR=";
 /// The commented statement that holds the value Undelete puts into SET DELDIR=.
 constexpr std::string_view kDelDirTemplateKey = "REM SET DELDIR=";
 
-/// What a control shows: an entry field's text, a check box's state.
-struct ControlState {
-  std::string text;
-  int check = 0;
-  bool operator==(const ControlState&) const = default;
-};
+/// The statements as Load found them, so that Save leaves alone those the user did not change.
+LoadedStatements Statements;
+/// The controls of kUndoControls before the last optimize action.
+ControlSnapshot UndoSnapshot;
 
-ControlState QueryState(HWND page, int control) {
-  return {WinQueryDlgItemText(page, control), WinQueryButtonCheckstate(page, control)};
-}
-
-/// What Load read of a statement and what its control showed then. A statement that the file
-/// holds is written back with the value it had while its control still shows what Load put
-/// there, so that saving without changes leaves it as it was (on, Y or a blank after YES stay).
-struct LoadedStatement {
-  EntryValue entry;
-  ControlState shown;
-};
-std::array<LoadedStatement, kStatementCount> Loaded;
-LoadedStatement LoadedDelDir;
-
-/// The controls of kStatements before the last optimize action, which Undo puts back.
-std::array<ControlState, kStatementCount> UndoStates;
-
-bool Unchanged(HWND page, int control, const LoadedStatement& loaded) {
-  return loaded.entry.matched && QueryState(page, control) == loaded.shown;
+/// How a control shows its statement, to tell whether the user changed it since Load.
+std::string Shown(HWND page, int control, bool checkBox) {
+  if (!checkBox) return WinQueryDlgItemText(page, control);
+  return WinQueryButtonCheckstate(page, control) != 0 ? "checked" : "unchecked";
 }
 
 MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
-  for (std::size_t i = 0; i < kStatementCount; ++i) {
-    const Statement& statement = kStatements[i];
-    Loaded[i].entry = GetEntryValue(ConfigSysPath, statement.key);
-    const std::string& value = Loaded[i].entry.value;
+  for (const Statement& statement : kStatements) {
+    const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
     if (statement.checkBox)
-      WinCheckButton(page, statement.control, ToUpperAscii(value) == statement.on ? 1 : 0);
+      WinCheckButton(page, statement.control, ToUpperAscii(entry.value) == statement.on ? 1 : 0);
     else
-      WinSetDlgItemText(page, statement.control, value.empty() ? statement.shownWhenEmpty : value);
-    Loaded[i].shown = QueryState(page, statement.control);
+      WinSetDlgItemText(page, statement.control,
+                        entry.value.empty() ? statement.shownWhenEmpty : entry.value);
+    Statements.Remember(ConfigSysPath, statement.key, entry.matched,
+                        Shown(page, statement.control, statement.checkBox));
   }
-  LoadedDelDir.entry = GetEntryValue(ConfigSysPath, kDelDirKey);
-  WinCheckButton(page, kUndeleteBox, LoadedDelDir.entry.value.empty() ? 0 : 1);
-  LoadedDelDir.shown = QueryState(page, kUndeleteBox);
+  const EntryValue delDir = GetEntryValue(ConfigSysPath, kDelDirKey);
+  WinCheckButton(page, kUndeleteBox, delDir.value.empty() ? 0 : 1);
+  Statements.Remember(ConfigSysPath, kDelDirKey, delDir.matched, Shown(page, kUndeleteBox, true));
   return 0;
 }
 
-/// The value of a statement as its control gives it: the field text as typed, or the value of
-/// the check box's state.
-std::string ControlValue(HWND page, const Statement& statement) {
-  if (!statement.checkBox) return WinQueryDlgItemText(page, statement.control);
-  return std::string(WinQueryButtonCheckstate(page, statement.control) != 0 ? statement.on
-                                                                            : statement.off);
+/// Writes a statement (removes it without a value) unless the user left it as Load showed it; a
+/// failure shows `error`, and false ends Save.
+bool WriteStatement(HWND page, std::string_view key, int control, bool checkBox,
+                    std::optional<std::string_view> value, std::string_view error) {
+  if (Statements.Write(ConfigSysPath, ConfigTempPath, key, Shown(page, control, checkBox), value)
+          .empty())
+    return true;
+  ShowError(page, error);
+  return false;
 }
 
 void SaveUndelete(HWND page) {
-  if (Unchanged(page, kUndeleteBox, LoadedDelDir)) {
-    if (!SetEntry(ConfigSysPath, ConfigTempPath, kDelDirKey, LoadedDelDir.entry.value).empty())
-      ShowError(page, "Error writing SET DELDIR setting to CONFIG.SYS file.");
-    return;
-  }
   if (WinQueryButtonCheckstate(page, kUndeleteBox) == 0) {
-    if (!DeleteEntry(ConfigSysPath, ConfigTempPath, kDelDirKey).empty())
-      ShowError(page, "Error deleting SET DELDIR setting from CONFIG.SYS file.");
+    WriteStatement(page, kDelDirKey, kUndeleteBox, true, std::nullopt,
+                   "Error deleting SET DELDIR setting from CONFIG.SYS file.");
     return;
   }
+  // An active statement stays as the file holds it; only a missing one is made from the
+  // commented statement.
+  if (!GetEntryValue(ConfigSysPath, kDelDirKey).value.empty()) return;
   const std::string value = GetEntryValue(ConfigSysPath, kDelDirTemplateKey).value;
   if (value.empty()) {
     ShowWarning(page, "REM SET DELDIR statement not found in CONFIG.SYS; Please see online Help.");
     return;
   }
-  if (!SetEntry(ConfigSysPath, ConfigTempPath, kDelDirKey, value).empty())
-    ShowError(page, "Error writing SET DELDIR setting to CONFIG.SYS file.");
+  WriteStatement(page, kDelDirKey, kUndeleteBox, true, value,
+                 "Error writing SET DELDIR setting to CONFIG.SYS file.");
 }
 
 MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
@@ -135,23 +123,22 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
     ShowError(page, "BUFFERS value must not be over 100.");
     return 0;
   }
-  for (std::size_t i = 0; i < kStatementCount; ++i) {
-    const Statement& statement = kStatements[i];
-    const std::string value = Unchanged(page, statement.control, Loaded[i])
-                                  ? Loaded[i].entry.value
-                                  : ControlValue(page, statement);
-    if (!SetEntry(ConfigSysPath, ConfigTempPath, statement.key, value).empty()) {
-      ShowError(page, statement.writeError);
+  for (const Statement& statement : kStatements) {
+    // A field's text as typed; a check box's value for its state.
+    const std::string value = !statement.checkBox ? WinQueryDlgItemText(page, statement.control)
+                              : WinQueryButtonCheckstate(page, statement.control) != 0
+                                  ? std::string(statement.on)
+                                  : std::string(statement.off);
+    if (!WriteStatement(page, statement.key, statement.control, statement.checkBox, value,
+                        statement.writeError))
       return 0;
-    }
   }
   SaveUndelete(page);
   return 0;
 }
 
 MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
-  for (std::size_t i = 0; i < kStatementCount; ++i)
-    UndoStates[i] = QueryState(page, kStatements[i].control);
+  UndoSnapshot = TakeSnapshot(page, kUndoControls);
   // The states on screen, saved or not; a page that was not created counts as unchecked.
   const bool hpfsCache =
       WinQueryButtonCheckstate(PageWindows[kHpfsCachePage], kCacheEnabledBox) != 0;
@@ -164,13 +151,7 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
-  for (std::size_t i = 0; i < kStatementCount; ++i) {
-    const Statement& statement = kStatements[i];
-    if (statement.checkBox)
-      WinCheckButton(page, statement.control, UndoStates[i].check);
-    else
-      WinSetDlgItemText(page, statement.control, UndoStates[i].text);
-  }
+  RestoreSnapshot(page, UndoSnapshot);
   WinEnableControl(page, kUndoButton, false);
   return 0;
 }

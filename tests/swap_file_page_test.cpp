@@ -119,6 +119,8 @@ TEST_F(SwapFilePageTest, SaveTypedValue) {
        "c:\\os2\\system 512  1024", "", ConfigWith("SWAPPATH=c:\\os2\\system\\ 512  1024")},
       {"a drive's root is not checked", original, "D:\\ 2048 4096", "",
        ConfigWith("SWAPPATH=D:\\ 2048 4096")},
+      {"nor is any directory of 3 characters", original, "D:X 2048", "",
+       ConfigWith("SWAPPATH=D:X\\ 2048")},
       {"missing directory", original, "D:\\NOSUCH 2048 4096", notFound, original},
       {"missing directory on a present drive", original, "C:\\NOSUCH\\ 2048", notFound, original},
       {"no blank: written as typed, unchecked", original, "D:\\NOSUCH", "",

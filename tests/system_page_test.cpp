@@ -12,7 +12,6 @@
 
 #include "app/pageframework.h"
 #include "app/settings.h"
-#include "engine/entries.h"
 #include "platform/files.h"
 #include "resources/dialogs.h"
 #include "tests/testing.h"
@@ -231,15 +230,14 @@ TEST_F(SystemPageTest, SaveWithoutChangesKeepsTheStatements) {
       "priority_disk_io=yes\r\nset deldir=C:\\DELETE,512;\r\n",
       "BUFFERS=\r\nSET PROMPT=\r\nSET KEYS=\r\nPROTECTONLY=\r\nPRIORITY_DISK_IO=\r\n"
       "SET DELDIR=\r\n",
+      "BUFFERS=40\r\nSET PROMPT=$p\r\nPROTECTONLY=NO\r\nPRIORITY_DISK_IO=NO\r\nSET KEYS=OFF\r\n"
+      "BUFFERS=60\r\n",
   };
   for (const std::string& config : configs) {
     RunResult result = Run(config, "main 990\n");
     EXPECT_EQ(result.output, "") << config;
-    // The engine writes each key as the page names it; the values stay as they were.
-    EXPECT_EQ(ToUpperAscii(drive_.Read("CONFIG.SYS")), ToUpperAscii(config)) << config;
+    EXPECT_EQ(drive_.Read("CONFIG.SYS"), config) << config;
   }
-  RunResult result = Run(kAllSix, "main 990\n");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), kAllSix);
 }
 
 TEST_F(SystemPageTest, SaveThatCannotWrite) {
