@@ -1,0 +1,26 @@
+#include "gui/desktop.h"
+
+#include <QApplication>
+
+#include "gui/qtfrontend.h"
+
+namespace mw {
+
+int RunDesktop(const StartOptions& options, std::ostream& errors) {
+  if (!gui::HasDisplay()) {
+    errors << "marrowind: no display to open the desktop on (DISPLAY and WAYLAND_DISPLAY are not "
+              "set); to run without one, give a script with --script FILE\n";
+    return 1;
+  }
+  // Qt keeps the arguments for the application's lifetime; the program's own were parsed already.
+  static int argc = 1;
+  static char name[] = "marrowind";
+  static char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Marrowind");
+  QGuiApplication::setDesktopFileName("marrowind");
+  gui::QtFrontEnd frontEnd;
+  return RunMarrowind(options, frontEnd);
+}
+
+}  // namespace mw

@@ -1,0 +1,66 @@
+#include "gui/dialogunits.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace mw::gui {
+namespace {
+
+struct FaceName {
+  std::string_view name;
+  const char* family;
+  QFont::StyleHint hint;
+};
+
+/// The face names of the templates and the families that stand for them on today's desktops;
+/// the desktop's font matching picks the nearest installed font of that kind.
+constexpr FaceName kFaces[] = {
+    {"Helv", "Helvetica", QFont::SansSerif},
+    {"Tms Rmn", "Times", QFont::Serif},
+    {"Courier", "Courier", QFont::TypeWriter},
+};
+
+}  // namespace
+
+QFont FontFromSpec(const char* spec) {
+  std::string_view text = spec != nullptr ? spec : "";
+  std::size_t dot = text.find('.');
+  int points =
+      dot == std::string_view::npos ? 0 : std::atoi(std::string(text.substr(0, dot)).c_str());
+  std::string_view face = dot == std::string_view::npos ? text : text.substr(dot + 1);
+  QFont font;
+  font.setStyleHint(QFont::SansSerif);
+  for (const FaceName& known : kFaces)
+    if (known.name == face) {
+      font.setFamily(known.family);
+      font.setStyleHint(known.hint);
+    }
+  if (points > 0) font.setPointSize(points);
+  return font;
+}
+
+DialogUnits::DialogUnits(const QFont& font) {
+  QFontMetricsF metrics(font);
+  x = metrics.averageCharWidth() / 4;
+  y = metrics.height() / 8;
+}
+
+QRect DialogUnits::ToPixels(const Rect& rect, int parentHeight) const {
+  int left = Width(rect.x);
+  int right = Width(rect.x + rect.cx);
+  int top = Height(parentHeight - rect.y - rect.cy);
+  int bottom = Height(parentHeight - rect.y);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+int DialogUnits::Width(int units) const {
+  return static_cast<int>(std::lround(units * x));
+}
+
+int DialogUnits::Height(int units) const {
+  return static_cast<int>(std::lround(units * y));
+}
+
+}  // namespace mw::gui

@@ -1,0 +1,322 @@
+#include "gui/dialogview.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <climits>
+
+#include "gui/notebook.h"
+#include "gui/qtfrontend.h"
+#include "gui/text.h"
+#include "platform/input.h"
+
+namespace mw::gui {
+namespace {
+
+QString ObjectName(HWND control, std::size_t index) {
+  return control->id == kNoId ? QString("static-%1").arg(index)
+                              : QString("control-%1").arg(control->id);
+}
+
+bool TakesFocus(HWND control) {
+  switch (control->kind) {
+    case WindowClass::Entry:
+    case WindowClass::Combo:
+    case WindowClass::Check:
+    case WindowClass::Radio:
+    case WindowClass::Button:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// The line edit of an entry field or of a combo box's entry part; null for other controls.
+QLineEdit* EntryPart(QWidget* widget) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit;
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+  return nullptr;
+}
+
+/// Shows the window layer's text whole: a text that the program sets is never cut.
+void ShowEntryText(QLineEdit* edit, const QString& text) {
+  if (edit->text() == text) return;
+  int cursor = edit->cursorPosition();
+  edit->setText(text);
+  edit->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
+}
+
+/// A tab text shows as it is: it has no mnemonic.
+QString TabText(const NotebookPage& page) {
+  return ToQt(page.tabText).replace('&', "&&");
+}
+
+void RefreshCombo(QComboBox* combo, HWND control) {
+  QSignalBlocker blocker(combo);
+  QStringList items;
+  for (const std::string& item : control->items) items << ToQt(item);
+  QStringList shown;
+  for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+  if (shown != items) {
+    combo->clear();
+    combo->addItems(items);
+  }
+  combo->setCurrentIndex(control->selection);
+  if (combo->isEditable()) ShowEntryText(combo->lineEdit(), ToQt(control->text));
+}
+
+}  // namespace
+
+DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags),
+      frontEnd_(frontEnd),
+      dialog_(dialog),
+      units_(FontFromSpec(dialog->font)) {
+  setObjectName(QString("dialog-%1").arg(dialog->id));
+  setFont(FontFromSpec(dialog->font));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QSize size(units_.Width(dialog->rect.cx), units_.Height(dialog->rect.cy));
+  if (isWindow())
+    setFixedSize(size);
+  else
+    setMinimumSize(size);
+  for (HWND control : dialog->controls) {
+    QWidget* widget = CreateControl(control);
+    widget->setObjectName(ObjectName(control, controls_.size()));
+    widget->setFont(FontFromSpec(control->font));
+    widget->setGeometry(units_.ToPixels(control->rect, dialog->rect.cy));
+    if (auto* label = qobject_cast<QLabel*>(widget))
+      label->setWordWrap(widget->height() >= 2 * label->fontMetrics().height());
+    controls_.emplace_back(control, widget);
+    ConnectInput(widget);
+  }
+  SetBuddies();
+  // Group boxes frame the controls around them and take no clicks from them.
+  for (auto& [control, widget] : controls_) {
+    if (control->kind == WindowClass::GroupBox) widget->lower();
+    Refresh(control);
+  }
+  Refresh(dialog);
+}
+
+QWidget* DialogView::CreateControl(HWND control) {
+  switch (control->kind) {
+    case WindowClass::Entry: {
+      auto* edit = new QLineEdit(this);
+      edit->setMaxLength(INT_MAX);
+      return edit;
+    }
+    case WindowClass::Check:
+      return new QCheckBox(this);
+    case WindowClass::Radio: {
+      // The window layer keeps the groups: a click checks one button and unchecks its group.
+      auto* radio = new QRadioButton(this);
+      radio->setAutoExclusive(false);
+      return radio;
+    }
+    case WindowClass::Combo: {
+      auto* combo = new QComboBox(this);
+      if ((control->style & CBS_DROPDOWN) != 0) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        combo->lineEdit()->setMaxLength(INT_MAX);
+      }
+      return combo;
+    }
+    case WindowClass::Button: {
+      auto* button = new QPushButton(this);
+      button->setAutoDefault(false);
+      button->setDefault((control->style & BS_DEFAULT) != 0);
+      return button;
+    }
+    case WindowClass::GroupBox:
+      return new QGroupBox(this);
+    case WindowClass::Notebook:
+      return new NotebookWidget(this);
+    case WindowClass::Icon:
+    case WindowClass::Bitmap:
+      return frontEnd_.CreatePicture(control, this,
+                                     units_.ToPixels(control->rect, dialog_->rect.cy).size());
+    default: {
+      auto* label = new QLabel(this);
+      label->setTextFormat(Qt::PlainText);
+      Qt::Alignment horizontal = (control->style & SS_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft;
+      label->setAlignment(horizontal | Qt::AlignVCenter);
+      if ((control->style & SS_HEADING) != 0) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+      }
+      if ((control->style & SS_BLUE) != 0) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::blue);
+        label->setPalette(palette);
+      }
+      return label;
+    }
+  }
+}
+
+void DialogView::ConnectInput(QWidget* widget) {
+  if (QLineEdit* edit = EntryPart(widget))
+    connect(edit, &QLineEdit::textEdited, widget, [this, widget](const QString& after) {
+      if (HWND typed = ControlOf(widget)) Typed(widget, ToQt(typed->text), after);
+    });
+  if (auto* combo = qobject_cast<QComboBox*>(widget))
+    connect(combo, &QComboBox::activated, widget, [this, widget](int index) {
+      if (HWND chosen = ControlOf(widget)) {
+        ChooseItem(chosen, index);
+        Refresh(chosen);
+      }
+    });
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    connect(button, &QAbstractButton::clicked, widget, [this, widget] {
+      // Qt has already toggled a check box; the window layer decides its state.
+      if (HWND clicked = ControlOf(widget)) {
+        ClickControl(clicked);
+        if (ControlOf(widget) != nullptr) Refresh(clicked);
+      }
+    });
+  if (auto* notebook = dynamic_cast<NotebookWidget*>(widget))
+    connect(notebook, &QTabWidget::currentChanged, widget, [this, widget](int index) {
+      HWND book = ControlOf(widget);
+      if (book != nullptr && index >= 0 && static_cast<std::size_t>(index) < book->pages.size())
+        BookTurnToPage(book, book->pages[static_cast<std::size_t>(index)].id);
+    });
+}
+
+void DialogView::SetBuddies() {
+  // A label's mnemonic moves the focus to the control that follows it.
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    auto* label = qobject_cast<QLabel*>(controls_[i].second);
+    if (label == nullptr) continue;
+    auto next =
+        std::find_if(controls_.begin() + static_cast<std::ptrdiff_t>(i) + 1, controls_.end(),
+                     [](const auto& entry) { return TakesFocus(entry.first); });
+    if (next != controls_.end() &&
+        std::string_view(controls_[i].first->text).find('~') != std::string_view::npos)
+      label->setBuddy(next->second);
+  }
+}
+
+QWidget* DialogView::ControlWidget(HWND control) const {
+  auto found = std::find_if(controls_.begin(), controls_.end(),
+                            [control](const auto& entry) { return entry.first == control; });
+  return found != controls_.end() ? found->second : nullptr;
+}
+
+HWND DialogView::ControlOf(const QWidget* widget) const {
+  auto found = std::find_if(controls_.begin(), controls_.end(),
+                            [widget](const auto& entry) { return entry.second == widget; });
+  return found != controls_.end() ? found->first : nullptr;
+}
+
+void DialogView::Forget(HWND control) {
+  for (auto& entry : controls_)
+    if (entry.first == control) entry.first = nullptr;
+}
+
+void DialogView::Typed(const QWidget* widget, const QString& before, const QString& after) {
+  HWND control = ControlOf(widget);
+  QString bounded = BoundTyping(before, after, control->textLimit, control->text);
+  std::string text = FromQt(bounded, control->text);
+  // Typing goes through the window layer's input; only an edit that leaves a longer text the
+  // program set (the user shortened or replaced part of it) is kept whole past the limit.
+  if (text.size() <= control->textLimit)
+    TypeText(control, text);
+  else
+    WinSetWindowText(control, text);
+  if (ControlOf(widget) != nullptr) Refresh(control);
+}
+
+void DialogView::Refresh(HWND window) {
+  if (window == dialog_) {
+    if (isWindow()) setWindowTitle(ToQt(dialog_->text));
+    return;
+  }
+  QWidget* widget = ControlWidget(window);
+  if (widget == nullptr) return;
+  widget->setEnabled(window->enabled);
+  switch (window->kind) {
+    case WindowClass::Entry: {
+      auto* edit = static_cast<QLineEdit*>(widget);
+      edit->setReadOnly((window->style & ES_READONLY) != 0);
+      ShowEntryText(edit, ToQt(window->text));
+      break;
+    }
+    case WindowClass::Check:
+    case WindowClass::Radio: {
+      auto* button = static_cast<QAbstractButton*>(widget);
+      button->setText(MnemonicText(window->text));
+      if (auto* check = qobject_cast<QCheckBox*>(button))
+        check->setCheckState(window->check == 0   ? Qt::Unchecked
+                             : window->check == 1 ? Qt::Checked
+                                                  : Qt::PartiallyChecked);
+      else
+        button->setChecked(window->check != 0);
+      break;
+    }
+    case WindowClass::Combo:
+      RefreshCombo(static_cast<QComboBox*>(widget), window);
+      break;
+    case WindowClass::Button:
+      static_cast<QPushButton*>(widget)->setText(MnemonicText(window->text));
+      break;
+    case WindowClass::GroupBox:
+      static_cast<QGroupBox*>(widget)->setTitle(PlainText(window->text));
+      break;
+    case WindowClass::Notebook:
+      RefreshNotebook(window, widget);
+      break;
+    case WindowClass::Static:
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        bool mnemonic = label->buddy() != nullptr;
+        label->setText(mnemonic ? MnemonicText(window->text) : PlainText(window->text));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DialogView::RefreshNotebook(HWND notebook, QWidget* widget) {
+  auto* book = static_cast<NotebookWidget*>(widget);
+  QSignalBlocker blocker(book);
+  book->Tabs()->SetMinimumTabSize(QSize(notebook->tabWidth, notebook->tabHeight));
+  bool same = static_cast<std::size_t>(book->count()) == notebook->pages.size();
+  for (std::size_t i = 0; same && i < notebook->pages.size(); ++i) {
+    int index = static_cast<int>(i);
+    same = book->widget(index) == frontEnd_.PageView(notebook->pages[i].window) &&
+           book->tabText(index) == TabText(notebook->pages[i]);
+  }
+  if (!same) {
+    while (book->count() > 0) {
+      QWidget* page = book->widget(0);
+      book->removeTab(0);
+      if (dynamic_cast<DialogView*>(page) == nullptr) page->deleteLater();
+    }
+    for (const NotebookPage& page : notebook->pages) {
+      QWidget* view = frontEnd_.PageView(page.window);
+      // A page that could not be created stays empty.
+      if (view == nullptr) view = new QWidget(book);
+      book->addTab(view, TabText(page));
+    }
+  }
+  for (std::size_t i = 0; i < notebook->pages.size(); ++i)
+    if (notebook->pages[i].id == notebook->topPage) book->setCurrentIndex(static_cast<int>(i));
+}
+
+void DialogView::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  WinSendMsg(dialog_, WM_CLOSE, 0, 0);
+}
+
+}  // namespace mw::gui

@@ -1,0 +1,52 @@
+// One dialog of the window layer on the screen: a widget laid out from the dialog's template,
+// with one child widget per control, showing the program's state and passing on the user's input.
+#pragma once
+
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+#include "gui/dialogunits.h"
+#include "platform/window.h"
+
+namespace mw::gui {
+
+class QtFrontEnd;
+
+class DialogView : public QWidget {
+ public:
+  /// Builds the view of `dialog` and of its controls; `parent` and `flags` make it a window of
+  /// its own or a page inside the notebook.
+  DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::WindowFlags flags);
+
+  HWND Dialog() const { return dialog_; }
+  const DialogUnits& Units() const { return units_; }
+  /// The controls and their widgets in template order (null entries are forgotten controls).
+  const std::vector<std::pair<HWND, QWidget*>>& Controls() const { return controls_; }
+  /// The widget of a control of this dialog, or null.
+  QWidget* ControlWidget(HWND control) const;
+  /// Shows what the program holds for one control, or for the dialog itself.
+  void Refresh(HWND window);
+  /// The control is gone: its widget no longer passes input on.
+  void Forget(HWND control);
+
+ protected:
+  /// Closing the window from the desktop is WM_CLOSE to the dialog, as the system menu's Close.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* CreateControl(HWND control);
+  void ConnectInput(QWidget* widget);
+  void SetBuddies();
+  /// The control behind a widget while it is alive, else null.
+  HWND ControlOf(const QWidget* widget) const;
+  void Typed(const QWidget* widget, const QString& before, const QString& after);
+  void RefreshNotebook(HWND notebook, QWidget* widget);
+
+  QtFrontEnd& frontEnd_;
+  HWND dialog_;
+  DialogUnits units_;
+  std::vector<std::pair<HWND, QWidget*>> controls_;
+};
+
+}  // namespace mw::gui

@@ -1,0 +1,53 @@
+#include "gui/notebook.h"
+
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <algorithm>
+
+namespace mw::gui {
+namespace {
+
+constexpr int kTabPadding = 8;
+
+}  // namespace
+
+AcrossTabBar::AcrossTabBar(QWidget* parent) : QTabBar(parent) {
+  setShape(QTabBar::RoundedEast);
+  setExpanding(false);
+  setUsesScrollButtons(true);
+}
+
+void AcrossTabBar::SetMinimumTabSize(QSize size) {
+  minimumTab_ = size;
+  updateGeometry();
+  update();
+}
+
+QSize AcrossTabBar::tabSizeHint(int index) const {
+  QFontMetrics metrics = fontMetrics();
+  QSize text(metrics.horizontalAdvance(tabText(index)) + 2 * kTabPadding,
+             metrics.height() + kTabPadding);
+  return text.expandedTo(minimumTab_);
+}
+
+void AcrossTabBar::paintEvent(QPaintEvent*) {
+  // The style draws the tab shapes for the East side; the texts are drawn across on top.
+  QStylePainter painter(this);
+  for (int i = 0; i < count(); ++i) {
+    QStyleOptionTab option;
+    initStyleOption(&option, i);
+    painter.drawControl(QStyle::CE_TabBarTabShape, option);
+    painter.setPen(palette().color(isTabEnabled(i) ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::WindowText));
+    painter.drawText(tabRect(i), Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
+  }
+}
+
+NotebookWidget::NotebookWidget(QWidget* parent)
+    : QTabWidget(parent), tabs_(new AcrossTabBar(this)) {
+  setTabBar(tabs_);
+  setTabPosition(QTabWidget::East);
+  setDocumentMode(false);
+}
+
+}  // namespace mw::gui

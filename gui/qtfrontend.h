@@ -1,0 +1,76 @@
+// The Qt 6 Widgets front end of the window layer.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "app/startup.h"
+#include "gui/dialogview.h"
+#include "gui/helpwindow.h"
+#include "platform/frontend.h"
+
+class QEventLoop;
+
+namespace mw::gui {
+
+class QtFrontEnd : public FrontEnd {
+ public:
+  QtFrontEnd();
+  ~QtFrontEnd() override;
+
+  void DialogCreated(HWND dialog) override;
+  void WindowChanged(HWND window) override;
+  void WindowDestroyed(HWND window) override;
+  void RunModal(HWND dialog) override;
+  unsigned MessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> FileDialog(HWND owner, std::string_view title,
+                                        std::string_view initialName) override;
+  void ShowHelp(std::string_view windowTitle, const HelpPanel& panel) override;
+  bool StartEditor(std::string_view program, std::string_view arguments) override;
+  int ScreenWidth() const override;
+  int ScreenHeight() const override;
+  void SetSwitchEntry(HWND window, std::string_view title, int iconId) override;
+
+  /// The view of a dialog, or null.
+  DialogView* View(HWND dialog) const;
+  /// The view of a page for the notebook: the page's dialog view, or null.
+  DialogView* PageView(HWND page) const { return View(page); }
+  /// The view of the main window once it runs, or null.
+  DialogView* MainView() const;
+  /// The help window once help was shown, or null.
+  HelpWindow* Help() const { return help_; }
+  /// The widget of an Icon or Bitmap control of `size` pixels: its picture, or an empty frame.
+  QWidget* CreatePicture(HWND control, QWidget* parent, QSize size) const;
+  /// Runs `task` once, from the main window's event loop as soon as it runs (tests and the
+  /// screenshots drive the program from there).
+  void WhenMainWindowRuns(std::function<void()> task) { mainTask_ = std::move(task); }
+
+ private:
+  class Keys;
+  /// The window a message box or file dialog for `owner` belongs to.
+  QWidget* WindowFor(HWND owner) const;
+  /// The innermost dialog whose view holds `widget`.
+  HWND DialogOf(QWidget* widget) const;
+  void PlaceOnDesktop(DialogView* view) const;
+
+  std::unique_ptr<Keys> keys_;
+  std::unordered_map<HWND, DialogView*> views_;
+  std::unordered_map<HWND, DialogView*> controlViews_;
+  std::vector<HWND> modal_;  ///< running modal dialogs, the main window first
+  std::unordered_map<HWND, QEventLoop*> loops_;
+  QPointer<HelpWindow> help_;
+  std::function<void()> mainTask_;
+};
+
+/// Whether there is a display to open windows on; false only where a display server is needed
+/// and none is named (no DISPLAY, no WAYLAND_DISPLAY and no QT_QPA_PLATFORM).
+bool HasDisplay();
+
+/// The program's path for a host file: on a mapped drive "C:\DIR\FILE", else the host path.
+std::string ProgramPathOf(const QString& hostPath);
+
+}  // namespace mw::gui
