@@ -1,0 +1,278 @@
+// The HPFS Cache page edits two statements:
+//   IFS=FILE [/CACHE:SIZE] [/CRECL:RECORD] [/AUTOCHECK:DRIVES]
+//   RUN=PROGRAM /MAXAGE:MS /DISKIDLE:MS /BUFFERIDLE:MS [/LAZY:OFF]
+// Load shows every option whole; Save rewrites a statement only when the user changed one of its
+// controls since Load, so that a Save without changes leaves both lines exactly as they stand.
+#include "pages/hpfs_cache.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "app/text.h"
+#include "engine/entries.h"
+#include "pages/cache_proposal.h"
+#include "pages/control_snapshot.h"
+
+namespace mw {
+namespace {
+
+constexpr int kLazyWrite = 3;
+constexpr int kEnabled = 4;
+constexpr int kCacheSize = 5;
+constexpr int kAutocheck = 7;
+constexpr int kRecordSize = 8;
+constexpr int kIfsFile = 9;
+constexpr int kMaxAge = 10;
+constexpr int kDiskIdle = 11;
+constexpr int kBufferIdle = 12;
+constexpr int kCacheProgram = 13;
+
+/// The entry fields of the page.
+constexpr std::array kFields = {kIfsFile,   kCacheProgram, kCacheSize, kRecordSize,
+                                kAutocheck, kMaxAge,       kDiskIdle,  kBufferIdle};
+/// The controls that the Enabled check box switches on and off, and that Undo puts back.
+constexpr std::array kCacheControls = {kIfsFile,    kCacheProgram, kCacheSize,
+                                       kRecordSize, kAutocheck,    kMaxAge,
+                                       kDiskIdle,   kBufferIdle,   kLazyWrite};
+/// Every control that Save reads.
+constexpr std::array kPageControls = {kEnabled,   kIfsFile, kCacheProgram, kCacheSize,  kRecordSize,
+                                      kAutocheck, kMaxAge,  kDiskIdle,     kBufferIdle, kLazyWrite};
+/// The controls that Load disables when there is no HPFS statement.
+constexpr std::array kIfsControls = {kIfsFile, kCacheSize, kRecordSize, kAutocheck, kLazyWrite};
+/// The controls that each statement is made of.
+constexpr std::array kIfsStatementControls = {kEnabled, kIfsFile, kCacheSize, kRecordSize,
+                                              kAutocheck};
+constexpr std::array kRunStatementControls = {kEnabled,  kCacheProgram, kMaxAge,
+                                              kDiskIdle, kBufferIdle,   kLazyWrite};
+constexpr std::array kSwitch = {kEnabled};
+
+/// The longest file name the user can type into the IFS file and cache program fields.
+constexpr std::size_t kFileNameLimit = 144;
+/// The widths to which Save cuts what the user typed into the file names.
+constexpr std::size_t kIfsFileWidth = 154, kCacheProgramWidth = 183;
+
+/// An option of the IFS statement: its key, its field and the width Save cuts a typed text to.
+struct IfsOption {
+  const char* key;
+  int field;
+  std::size_t width;
+};
+constexpr IfsOption kIfsOptions[] = {
+    {"CACHE:", kCacheSize, 4},
+    {"CRECL:", kRecordSize, 4},
+    {"AUTOCHECK:", kAutocheck, 24},
+};
+
+/// An option of the cache statement with what the page shows when the statement lacks it, and
+/// when there is no cache statement at all.
+struct RunOption {
+  const char* key;
+  int field;
+  const char* whenAbsent;
+  const char* withoutStatement;
+};
+constexpr RunOption kRunOptions[] = {
+    {"MAXAGE:", kMaxAge, "5000", "5000"},
+    {"DISKIDLE:", kDiskIdle, "1000", "1000"},
+    {"BUFFERIDLE:", kBufferIdle, "500", "1000"},
+};
+constexpr std::size_t kRunOptionWidth = 183;
+constexpr const char* kDefaultCacheProgram = "\\OS2\\CACHE.EXE";
+
+/// The controls as the last Load set them.
+ControlSnapshot Loaded;
+/// What the last optimize action replaced, for Undo.
+ControlSnapshot UndoSnapshot;
+
+void EnableControls(HWND page, std::span<const int> ids, bool enable) {
+  for (int id : ids) WinEnableControl(page, id, enable);
+}
+
+/// The first word of a statement value: its program or driver file.
+std::string FirstWord(const std::string& value) {
+  return value.substr(0, value.find(' '));
+}
+
+bool IsNotBlank(unsigned char c) {
+  return c != ' ';
+}
+/// ASCII only, whatever the locale of the front end.
+bool IsLetterOrDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+/// The text after the first `key` in `value` as far as `belongs` holds, or `absent` when the key
+/// does not occur.
+std::string OptionValue(const std::string& value, std::string_view key,
+                        bool (*belongs)(unsigned char), const char* absent) {
+  std::size_t start = value.find(key);
+  if (start == std::string::npos) return absent;
+  start += key.size();
+  std::size_t end = start;
+  while (end < value.size() && belongs(static_cast<unsigned char>(value[end]))) ++end;
+  return value.substr(start, end - start);
+}
+
+void ShowIfsValue(HWND page, const std::string& value) {
+  WinSetDlgItemText(page, kIfsFile, FirstWord(value));
+  for (const IfsOption& option : kIfsOptions)
+    WinSetDlgItemText(page, option.field, OptionValue(value, option.key, IsNotBlank, ""));
+}
+
+void ShowRunValue(HWND page, const std::string& value) {
+  if (value.empty()) {
+    WinSetDlgItemText(page, kCacheProgram, kDefaultCacheProgram);
+    for (const RunOption& option : kRunOptions)
+      WinSetDlgItemText(page, option.field, option.withoutStatement);
+    WinCheckButton(page, kLazyWrite, 1);
+    return;
+  }
+  WinSetDlgItemText(page, kCacheProgram, FirstWord(value));
+  WinCheckButton(page, kLazyWrite, value.find("LAZY:OFF") == std::string::npos);
+  for (const RunOption& option : kRunOptions)
+    WinSetDlgItemText(page, option.field,
+                      OptionValue(value, option.key, IsLetterOrDigit, option.whenAbsent));
+}
+
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
+  WinSetTextLimit(page, kIfsFile, kFileNameLimit);
+  WinSetTextLimit(page, kCacheProgram, kFileNameLimit);
+  for (int id : kFields) WinSetDlgItemText(page, id, "");
+  WinCheckButton(page, kLazyWrite, 0);
+  WinCheckButton(page, kEnabled, 0);
+  EnableControls(page, kCacheControls, true);
+  std::string ifs = GetHpfsIfsValue(ConfigSysPath);
+  if (ifs.empty()) {
+    // Without an HPFS statement the cache statement is not read.
+    EnableControls(page, kIfsControls, false);
+  } else {
+    ShowIfsValue(page, ifs);
+    ShowRunValue(page, GetCacheRunValue(ConfigSysPath));
+    WinCheckButton(page, kEnabled, 1);
+  }
+  Loaded = TakeSnapshot(page, kPageControls);
+  return 0;
+}
+
+/// Whether a record size typed for /CRECL: is one the file system takes.
+bool RecordSizeAllowed(const std::string& text) {
+  int size = TextToInt(text);
+  return size >= 2 && size <= 64;
+}
+
+/// Writes the IFS statement; false when Save has to end.
+bool SaveIfsStatement(HWND page, const std::string& ifsFile) {
+  std::string value = ifsFile;
+  for (const IfsOption& option : kIfsOptions) {
+    std::string text = FieldTextForSave(page, option.field, Loaded, option.width);
+    if (text.empty()) continue;
+    if (option.field == kRecordSize && !RecordSizeAllowed(text)) {
+      ShowError(page, "Record Length must be between 2 and 64.");
+      WinSetFocus(WinWindowFromID(page, kRecordSize));
+      return false;
+    }
+    value += std::string(" /") + option.key + text;
+  }
+  EngineResult result = GetHpfsIfsValue(ConfigSysPath).empty()
+                            ? InsertHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value)
+                            : SetHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value);
+  if (result.empty()) return true;
+  ShowError(page, "Error writing the HPFS cache settings to CONFIG.SYS file.");
+  return false;
+}
+
+void SaveRunStatement(HWND page, const std::string& cacheProgram) {
+  std::string value = cacheProgram;
+  for (const RunOption& option : kRunOptions)
+    value += std::string(" /") + option.key +
+             FieldTextForSave(page, option.field, Loaded, kRunOptionWidth);
+  if (WinQueryButtonCheckstate(page, kLazyWrite) == 0) value += " /LAZY:OFF";
+  if (!SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value).empty())
+    ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
+}
+
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  if (WinQueryButtonCheckstate(page, kEnabled) == 0) {
+    // Only a cache that the user switched off is removed.
+    if (!ControlsChanged(page, Loaded, kSwitch)) return 0;
+    if (!DeleteHpfsIfsEntry(ConfigSysPath, ConfigTempPath).empty())
+      ShowError(page, "Error deleting the HPFS settings from CONFIG.SYS file.");
+    else if (!DeleteCacheRunEntry(ConfigSysPath, ConfigTempPath).empty())
+      ShowError(page, "Error deleting the LazyWrite settings from CONFIG.SYS file.");
+    return 0;
+  }
+  bool ifsChanged = ControlsChanged(page, Loaded, kIfsStatementControls);
+  bool runChanged = ControlsChanged(page, Loaded, kRunStatementControls);
+  std::string ifsFile = FieldTextForSave(page, kIfsFile, Loaded, kIfsFileWidth);
+  std::string cacheProgram = FieldTextForSave(page, kCacheProgram, Loaded, kCacheProgramWidth);
+  if (ifsChanged && ifsFile.empty()) {
+    ShowError(page, "IFS File field cannot be blank.");
+    return 0;
+  }
+  if (runChanged && cacheProgram.empty()) {
+    ShowError(page, "Cache file field cannot be blank.");
+    return 0;
+  }
+  if (ifsChanged && !SaveIfsStatement(page, ifsFile)) return 0;
+  if (runChanged) SaveRunStatement(page, cacheProgram);
+  return 0;
+}
+
+constexpr ProposedText kProposedTexts[] = {
+    {kRecordSize, "64"},
+    {kMaxAge, "30000"},
+    {kDiskIdle, "15000"},
+    {kBufferIdle, "10000"},
+};
+
+constexpr CacheProposal kProposal = {
+    .enabled = kEnabled,
+    .size = kCacheSize,
+    .autocheck = kAutocheck,
+    .lazyWrite = kLazyWrite,
+    .undoControls = kCacheControls,
+    .fixedTexts = kProposedTexts,
+};
+
+MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
+  ProposeCacheSettings(page, kProposal, UndoSnapshot);
+  return 0;
+}
+
+MRESULT Undo(HWND page, unsigned, MPARAM, MPARAM) {
+  UndoCacheProposal(page, UndoSnapshot);
+  return 0;
+}
+
+MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
+  if (SHORT1FROMMP(mp1) == kEnabled && SHORT2FROMMP(mp1) == BN_CLICKED)
+    EnableControls(page, kCacheControls, WinQueryButtonCheckstate(page, kEnabled) != 0);
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage}, {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize}, {kUndoCommand, Undo},
+};
+
+MRESULT Command(HWND page, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, page, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, Load},    {WM_HELP, ShowPageHelp<10>}, {WM_CONTROL, Control},
+    {WM_COMMAND, Command}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpHPFSSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

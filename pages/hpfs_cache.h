@@ -1,0 +1,12 @@
+// The HPFS Cache page: the IFS= statement that loads HPFS and the RUN= statement that starts
+// CACHE.EXE, in CONFIG.SYS.
+#pragma once
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The dialog procedure of the HPFS Cache page (dialog 10).
+MRESULT wpHPFSSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw

@@ -1,0 +1,43 @@
+#include "resources/dialogs.h"
+
+namespace mw {
+namespace {
+
+// The IFS statement's options in the left column, the cache program's in the right one.
+constexpr ControlTemplate kControls[] = {
+    {WindowClass::GroupBox, kNoId, "", {4, 116, 192, 22}},
+    {WindowClass::Static,
+     kNoId,
+     "HPFS Disk Cache Settings",
+     {10, 121, 180, 11},
+     SS_HEADING,
+     "10.Helv"},
+    {WindowClass::GroupBox, kNoId, "", {4, 14, 192, 100}},
+    {WindowClass::Check, 4, "~Enabled", {10, 98, 60, 10}},
+    {WindowClass::Static, kNoId, "~IFS File:", {10, 84, 68, 8}},
+    {WindowClass::Entry, 9, "", {80, 84, 110, 8}},
+    {WindowClass::Static, kNoId, "~Cache:", {10, 72, 68, 8}},
+    {WindowClass::Entry, 13, "", {80, 72, 110, 8}},
+    {WindowClass::Static, kNoId, "Cache ~Size:", {10, 58, 68, 8}},
+    {WindowClass::Entry, 5, "", {80, 58, 26, 8}},
+    {WindowClass::Static, kNoId, "~Max. Record size:", {10, 46, 68, 8}},
+    {WindowClass::Entry, 8, "", {80, 46, 26, 8}},
+    {WindowClass::Static, kNoId, "~AutoCheck:", {10, 34, 68, 8}},
+    {WindowClass::Entry, 7, "", {80, 34, 26, 8}},
+    {WindowClass::Static, kNoId, "Max. A~ge:", {112, 58, 48, 8}},
+    {WindowClass::Entry, 10, "", {162, 58, 28, 8}},
+    {WindowClass::Static, kNoId, "Dis~k Idle:", {112, 46, 48, 8}},
+    {WindowClass::Entry, 11, "", {162, 46, 28, 8}},
+    {WindowClass::Static, kNoId, "~Buffer Idle:", {112, 34, 48, 8}},
+    {WindowClass::Entry, 12, "", {162, 34, 28, 8}},
+    {WindowClass::Check, 3, "~LazyWrite", {112, 20, 60, 10}},
+    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+};
+
+}  // namespace
+
+const DialogTemplate kHpfsCacheDialogTemplate = {
+    10, "", {0, 0, 200, 140}, 0, "10.Helv", kControls,
+};
+
+}  // namespace mw

@@ -1,0 +1,415 @@
+// The HPFS Cache page, driven through the script runner on a boot drive in a temporary folder:
+// Load of the IFS= and RUN= statements, Save in both Enabled states with its refusals, the
+// Enabled switch, the optimize action on several machines, and Undo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "pages/hpfs_cache.h"
+#include "platform/system.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+using testing::RunResult;
+using testing::RunScript;
+using testing::TempFolder;
+
+/// The program with the HPFS Cache page as its only page, so that Save reaches no other page.
+ProgramWindows HpfsPageAlone(WindowProc proc = wpHPFSSettingsPage) {
+  ProgramWindows windows = ProgramParts;
+  for (PageInfo& page : windows.pages) page.proc = nullptr;
+  windows.pages[kHpfsCachePage].proc = proc;
+  windows.commentsDialog = nullptr;
+  return windows;
+}
+
+/// Which of the nine cache controls are enabled.
+enum class Usable {
+  kAll,
+  kCacheProgramOnly,  ///< as Load leaves the page without an HPFS statement
+  kNone,
+};
+
+/// What the page shows.
+struct View {
+  bool enabled;
+  std::string ifsFile, cacheProgram, size, recordSize, autocheck, maxAge, diskIdle, bufferIdle;
+  bool lazyWrite;
+  Usable usable = Usable::kAll;
+  bool undo = false;
+};
+
+std::string Dump(const View& view) {
+  auto state = [](bool on) { return on ? "enabled" : "disabled"; };
+  auto check = [](bool checked) { return checked ? "checked" : "unchecked"; };
+  const char* ifs = state(view.usable == Usable::kAll);
+  const char* run = state(view.usable != Usable::kNone);
+  auto entry = [](int id, const char* on, const std::string& text) {
+    return "control\t" + std::to_string(id) + "\tentry\t" + on + "\t-\t" + text + "\n";
+  };
+  return std::string("control\t4\tcheck\tenabled\t") + check(view.enabled) + "\t~Enabled\n" +
+         entry(9, ifs, view.ifsFile) + entry(13, run, view.cacheProgram) +
+         entry(5, ifs, view.size) + entry(8, ifs, view.recordSize) + entry(7, ifs, view.autocheck) +
+         entry(10, run, view.maxAge) + entry(11, run, view.diskIdle) +
+         entry(12, run, view.bufferIdle) + "control\t3\tcheck\t" + ifs + "\t" +
+         check(view.lazyWrite) + "\t~LazyWrite\n" + "control\t980\tbutton\t" + state(view.undo) +
+         "\t-\tUndo\n";
+}
+
+/// The page as Load leaves it without an HPFS statement.
+const View kNoHpfs = {false, "", "", "", "", "", "", "", "", false, Usable::kCacheProgramOnly};
+
+const std::string kIfs = "IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:CD";
+const std::string kRun = "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE:5000";
+const std::string kHead = "FILES=20\r\n";
+const std::string kTail = "BUFFERS=30\r\n";
+
+/// A CONFIG.SYS with `lines` (each ended by CR LF) between two others.
+std::string ConfigWith(const std::vector<std::string>& lines) {
+  std::string config = kHead;
+  for (const std::string& line : lines) config += line + "\r\n";
+  return config + kTail;
+}
+
+const std::string kRestart =
+    "box\tRestart\tDiscard the changes that are not saved and reload all pages from CONFIG.SYS "
+    "and AUTOEXEC.BAT?\tyes\n";
+/// Reloads the page from the file as it is now, then dumps it.
+const std::string kReload = "answer yes\nmain 994\ndump\n";
+
+class HpfsCachePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+  }
+
+  /// Runs `script` on the page with `config` as CONFIG.SYS and `extra` command line options.
+  RunResult Run(const std::string& config, const std::string& script,
+                std::vector<std::string> extra = {"--memory", "16M"},
+                WindowProc proc = wpHPFSSettingsPage) {
+    drive_.Write("CONFIG.SYS", config);
+    return RunScript(drive_, "page HPFS Cache\n" + script, extra, HpfsPageAlone(proc));
+  }
+
+  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
+
+  TempFolder drive_;
+};
+
+TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
+  const std::string letters = "CDEFGHIJKLMNOPQRSTUVWXYZCDEFGHIJKLMNOPQRSTUVWXYZ";
+  struct Case {
+    const char* name;
+    std::string config;
+    View view;
+  };
+  const Case cases[] = {
+      {"no cache statement: its defaults",
+       ConfigWith({kIfs}),
+       {true, "C:\\OS2\\HPFS.IFS", "\\OS2\\CACHE.EXE", "512", "4", "CD", "5000", "1000", "1000",
+        true}},
+      {"small letters are shown in capitals",
+       ConfigWith({"ifs=c:\\os2\\hpfs.ifs /cache:64", "run=c:\\os2\\cache.exe /maxage:100"}),
+       {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "64", "", "", "100", "1000", "500", true}},
+      {"the driver file alone",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS", kRun}),
+       {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "", "", "", "5000", "1000", "500", true}},
+      {"an option with nothing after its colon, options in any order",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /AUTOCHECK:D /CACHE: /CRECL:16"}),
+       {true, "C:\\OS2\\HPFS.IFS", "\\OS2\\CACHE.EXE", "", "16", "D", "5000", "1000", "1000",
+        true}},
+      {"the HPFS statement after another file system's, the cache statement after another RUN",
+       ConfigWith({"IFS=C:\\OS2\\CDFS.IFS /Q", "IFS=D:\\HPFS.IFS /CACHE:128",
+                   "RUN=C:\\TOOLS\\DAEMON.EXE", "RUN=D:\\CACHE.EXE /DISKIDLE:900"}),
+       {true, "D:\\HPFS.IFS", "D:\\CACHE.EXE", "128", "", "", "5000", "900", "500", true}},
+      {"lazy writing off",
+       ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF /MAXAGE:8000"}),
+       {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "512", "4", "CD", "8000", "1000", "500",
+        false}},
+      {"a timing value ends at the first character that is not a letter or digit",
+       ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5,000 /BUFFERIDLE:/DISKIDLE:900"}),
+       {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "512", "4", "CD", "5", "900", "", true}},
+      {"a cache program without options",
+       ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE"}),
+       {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "512", "4", "CD", "5000", "1000", "500",
+        true}},
+      {"values longer than the page once held are shown whole",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234567 /CRECL:123456 /AUTOCHECK:" + letters,
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:" + letters + " /DISKIDLE:" + letters}),
+       {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "1234567", "123456", letters, letters,
+        letters, "500", true}},
+      {"no HPFS statement: the cache statement is not read", ConfigWith({kRun}), kNoHpfs},
+      {"an IFS statement of another file system", ConfigWith({"IFS=C:\\OS2\\CDFS.IFS"}), kNoHpfs},
+  };
+  for (const Case& c : cases) {
+    // Reloading shows the same again.
+    RunResult result = Run(c.config, "dump\n" + kReload);
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.output, Dump(c.view) + kRestart + Dump(c.view)) << c.name;
+  }
+}
+
+TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string script;  // before Save
+  };
+  const Case cases[] = {
+      {"options the page does not show", ConfigWith({kIfs + " /FSPACE:1", kRun}), ""},
+      {"small letters", ConfigWith({"ifs=c:\\os2\\hpfs.ifs /cache:64", "run=c:\\os2\\cache.exe"}),
+       ""},
+      {"no cache statement is added", ConfigWith({kIfs}), ""},
+      {"a record size the page would refuse", ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun}),
+       ""},
+      {"no HPFS statement, the cache statement stays", ConfigWith({kRun}), ""},
+      {"changed and changed back", ConfigWith({kIfs, kRun}),
+       "text 5 64\nclick 3\ntext 10 1\ntext 5 512\nclick 3\ntext 10 5000\n"},
+      {"switched off and on again", ConfigWith({kIfs, kRun}), "click 4\nclick 4\n"},
+      {"switched on and off again", ConfigWith({kRun}), "click 4\ntext 9 C:\\HPFS.IFS\nclick 4\n"},
+      {"optimized and undone",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234567 /CRECL:123456 /AUTOCHECK:"
+                   "CDEFGHIJKLMNOPQRSTUVWXYZCDEFGHIJKLMNOPQRSTUVWXYZ",
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:12345678901 /LAZY:OFF"}),
+       "main 996\nclick 980\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.config, c.script + "main 990\n");
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.output, "") << c.name;
+    EXPECT_EQ(Config(), c.config) << c.name;
+  }
+}
+
+TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
+  const std::string both = ConfigWith({kIfs, kRun});
+  const std::string run = "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:1000 /BUFFERIDLE:500";
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string script;  // before Save
+    std::string saved;   // the CONFIG.SYS after Save
+  };
+  const Case cases[] = {
+      {"every field", both,
+       "text 9 C:\\OS2\\HPFS.IFS\ntext 5 64\ntext 8 4\ntext 7 C\ntext 13 C:\\OS2\\CACHE.EXE\n"
+       "text 10 5000\ntext 11 1000\ntext 12 500\nclick 3\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:64 /CRECL:4 /AUTOCHECK:C", run + " /LAZY:OFF"})},
+      {"the IFS statement alone", both, "text 5 1024\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1024 /CRECL:4 /AUTOCHECK:CD", kRun})},
+      {"the cache statement alone", both, "text 12 600\n",
+       ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:1000 /BUFFERIDLE:600"})},
+      {"small letters come back in capitals",
+       ConfigWith({"ifs=c:\\os2\\hpfs.ifs /cache:64", "run=c:\\os2\\cache.exe /maxage:100 "}),
+       "text 8 8\nclick 3\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:64 /CRECL:8",
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:100 /DISKIDLE:1000 /BUFFERIDLE:500 "
+                   "/LAZY:OFF"})},
+      {"options the page does not show are dropped", ConfigWith({kIfs + " /FSPACE:1", kRun}),
+       "text 7 C\ntext 11 2000\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:C",
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:2000 /BUFFERIDLE:500"})},
+      {"empty options are left out or written empty", both, "text 5 \ntext 8 \ntext 7 \ntext 10 \n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS",
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE: /DISKIDLE:1000 /BUFFERIDLE:500"})},
+      {"typed texts are cut", both,
+       "text 5 12345\ntext 8 4abcdef\ntext 7 CDEFGHIJKLMNOPQRSTUVWXYZCD\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234 /CRECL:4abc /AUTOCHECK:"
+                   "CDEFGHIJKLMNOPQRSTUVWXYZ",
+                   kRun})},
+      {"values read from the file stay whole",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234567 /CRECL:4 /AUTOCHECK:"
+                   "CDEFGHIJKLMNOPQRSTUVWXYZCD",
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:12345678901234567890123 /DISKIDLE:1"}),
+       "text 8 2\nclick 3\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234567 /CRECL:2 /AUTOCHECK:"
+                   "CDEFGHIJKLMNOPQRSTUVWXYZCD",
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:12345678901234567890123 /DISKIDLE:1 "
+                   "/BUFFERIDLE:500 /LAZY:OFF"})},
+      {"a record size as typed", both, "text 8 4k\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4k /AUTOCHECK:CD", kRun})},
+      {"the largest record size", both, "text 8 64\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:64 /AUTOCHECK:CD", kRun})},
+      {"other IFS and RUN statements stay",
+       ConfigWith({"ifs=c:\\os2\\cdfs.ifs", kIfs, "RUN=C:\\TOOLS\\DAEMON.EXE", kRun}),
+       "text 7 C\ntext 10 6000\n",
+       ConfigWith({"ifs=c:\\os2\\cdfs.ifs",
+                   "IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:C",
+                   "RUN=C:\\TOOLS\\DAEMON.EXE",
+                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:6000 /DISKIDLE:1000 /BUFFERIDLE:500"})},
+      {"a cache program line without options stays and one is added",
+       ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE"}), "text 10 6000\n",
+       ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE"}) +
+           "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:6000 /DISKIDLE:1000 /BUFFERIDLE:500\r\n"},
+      {"a cache switched on: the IFS statement first, the cache statement rewritten",
+       ConfigWith({kRun}),
+       "click 4\ntext 9 C:\\OS2\\HPFS.IFS\ntext 5 256\ntext 13 C:\\OS2\\CACHE.EXE\n",
+       "IFS=C:\\OS2\\HPFS.IFS /CACHE:256\r\n" +
+           ConfigWith({"RUN=C:\\OS2\\CACHE.EXE /MAXAGE: /DISKIDLE: /BUFFERIDLE: /LAZY:OFF"})},
+      {"a cache switched on: the cache statement added at the end", ConfigWith({}),
+       "click 4\ntext 9 C:\\OS2\\HPFS.IFS\ntext 13 C:\\OS2\\CACHE.EXE\nclick 3\ntext 10 1\n"
+       "text 11 2\ntext 12 3\n",
+       "IFS=C:\\OS2\\HPFS.IFS\r\n" + ConfigWith({}) +
+           "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:1 /DISKIDLE:2 /BUFFERIDLE:3\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.config, c.script + "main 990\n");
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.output, "") << c.name;
+    EXPECT_EQ(Config(), c.saved) << c.name;
+  }
+}
+
+TEST_F(HpfsCachePageTest, SaveRefusesWhatCannotBeWritten) {
+  const std::string noIfsFile = "box\tError\tIFS File field cannot be blank.\tok\n";
+  const std::string noCacheFile = "box\tError\tCache file field cannot be blank.\tok\n";
+  const std::string recordLength = "box\tError\tRecord Length must be between 2 and 64.\tok\n";
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string script;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"a cache switched on needs both file names", ConfigWith({kRun}),
+       "click 4\nmain 990\ntext 9 C:\\OS2\\HPFS.IFS\nmain 990\n", noIfsFile + noCacheFile},
+      {"an emptied IFS file", ConfigWith({kIfs, kRun}), "text 9 \nmain 990\n", noIfsFile},
+      {"an emptied cache program", ConfigWith({kIfs, kRun}), "text 13 \ntext 5 64\nmain 990\n",
+       noCacheFile},
+      {"record sizes out of range", ConfigWith({kIfs, kRun}),
+       "text 8 1\nmain 990\ntext 8 65\nmain 990\ntext 8 x\nmain 990\ntext 8 -3\nclick 3\n"
+       "main 990\n",
+       recordLength + recordLength + recordLength + recordLength},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.config, c.script);
+    EXPECT_EQ(result.output, c.output) << c.name;
+    EXPECT_EQ(Config(), c.config) << c.name;
+  }
+}
+
+TEST_F(HpfsCachePageTest, SwitchedOffBothStatementsAreRemoved) {
+  RunResult result =
+      Run(ConfigWith({"IFS=C:\\OS2\\CDFS.IFS", kIfs, "RUN=C:\\TOOLS\\DAEMON.EXE", kRun}),
+          "click 4\ndump\nmain 990\n" + kReload + "main 990\n");
+  EXPECT_EQ(result.output, Dump({false, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "512", "4", "CD",
+                                 "5000", "1000", "500", true, Usable::kNone}) +
+                               kRestart + Dump(kNoHpfs));
+  EXPECT_EQ(Config(), ConfigWith({"IFS=C:\\OS2\\CDFS.IFS", "RUN=C:\\TOOLS\\DAEMON.EXE"}));
+}
+
+TEST_F(HpfsCachePageTest, TheEnabledSwitchEnablesAllNineCacheControls) {
+  RunResult result = Run(ConfigWith({}), "click 4\ndump\nclick 4\ndump\n");
+  View on = kNoHpfs;
+  on.enabled = true;
+  on.usable = Usable::kAll;
+  View off = kNoHpfs;
+  off.usable = Usable::kNone;
+  EXPECT_EQ(result.output, Dump(on) + Dump(off));
+}
+
+TEST_F(HpfsCachePageTest, FailuresOfTheFileAreShown) {
+  // A folder where the temporary file belongs: no rewrite can begin.
+  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
+  const std::string config = ConfigWith({kIfs, kRun});
+  RunResult result =
+      Run(config, "text 5 64\nmain 990\ntext 5 512\nclick 3\nmain 990\nclick 4\nmain 990\n");
+  EXPECT_EQ(result.output,
+            "box\tError\tError writing the HPFS cache settings to CONFIG.SYS file.\tok\n"
+            "box\tError\tError writing the LazyWrite info to the CONFIG.SYS file.\tok\n"
+            "box\tError\tError deleting the HPFS settings from CONFIG.SYS file.\tok\n");
+  EXPECT_EQ(Config(), config);
+}
+
+TEST_F(HpfsCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) {
+  TempFolder other;
+  const std::string folder = other.path().string();
+  const std::string config = ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF"});
+  const View loaded = {
+      true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "512", "4", "CD", "5000", "1000", "500",
+      false};
+  auto proposed = [&](std::string size, std::string drives) {
+    View view = loaded;
+    view.size = size;
+    view.recordSize = "64";
+    view.autocheck = drives;
+    view.maxAge = "30000";
+    view.diskIdle = "15000";
+    view.bufferIdle = "10000";
+    view.lazyWrite = true;
+    view.undo = true;
+    return view;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    View proposed;
+  };
+  const Case cases[] = {
+      {"16 MB, drives A, C and D",
+       {"--memory", "16M", "--drive", "A=" + folder, "--drive", "D=" + folder},
+       proposed("819", "CD")},
+      {"8 MB, drives A and C", {"--memory", "8M", "--drive", "A=" + folder}, proposed("409", "C")},
+      {"4 GB less one byte, drives C, E and Y",
+       {"--memory", "4294967295", "--drive", "E=" + folder, "--drive", "Y=" + folder},
+       proposed("209715", "CEY")},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra);
+    EXPECT_EQ(result.output, Dump(c.proposed) + Dump(loaded)) << c.name;
+  }
+  // A proposal is written by the next Save; the Undo button stays enabled across the reload.
+  RunResult result = Run(config, "main 996\nmain 990\n" + kReload + "click 980\ndump\n",
+                         {"--memory", "16M", "--drive", "D=" + folder});
+  EXPECT_EQ(result.output, kRestart + Dump(proposed("819", "CD")) + Dump(loaded));
+  EXPECT_EQ(Config(), ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:819 /CRECL:64 /AUTOCHECK:CD",
+                                  "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:30000 /DISKIDLE:15000 "
+                                  "/BUFFERIDLE:10000"}));
+}
+
+TEST_F(HpfsCachePageTest, OptimizeDoesNothingWhileTheCacheIsOff) {
+  // Not even the undo snapshot changes: Undo still brings back the first proposal's texts.
+  RunResult result = Run(ConfigWith({kIfs, kRun}),
+                         "text 5 100\nmain 996\nclick 4\nmain 996\nclick 4\n"
+                         "click 980\ndump\n");
+  EXPECT_EQ(result.output, Dump({true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "100", "4", "CD",
+                                 "5000", "1000", "500", true}));
+}
+
+/// The page on a machine whose memory size the platform cannot tell.
+MRESULT PageWithoutMemorySize(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  HostSystem().totalMemory.reset();
+  return wpHPFSSettingsPage(window, message, mp1, mp2);
+}
+
+TEST_F(HpfsCachePageTest, OptimizeWithoutMemorySizeProposesNothing) {
+  RunResult result = Run(ConfigWith({kIfs}), "main 996\ndump\n", {}, PageWithoutMemorySize);
+  EXPECT_EQ(result.output, "box\tError\tDosQuerySysInfo failure, rc == 87\tok\n" +
+                               Dump({true, "C:\\OS2\\HPFS.IFS", "\\OS2\\CACHE.EXE", "512", "4",
+                                     "CD", "5000", "1000", "1000", true}));
+}
+
+TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheSampleBootDrive) {
+  std::filesystem::copy(
+      MW_SOURCE_DIR "/examples", drive_.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::string config = Config();
+  RunResult result = RunScript(drive_, "main 990\n", {}, HpfsPageAlone());
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(Config(), config);
+}
+
+TEST_F(HpfsCachePageTest, HelpShowsPanel10AndEnterAndEscKeepThePage) {
+  RunResult result = Run(ConfigWith({}), "key enter\nkey esc\nkey help\ndump\n");
+  EXPECT_EQ(result.output, "help\t10\n" + Dump(kNoHpfs));
+}
+
+}  // namespace
+}  // namespace mw
