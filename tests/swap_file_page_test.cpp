@@ -14,23 +14,17 @@
 #include "platform/scriptrunner.h"
 #include "platform/system.h"
 #include "resources/dialogs.h"
-#include "tests/testing.h"
+#include "tests/page_testing.h"
 
 namespace mw {
 namespace {
 
+using testing::CopySampleBootDrive;
+using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
+using testing::SampleFile;
 using testing::TempFolder;
-
-/// The program with the Swap file page as its only page, so that Save reaches no other page.
-ProgramWindows SwapPageAlone() {
-  ProgramWindows windows = ProgramParts;
-  for (PageInfo& page : windows.pages) page.proc = nullptr;
-  windows.pages[kSwapFilePage].proc = wpSwapFilePage;
-  windows.commentsDialog = nullptr;
-  return windows;
-}
 
 /// The dump of the page: the field (a tab in it shown as \t) and the Undo button.
 std::string PageDump(std::string field, bool undoEnabled) {
@@ -63,7 +57,8 @@ class SwapFilePageTest : public ::testing::Test {
       drive_.Write("CONFIG.SYS", *config);
     else
       std::filesystem::remove(drive_.path() / "CONFIG.SYS");
-    return RunScript(drive_, "page SwapFile\n" + script, {"--memory", memory}, SwapPageAlone());
+    return RunScript(drive_, "page SwapFile\n" + script, {"--memory", memory},
+                     OnlyPage(kSwapFilePage));
   }
 
   TempFolder drive_;
@@ -273,16 +268,12 @@ TEST_F(SwapFilePageTest, HelpAndKeys) {
 }
 
 TEST_F(SwapFilePageTest, SampleBootDriveSavedWithoutChanges) {
-  std::filesystem::copy(
-      std::filesystem::path(MW_SOURCE_DIR) / "examples", drive_.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  const std::string config = drive_.Read("CONFIG.SYS");
-  const std::string autoexec = drive_.Read("AUTOEXEC.BAT");
-  RunResult result = RunScript(drive_, "main 990\n", {}, SwapPageAlone());
+  CopySampleBootDrive(drive_);
+  RunResult result = RunScript(drive_, "main 990\n", {}, OnlyPage(kSwapFilePage));
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), autoexec);
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), SampleFile("CONFIG.SYS"));
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), SampleFile("AUTOEXEC.BAT"));
 }
 
 }  // namespace

@@ -14,24 +14,17 @@
 #include "app/settings.h"
 #include "platform/files.h"
 #include "resources/dialogs.h"
-#include "tests/testing.h"
+#include "tests/page_testing.h"
 
 namespace mw {
 namespace {
 
+using testing::CopySampleBootDrive;
+using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
+using testing::SampleFile;
 using testing::TempFolder;
-
-/// The program with only the given pages of its own, so that Save and the optimize action reach
-/// no other page.
-ProgramWindows OnlyPages(std::initializer_list<PageIndex> pages) {
-  ProgramWindows windows = ProgramParts;
-  for (PageInfo& page : windows.pages) page.proc = nullptr;
-  for (PageIndex page : pages) windows.pages[page].proc = ProgramParts.pages[page].proc;
-  windows.commentsDialog = nullptr;
-  return windows;
-}
 
 // Stand-ins for the FAT cache and HPFS cache pages: nothing but their Enabled check box.
 constexpr ControlTemplate kCachePageControls[] = {
@@ -54,7 +47,7 @@ MRESULT wpCacheStandIn(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 
 /// The System page with stand-ins for both cache pages.
 ProgramWindows SystemPageWithCacheStandIns() {
-  ProgramWindows windows = OnlyPages({kSystemPage});
+  ProgramWindows windows = OnlyPage(kSystemPage);
   windows.dialogs = DialogsWithCacheStandIns;
   windows.pages[kFatCachePage].proc = wpCacheStandIn;
   windows.pages[kHpfsCachePage].proc = wpCacheStandIn;
@@ -103,7 +96,7 @@ class SystemPageTest : public ::testing::Test {
 
   /// Runs `script` on the page with `config` as CONFIG.SYS (none: no such file).
   RunResult Run(const std::optional<std::string>& config, const std::string& script,
-                const ProgramWindows& windows = OnlyPages({kSystemPage})) {
+                const ProgramWindows& windows = OnlyPage(kSystemPage)) {
     if (config)
       drive_.Write("CONFIG.SYS", *config);
     else
@@ -314,8 +307,10 @@ TEST_F(SystemPageTest, OptimizeWithTheProgramsCachePages) {
   std::string clicks;
   if (fat) clicks += "page FAT Cache\nclick 4\n";
   if (hpfs) clicks += "page HPFS Cache\nclick 4\n";
-  RunResult result = Run("BUFFERS=90\r\n", clicks + "page System\nmain 996\ndump\n",
-                         OnlyPages({kSystemPage, kFatCachePage, kHpfsCachePage}));
+  ProgramWindows windows = OnlyPage(kSystemPage);
+  for (PageIndex cache : {kFatCachePage, kHpfsCachePage})
+    windows.pages[cache].proc = ProgramParts.pages[cache].proc;
+  RunResult result = Run("BUFFERS=90\r\n", clicks + "page System\nmain 996\ndump\n", windows);
   Shown shown{fat && hpfs ? "30" : fat ? "50" : "3"};
   shown.priorityDiskIo = true;
   shown.undo = true;
@@ -353,16 +348,12 @@ TEST_F(SystemPageTest, HelpAndKeys) {
 }
 
 TEST_F(SystemPageTest, SampleBootDriveSavedWithoutChanges) {
-  std::filesystem::copy(
-      std::filesystem::path(MW_SOURCE_DIR) / "examples", drive_.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  const std::string config = drive_.Read("CONFIG.SYS");
-  const std::string autoexec = drive_.Read("AUTOEXEC.BAT");
-  RunResult result = RunScript(drive_, "main 990\n", {}, OnlyPages({kSystemPage}));
+  CopySampleBootDrive(drive_);
+  RunResult result = RunScript(drive_, "main 990\n", {}, OnlyPage(kSystemPage));
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), autoexec);
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), SampleFile("CONFIG.SYS"));
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), SampleFile("AUTOEXEC.BAT"));
 }
 
 }  // namespace
