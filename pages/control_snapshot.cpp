@@ -5,9 +5,11 @@
 namespace mw {
 namespace {
 
+/// A check box or a radio button: a control whose state is its check state.
 bool IsCheckBox(HWND page, int id) {
   HWND control = WinWindowFromID(page, id);
-  return control != nullptr && control->kind == WindowClass::Check;
+  return control != nullptr &&
+         (control->kind == WindowClass::Check || control->kind == WindowClass::Radio);
 }
 
 ControlState StateOf(HWND page, int id) {

@@ -11,7 +11,8 @@
 
 namespace mw {
 
-/// One control's state: the text of an entry field, or the check state of a check box.
+/// One control's state: the text of an entry field, or the check state of a check box or radio
+/// button.
 struct ControlState {
   int id;
   std::string text;

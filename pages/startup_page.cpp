@@ -3,7 +3,6 @@
 // may be empty when the statement names none of the three.
 #include "pages/startup_page.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "app/pageframework.h"
 #include "app/settings.h"
 #include "engine/entries.h"
+#include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
 
 namespace mw {
@@ -58,14 +58,12 @@ constexpr RestartChoice kRestartChoices[] = {
 };
 constexpr std::string_view kRebootOnly = "REBOOTONLY";
 
-/// What the optimize action replaced, which Undo puts back.
-struct UndoRecord {
-  std::array<int, std::size(kAutostartBoxes)> autostart{};
-  int restartChoice = kNoChoice;
-  int rebootOnly = 0;
-  bool rebootOnlyEnabled = false;
-};
-UndoRecord Record;
+/// The controls that the optimize action sets and Undo puts back.
+constexpr int kUndoControls[] = {kProgramsBox, kTaskListBox, kFoldersBox,           kConnectionsBox,
+                                 kYesButton,   kNoButton,    kStartupFoldersButton, kRebootOnlyBox};
+/// What the optimize action replaced: the controls, and whether Reboot Only was open.
+ControlSnapshot UndoSnapshot;
+bool UndoRebootOnlyEnabled = false;
 
 /// The statements as Load found them, so that Save leaves alone those the user did not change.
 LoadedStatements Statements;
@@ -159,11 +157,8 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
-  for (std::size_t i = 0; i < std::size(kAutostartBoxes); ++i)
-    Record.autostart[i] = WinQueryButtonCheckstate(page, kAutostartBoxes[i].id);
-  Record.restartChoice = SelectedRestartChoice(page);
-  Record.rebootOnly = WinQueryButtonCheckstate(page, kRebootOnlyBox);
-  Record.rebootOnlyEnabled = WinIsWindowEnabled(WinWindowFromID(page, kRebootOnlyBox));
+  UndoSnapshot = TakeSnapshot(page, kUndoControls);
+  UndoRebootOnlyEnabled = WinIsWindowEnabled(WinWindowFromID(page, kRebootOnlyBox));
   for (int id : {kProgramsBox, kTaskListBox, kFoldersBox}) WinCheckButton(page, id, 1);
   SelectRestartChoice(page, kStartupFoldersButton);
   SetRebootOnly(page, 1, true);
@@ -172,10 +167,8 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
-  for (std::size_t i = 0; i < std::size(kAutostartBoxes); ++i)
-    WinCheckButton(page, kAutostartBoxes[i].id, Record.autostart[i]);
-  SelectRestartChoice(page, Record.restartChoice);
-  SetRebootOnly(page, Record.rebootOnly, Record.rebootOnlyEnabled);
+  RestoreSnapshot(page, UndoSnapshot);
+  WinEnableControl(page, kRebootOnlyBox, UndoRebootOnlyEnabled);
   WinEnableControl(page, kUndoButton, false);
   return 0;
 }

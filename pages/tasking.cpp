@@ -11,6 +11,7 @@
 #include "app/pageframework.h"
 #include "app/settings.h"
 #include "engine/entries.h"
+#include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
 
 namespace mw {
@@ -45,14 +46,11 @@ constexpr Field kFields[] = {
     {kThreadsField, kThreadsKey, "64"},
 };
 
-/// What the optimize action replaced, which Undo puts back.
-struct UndoSnapshot {
-  std::string maxWait;
-  std::string timeslice;
-  std::string threads;
-  bool absolute = false;
-};
-UndoSnapshot Snapshot;
+/// The controls that the optimize action sets and Undo puts back.
+constexpr int kUndoControls[] = {kMaxWaitField, kTimesliceField, kThreadsField, kDynamicButton,
+                                 kAbsoluteButton};
+/// What the optimize action replaced.
+ControlSnapshot UndoSnapshot;
 
 /// The statements as Load found them, so that Save leaves alone those the user did not change.
 LoadedStatements Statements;
@@ -116,8 +114,7 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
-  Snapshot = {WinQueryDlgItemText(page, kMaxWaitField), WinQueryDlgItemText(page, kTimesliceField),
-              WinQueryDlgItemText(page, kThreadsField), Checked(page, kAbsoluteButton)};
+  UndoSnapshot = TakeSnapshot(page, kUndoControls);
   WinSetDlgItemText(page, kMaxWaitField, "3");
   WinSetDlgItemText(page, kTimesliceField, kDefaultTimeslice);
   WinSetDlgItemText(page, kThreadsField, "256");
@@ -127,10 +124,7 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
-  WinSetDlgItemText(page, kMaxWaitField, Snapshot.maxWait);
-  WinSetDlgItemText(page, kTimesliceField, Snapshot.timeslice);
-  WinSetDlgItemText(page, kThreadsField, Snapshot.threads);
-  SelectPriority(page, Snapshot.absolute);
+  RestoreSnapshot(page, UndoSnapshot);
   WinEnableControl(page, kUndoButton, false);
   return 0;
 }

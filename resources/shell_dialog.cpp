@@ -11,7 +11,6 @@ constexpr ControlTemplate kControls[] = {
      {10, 116, 180, 12},
      SS_HEADING,
      "10.Helv"},
-    {WindowClass::GroupBox, kNoId, "", {4, 56, 192, 48}},
     {WindowClass::Static, kNoId, "Workplace Shell: ", {10, 84, 70, 8}},
     {WindowClass::Entry, 3, "", {82, 84, 108, 8}},
     {WindowClass::Static, kNoId, "COMSPEC: ", {10, 66, 70, 8}},
