@@ -149,6 +149,18 @@ TEST_F(TaskingPageTest, OptimizeProposesTheRecommendedValuesAndUndoPutsBackWhatI
   EXPECT_EQ(Config(), "MAXWAIT=3\r\nTHREADS=256\r\n");
 }
 
+TEST_F(TaskingPageTest, TheRefreshAfterSaveReloadsThePageAndKeepsUndo) {
+  ProgramWindows windows = testing::OnlyPage(kTaskingPage);
+  windows.pages[kUserPage].proc = ProgramParts.pages[kUserPage].proc;
+  drive_.Write("AUTOEXEC.BAT", "");
+  WriteConfig("MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=256\r\n");
+  RunResult result = RunScript(
+      drive_, "page Task Settings\nmain 996\ntext 7 DEFAULT\nmain 990\ndump\nclick 980\nmain 990\n",
+      {}, windows);
+  EXPECT_EQ(result.output, Dump("3", "default", "256", false, true));
+  EXPECT_EQ(Config(), "MAXWAIT=3\r\nTHREADS=256\r\nTIMESLICE=32,256\r\n");
+}
+
 TEST_F(TaskingPageTest, HelpEnterAndEsc) {
   WriteConfig("MAXWAIT=2\r\n");
   RunResult result = Run("key help\nkey enter\nkey esc\ndump\n");
