@@ -1,5 +1,7 @@
 #include "app/text.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/system.h"

@@ -12,7 +12,15 @@ namespace {
 
 TEST(TextTest, TextToIntReadsLikeAtoi) {
   const std::pair<const char*, int> cases[] = {
-      {" 12k", 12}, {"-5", -5}, {"+7", 7}, {"abc", 0}, {"", 0}, {"\t 30 40", 30}, {"0x10", 0},
+      {" 12k", 12},
+      {"-5", -5},
+      {"+7", 7},
+      {"abc", 0},
+      {"", 0},
+      {"\t 30 40", 30},
+      {"0x10", 0},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(TextToInt(text), value) << text;
 }
