@@ -8,6 +8,7 @@ const DialogTemplate* const kDialogs[] = {
     &kAboutDialogTemplate,
     &kCommentsDialogTemplate,
     &kUserDialogTemplate,
+    &kBackupsDialogTemplate,
     &kTaskingDialogTemplate,
     &kStartupDialogTemplate,
     &kShellDialogTemplate,
@@ -15,6 +16,8 @@ const DialogTemplate* const kDialogs[] = {
     &kHpfsCacheDialogTemplate,
     &kSwapFileDialogTemplate,
     &kSystemDialogTemplate,
+    &kPathsDialogTemplate,
+    &kAddPathDialogTemplate,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/entries.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "user/backups.h"
 
 namespace mw {
 namespace {
@@ -134,10 +135,15 @@ MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
+MRESULT OpenBackups(HWND page, unsigned, MPARAM, MPARAM) {
+  WinDlgBox(nullptr, page, BackupsDlgProc, kBackupsDialog, nullptr);
+  return 0;
+}
+
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},         {DID_CANCEL, KeepPage},        {kConfigEdit, Edit},
     {kConfigSelect, Select},    {kAutoexecEdit, Edit},         {kAutoexecSelect, Select},
-    {kRefreshCommand, Refresh}, {kSaveSettings, SaveSettings}, {kBackups, DoNothing},
+    {kRefreshCommand, Refresh}, {kSaveSettings, SaveSettings}, {kBackups, OpenBackups},
     {kSetBackups, SetBackups},  {kSaveCommand, Save},
 };
 

@@ -1,0 +1,15 @@
+// The Backups dialog: the backup copies of CONFIG.SYS and AUTOEXEC.BAT, what has changed since
+// they were made, and their restore.
+#pragma once
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The dialog id of the Backups dialog.
+inline constexpr int kBackupsDialog = 20;
+
+/// The dialog procedure of the Backups dialog, opened by the User Settings page.
+MRESULT BackupsDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw
