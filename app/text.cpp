@@ -16,7 +16,10 @@ bool IsBlank(char c) {
 }  // namespace
 
 int TextToInt(std::string_view text) {
-  return std::atoi(std::string(text).c_str());
+  // As atoi reads it, but a number beyond the range of int gives the nearest int rather than
+  // an undefined value.
+  long long value = std::strtoll(std::string(text).c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 std::string& TrimBlanks(std::string& text) {
