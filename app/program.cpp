@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "\n"
     "  --boot-drive LETTER     the boot drive (default C)\n"
     "  --drive LETTER=FOLDER   the host folder that stands for the root of a drive (repeatable)\n"
-    "  --memory SIZE           the total physical memory, in bytes or with K, M or G\n"
+    "  --memory SIZE           the total physical memory, in bytes or with K, M or G;\n"
+    "                          unknown: as on a machine that cannot tell\n"
     "  --now \"YYYY-MM-DD HH:MM\" a fixed clock for the comment lines\n"
     "  --profile FILE          the profile to use instead of MW.INI beside the program\n"
     "  --help-library FILE     the help library to use instead of MW.HLP beside the program\n"
@@ -60,8 +61,11 @@ std::optional<DateTime> Clock(const std::string& text) {
 
 /// Applies the machine that the command line describes to the platform layer.
 void ApplyPlatformOptions(const CommandLine& line) {
-  HostSystem() =
-      SystemValues{line.bootDrive, line.memory ? line.memory : HostMemorySize(), line.now};
+  HostSystem() = SystemValues{line.bootDrive,
+                              line.memoryUnknown ? std::nullopt
+                              : line.memory      ? line.memory
+                                                 : HostMemorySize(),
+                              line.now};
   Drives().Clear();
   for (const auto& [letter, folder] : line.drives) Drives().Map(letter, folder);
   if (!line.drives.empty()) return;
@@ -127,8 +131,10 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
         return "--drive needs LETTER=FOLDER, not \"" + value + "\"";
       line.drives.emplace_back(*letter, value.substr(equals + 1));
     } else if (option == "--memory") {
+      line.memoryUnknown = value == "unknown";
       line.memory = MemorySize(value);
-      if (!line.memory) return "--memory needs a size below 4G such as 16M, not \"" + value + "\"";
+      if (!line.memory && !line.memoryUnknown)
+        return "--memory needs a size below 4G such as 16M, not \"" + value + "\"";
     } else if (option == "--now") {
       line.now = Clock(value);
       if (!line.now) return "--now needs \"YYYY-MM-DD HH:MM\", not \"" + value + "\"";

@@ -25,6 +25,7 @@ struct CommandLine {
   int bootDrive = 3;
   std::vector<std::pair<char, std::string>> drives;
   std::optional<std::uint32_t> memory;  ///< none: the host's
+  bool memoryUnknown = false;           ///< the memory size cannot be had
   std::optional<DateTime> now;
 };
 
