@@ -54,7 +54,14 @@ constexpr UserFile kUserFiles[] = {
 /// The file whose Edit or Select button sent `mp1`.
 const UserFile& FileOfCommand(MPARAM mp1) {
   int command = SHORT1FROMMP(mp1);
-  return command == kAutoexecEdit || command == kAutoexecSelect ? kUserFiles[1] : kUserFiles[0];
+  for (const UserFile& file : kUserFiles)
+    if (command == file.editCommand || command == file.selectCommand) return file;
+  return kUserFiles[0];
+}
+
+/// Puts the field's path in use. It is taken whole: a path cut short would name another file.
+void TakeField(HWND page, const UserFile& file) {
+  *file.path = WinQueryDlgItemText(page, file.field);
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
@@ -76,7 +83,7 @@ void StoreSettings(HWND page, bool checkFiles) {
   HINI profile = PrfOpenProfile(ProfilePath);
   if (!profile) return;
   for (const UserFile& file : kUserFiles) {
-    *file.path = WinQueryDlgItemText(page, file.field);
+    TakeField(page, file);
     if (checkFiles && !FileExists(*file.path)) {
       ShowError(page, file.missing);
       PrfCloseProfile(profile);
@@ -100,7 +107,7 @@ MRESULT SaveSettings(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM) {
-  for (const UserFile& file : kUserFiles) *file.path = WinQueryDlgItemText(page, file.field);
+  for (const UserFile& file : kUserFiles) TakeField(page, file);
   for (PageIndex other : kConfigurationPageOrder) WinSendMsg(PageWindows[other], WM_INITDLG, 0, 0);
   return 0;
 }
