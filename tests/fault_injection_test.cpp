@@ -1,0 +1,348 @@
+// Every way a save can fail part way through. Each rewriting operation, the backup copy and the
+// profile run with their Nth file operation failing, for N = 1, 2, ... until one runs through,
+// and with each error a disk gives. After every failure the file is the whole old or the whole new
+// version, nothing of ours is left beside it but the temporary file, and the result is the
+// message of the step that failed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "engine/entries.h"
+#include "platform/drivemap.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The errors a failing operation gets: a full disk, a broken one, a refused permission, a file
+/// system mounted read-only, and the two ways a rename is refused.
+constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS, EXDEV, EPERM};
+
+/// One call of a file operation and the file it concerns.
+struct Call {
+  FileOperation kind;
+  fs::path path;
+};
+
+/// Passes every call on to `inner` and notes it with the file it concerns.
+class RecordingFileSystem : public FileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
+  const std::vector<Call>& calls() const { return calls_; }
+
+  int OpenRead(const fs::path& path, int* fd) override {
+    return Opened(FileOperation::kOpenRead, path, fd, inner_.OpenRead(path, fd));
+  }
+  int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override {
+    Note(FileOperation::kRead, fd);
+    return inner_.Read(fd, buffer, size, got);
+  }
+  int OpenWrite(const fs::path& path, int* fd) override {
+    return Opened(FileOperation::kOpenWrite, path, fd, inner_.OpenWrite(path, fd));
+  }
+  int CreateNew(const fs::path& path, int* fd) override {
+    return Opened(FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
+  }
+  int Write(int fd, const char* data, std::size_t size) override {
+    Note(FileOperation::kWrite, fd);
+    return inner_.Write(fd, data, size);
+  }
+  int Sync(int fd) override {
+    Note(FileOperation::kSync, fd);
+    return inner_.Sync(fd);
+  }
+  int SetMode(int fd, unsigned mode) override {
+    Note(FileOperation::kSetMode, fd);
+    return inner_.SetMode(fd, mode);
+  }
+  int Close(int fd) override {
+    Note(FileOperation::kClose, fd);
+    paths_.erase(fd);
+    return inner_.Close(fd);
+  }
+  int Rename(const fs::path& from, const fs::path& to) override {
+    calls_.push_back({FileOperation::kRename, from});
+    return inner_.Rename(from, to);
+  }
+  int SyncFolder(const fs::path& folder) override {
+    calls_.push_back({FileOperation::kSyncFolder, folder});
+    return inner_.SyncFolder(folder);
+  }
+  int Remove(const fs::path& path) override {
+    calls_.push_back({FileOperation::kRemove, path});
+    return inner_.Remove(path);
+  }
+  int Stat(const fs::path& path, FileStatus* status) override {
+    calls_.push_back({FileOperation::kStat, path});
+    return inner_.Stat(path, status);
+  }
+
+ private:
+  int Opened(FileOperation kind, const fs::path& path, int* fd, int error) {
+    calls_.push_back({kind, path});
+    if (error == 0) paths_[*fd] = path;
+    return error;
+  }
+  void Note(FileOperation kind, int fd) { calls_.push_back({kind, paths_[fd]}); }
+
+  FileSystem& inner_;
+  std::vector<Call> calls_;
+  std::map<int, fs::path> paths_;
+};
+
+/// The files one run works on: it reads `source`, writes `temp` (none for a copy or the
+/// profile), and puts the new version in place of `target`.
+struct Job {
+  fs::path source, temp, target;
+  bool appends = false;  ///< whether the entry is appended after the last line
+};
+
+/// The step of the failure table (1 to 7) that a failure of call `n` of a clean run stops at, or
+/// 0 when the run may go on without it (closing a file it read, comparing two files). A copy and
+/// the profile have no temporary file: their new file is created at step 2 and written at step 3.
+int FailurePoint(const std::vector<Call>& calls, std::size_t n, const Job& job) {
+  const Call& call = calls[n];
+  bool secondPass = job.temp.empty();
+  std::size_t lastTempWrite = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (i < n && calls[i].kind == FileOperation::kOpenRead && calls[i].path == job.temp)
+      secondPass = true;
+    if (calls[i].kind == FileOperation::kWrite && calls[i].path == job.temp) lastTempWrite = i;
+  }
+  bool temp = !job.temp.empty() && call.path == job.temp;
+  int create = job.temp.empty() ? 2 : 6;
+  int write = create + 1;
+  // The appended entry is the last write of the temporary file, and its close writes it out.
+  int tempWrite = job.appends && (n == lastTempWrite || call.kind == FileOperation::kClose) ? 4 : 3;
+  switch (call.kind) {
+    case FileOperation::kOpenRead:
+      return temp ? 5 : 1;
+    case FileOperation::kRead:
+      return temp ? write : 1;
+    case FileOperation::kOpenWrite:
+      return 2;
+    case FileOperation::kStat:
+      return call.path == job.target && secondPass ? create : 0;
+    case FileOperation::kCreateNew:
+      return create;
+    case FileOperation::kWrite:
+      return temp ? tempWrite : write;
+    case FileOperation::kClose:
+      if (temp) return secondPass ? 0 : tempWrite;
+      return call.path == job.source ? 0 : write;
+    default:
+      return write;
+  }
+}
+
+/// The names of the files in a folder.
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+/// Runs `job` clean and then with each call in turn failing with each error, and returns how
+/// many failing runs it made. `prepare` writes the files as they are before the run; `run` runs it
+/// and returns its message ("" for success); `messages` are the messages of steps 1 to 7.
+int Sweep(const std::string& what, const Job& job, const std::function<void()>& prepare,
+          const std::function<std::string()>& run, const std::vector<std::string>& messages) {
+  int runs = 0;
+  prepare();
+  std::string before = testing::ReadFile(job.target);
+  std::set<std::string> names = Names(job.target.parent_path());
+  if (!job.temp.empty()) names.insert(job.temp.filename().string());
+  RecordingFileSystem clean(Files());
+  {
+    ScopedFileSystem use(clean);
+    EXPECT_EQ(run(), "") << what;
+  }
+  std::string after = testing::ReadFile(job.target);
+  EXPECT_NE(before, after) << what;
+  const std::vector<Call>& calls = clean.calls();
+
+  for (int error : kErrors) {
+    for (std::size_t n = 0; n <= calls.size(); ++n) {
+      std::string where =
+          what + ", call " + std::to_string(n + 1) + " failing with " + std::strerror(error);
+      prepare();
+      FailingFileSystem failing(static_cast<int>(n + 1), error);
+      std::string result;
+      {
+        ScopedFileSystem use(failing);
+        result = run();
+      }
+      ++runs;
+      if (n == calls.size()) {
+        // One call more than the clean run made: nothing fails.
+        EXPECT_FALSE(failing.failed()) << where;
+        EXPECT_EQ(result, "") << where;
+        break;
+      }
+      int point = FailurePoint(calls, n, job);
+      bool renamed = false;
+      for (std::size_t i = 0; i < n; ++i) renamed |= calls[i].kind == FileOperation::kRename;
+      EXPECT_EQ(result, point == 0 ? "" : messages[point - 1]) << where;
+      EXPECT_EQ(testing::ReadFile(job.target), renamed || point == 0 ? after : before) << where;
+      std::set<std::string> left = Names(job.target.parent_path());
+      EXPECT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end())) << where;
+    }
+  }
+  return runs;
+}
+
+/// Drive C: is a fresh folder.
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Drives().Clear();
+    Drives().Map('C', folder_.path());
+  }
+  void TearDown() override { Drives().Clear(); }
+
+  testing::TempFolder folder_;
+};
+
+constexpr const char* kFile = "C:\\CONFIG.SYS";
+constexpr const char* kTemp = "C:\\~CONFIG.TMP";
+
+/// A rewriting operation and its messages for the steps 1 to 7.
+struct Operation {
+  const char* name;
+  std::function<EngineResult()> run;
+  std::vector<std::string> messages;
+  bool appends = false;
+};
+
+/// Names the operation in test output.
+void PrintTo(const Operation& operation, std::ostream* out) {
+  *out << operation.name;
+}
+
+const std::vector<std::string> kDeleteEntryMessages = {
+    "Error",
+    "Error opening temp file for writing.",
+    "Error during write of Temp file.",
+    "",
+    "Error Opening temp file for reading.",
+    "Error deleting entry from file.",
+    "Error during write of File.",
+};
+const std::vector<std::string> kSetMessages = {
+    "Error", "Error", "Error during write of Temp file.", "Error writing new entry to temp file.",
+    "Error", "Error", "Error writing entry to file.",
+};
+const std::vector<std::string> kInsertMessages = {
+    "Error", "Error", "Error during write of Temp file.", "",
+    "Error", "Error", "Error writing entry to file.",
+};
+const std::vector<std::string> kDeleteMessages = {
+    "Error", "Error", "Error during write of Temp file.", "",
+    "Error", "Error", "Error during write of File.",
+};
+
+const Operation kOperations[] = {
+    {"DeleteEntry", [] { return DeleteEntry(kFile, kTemp, "SET DELDIR="); }, kDeleteEntryMessages},
+    {"SetEntry replacing", [] { return SetEntry(kFile, kTemp, "FILES=", "30"); }, kSetMessages},
+    {"SetEntry appending", [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, kSetMessages,
+     true},
+    {"InsertEntry", [] { return InsertEntry(kFile, kTemp, "", "REM * comment"); }, kInsertMessages},
+    {"SetHpfsIfsEntry", [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS /CACHE:64"); },
+     kInsertMessages},
+    {"InsertHpfsIfsEntry", [] { return InsertHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); },
+     kInsertMessages},
+    {"DeleteHpfsIfsEntry", [] { return DeleteHpfsIfsEntry(kFile, kTemp); }, kDeleteMessages},
+    {"SetCacheRunEntry replacing",
+     [] { return SetCacheRunEntry(kFile, kTemp, "C:\\CACHE.EXE /X"); }, kInsertMessages},
+    {"DeleteCacheRunEntry", [] { return DeleteCacheRunEntry(kFile, kTemp); }, kDeleteMessages},
+};
+
+const std::string kSmallFile =
+    "IFS=C:\\OS2\\HPFS.IFS /CACHE:512\r\nFILES=20\r\nSET DELDIR=C:\\DELETE,512;\r\n"
+    "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\nREM last line\r\n";
+
+/// Lines enough for several reads and writes of the file layer's buffers, and a long line.
+std::string LargeFile() {
+  std::string content = kSmallFile;
+  for (int i = 0; i < 3000; ++i)
+    content += "SET VARIABLE" + std::to_string(i) + "=C:\\SOME\\PATH\r\n";
+  return content + "REM " + std::string(100000, 'x') + "\r\nLAST=1";
+}
+
+class RewriteFaultTest : public FaultInjectionTest,
+                         public ::testing::WithParamInterface<Operation> {};
+
+TEST_P(RewriteFaultTest, FailingAtEveryCall) {
+  const Operation& operation = GetParam();
+  int runs = 0;
+  for (const std::string& content : {kSmallFile, LargeFile()}) {
+    Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
+            folder_.path() / "CONFIG.SYS", operation.appends};
+    runs += Sweep(
+        std::string(operation.name) + " on " + std::to_string(content.size()) + " bytes", job,
+        [&] {
+          folder_.Write("CONFIG.SYS", content);
+          fs::remove(job.temp);
+        },
+        operation.run, operation.messages);
+  }
+  std::cout << operation.name << ": 2 files, " << std::size(kErrors) << " errors: " << runs
+            << " failing runs\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+TEST_F(FaultInjectionTest, BackupCopyFailingAtEveryCall) {
+  const std::vector<std::string> messages = {"Error", "Error opening temp file for writing.",
+                                             "Error writing line to file."};
+  int runs = 0;
+  for (const std::string& content : {kSmallFile, LargeFile()}) {
+    Job job{folder_.path() / "CONFIG.SYS", {}, folder_.path() / "CONFIG.SAV"};
+    runs += Sweep(
+        "CopyFileLines of " + std::to_string(content.size()) + " bytes", job,
+        [&] {
+          folder_.Write("CONFIG.SYS", content);
+          folder_.Write("CONFIG.SAV", "the old backup\r\n");
+        },
+        [] { return CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, messages);
+  }
+  std::cout << "backup copy: 2 files, " << std::size(kErrors) << " errors: " << runs
+            << " failing runs\n";
+}
+
+TEST_F(FaultInjectionTest, ProfileWriteFailingAtEveryCall) {
+  Job job{{}, {}, folder_.path() / "MW.INI"};
+  HINI profile = nullptr;
+  int runs = Sweep(
+      "PrfWriteProfileString", job,
+      [&] {
+        PrfCloseProfile(profile);
+        folder_.Write("MW.INI", "[MW]\nEnable Comments=1\nCONFIG.SYS=C:\\CONFIG.SYS\n");
+        profile = PrfOpenProfile("C:\\MW.INI");
+      },
+      [&] {
+        return PrfWriteProfileString(profile, "MW", "CONFIG.SYS", "D:\\CONFIG.SYS") ? "" : "false";
+      },
+      {"", "false", "false"});
+  PrfCloseProfile(profile);
+  std::cout << "profile: " << std::size(kErrors) << " errors: " << runs << " failing runs\n";
+}
+
+}  // namespace
+}  // namespace mw
