@@ -81,7 +81,8 @@ enum : unsigned {
   FCF_MINBUTTON = 1u << 10,
   FCF_SIZEBORDER = 1u << 11,
   FCF_DLGBORDER = 1u << 12,
-  SS_RIGHT = 1u << 13,  ///< a static text aligned to the right
+  SS_RIGHT = 1u << 13,      ///< a static text aligned to the right
+  ES_MULTILINE = 1u << 14,  ///< an entry field of several lines, with a scroll bar
 };
 
 /// A rectangle in dialog units, x and y from the lower left corner of the parent.
