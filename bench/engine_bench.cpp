@@ -1,0 +1,210 @@
+// Times every engine operation on a CONFIG.SYS of 4 KiB, 1 MiB and 16 MiB against its floor, the
+// least a program must do for the same result: a lookup against reading the file once, a
+// rewrite against reading the file and writing it once to a new file that is flushed and renamed
+// over it. Prints, per size, each operation's median time with its spread, its throughput and
+// its ratio to the floor, then how the time grows from 1 MiB to 16 MiB.
+//
+// engine_bench [--folder=FOLDER] [benchmark options]: the files go to a new folder in FOLDER
+// (by default the system's temporary folder), which is removed at the end.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/workload.h"
+
+namespace {
+
+using mw::bench::Operation;
+
+struct Size {
+  const char* label;
+  std::uintmax_t bytes;
+  std::filesystem::path folder;  ///< drive C: for this size
+};
+
+std::vector<Size> sizes = {
+    {"4 KiB", 4 << 10, {}}, {"1 MiB", 1 << 20, {}}, {"16 MiB", 16 << 20, {}}};
+
+constexpr const char* kReadFloor = "floor: read";
+constexpr const char* kRewriteFloor = "floor: read + write";
+
+std::filesystem::path Pristine(const Size& size) {
+  return size.folder / "pristine";
+}
+std::filesystem::path File(const Size& size) {
+  return size.folder / "CONFIG.SYS";
+}
+std::string Key(const Size& size, const std::string& name) {
+  return name + " / " + size.label;
+}
+
+/// Puts a freshly written copy of the original file in place, as a new file rather than over
+/// the old one, so that no write-back of it is started before the timed part.
+void Restore(const Size& size) {
+  std::filesystem::remove(File(size));
+  std::filesystem::copy_file(Pristine(size), File(size));
+}
+
+/// Times `run` on the file of `size`; an operation that writes starts from a fresh copy.
+void Time(benchmark::State& state, const Size& size, bool writes,
+          const std::function<std::string()>& run) {
+  mw::bench::MapDriveC(size.folder);
+  for (auto _ : state) {
+    if (writes) {
+      state.PauseTiming();
+      Restore(size);
+      state.ResumeTiming();
+    }
+    std::string failure = run();
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size.bytes));
+}
+
+/// The times of every repetition of one benchmark, in seconds.
+struct Times {
+  std::vector<double> seconds;
+  bool failed = false;
+
+  double Median() const {
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+  double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double Max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+};
+
+/// Collects the repetitions instead of printing each, and prints the tables at the end.
+class Summary : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      Times& times = times_[run.run_name.function_name];
+      if (run.error_occurred) {
+        times.failed = true;
+        std::fprintf(stderr, "%s: %s\n", run.run_name.function_name.c_str(),
+                     run.error_message.c_str());
+        continue;
+      }
+      times.seconds.push_back(run.GetAdjustedRealTime() /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit));
+    }
+  }
+
+  void Finalize() override {
+    for (const Size& size : sizes) {
+      std::printf("\nengine on a %s CONFIG.SYS (%ju bytes), %zu runs each\n", size.label,
+                  size.bytes, Runs(size));
+      std::printf("  %-20s %11s  %-23s %9s  %-19s %6s\n", "operation", "median", "spread (min-max)",
+                  "MB/s", "baseline", "ratio");
+      Row(size, kReadFloor, nullptr);
+      Row(size, kRewriteFloor, nullptr);
+      for (const Operation& op : mw::bench::Operations())
+        Row(size, op.name, op.writes ? kRewriteFloor : kReadFloor);
+    }
+    std::printf("\ngrowth of the median time from 1 MiB to 16 MiB (linear: 16)\n");
+    for (const Operation& op : mw::bench::Operations()) {
+      const Times* small = Find(sizes[1], op.name);
+      const Times* large = Find(sizes[2], op.name);
+      if (small && large)
+        std::printf("  %-20s %6.1f\n", op.name.c_str(), large->Median() / small->Median());
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  const Times* Find(const Size& size, const std::string& name) const {
+    auto found = times_.find(Key(size, name));
+    return found == times_.end() || found->second.failed || found->second.seconds.empty()
+               ? nullptr
+               : &found->second;
+  }
+
+  std::size_t Runs(const Size& size) const {
+    const Times* floor = Find(size, kReadFloor);
+    return floor ? floor->seconds.size() : 0;
+  }
+
+  void Row(const Size& size, const std::string& name, const char* floor) {
+    const Times* times = Find(size, name);
+    if (!times) {
+      std::printf("  %-20s failed\n", name.c_str());
+      return;
+    }
+    double median = times->Median();
+    std::printf("  %-20s %8.3f ms  %9.3f-%9.3f ms  %9.1f", name.c_str(), median * 1e3,
+                times->Min() * 1e3, times->Max() * 1e3, size.bytes / median / 1e6);
+    if (const Times* base = floor ? Find(size, floor) : nullptr)
+      std::printf("  %-19s %6.2f", floor, median / base->Median());
+    std::printf("\n");
+  }
+
+  std::map<std::string, Times> times_;
+};
+
+void Register(const Size& size, const std::string& name, bool writes,
+              std::function<std::string()> run) {
+  benchmark::RegisterBenchmark(
+      Key(size, name).c_str(),
+      [&size, writes, run](benchmark::State& state) { Time(state, size, writes, run); })
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  // Our defaults first, so that the same options given on the command line win.
+  std::vector<char*> arguments = {argv[0]};
+  std::string repetitions = "--benchmark_repetitions=7";
+  std::string minTime = "--benchmark_min_time=0.1";
+  arguments.push_back(repetitions.data());
+  arguments.push_back(minTime.data());
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument.starts_with("--folder="))
+      base = argument.substr(9);
+    else
+      arguments.push_back(argv[i]);
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+
+  std::string pattern = (base / "engine_bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    std::perror(pattern.c_str());
+    return 1;
+  }
+  std::filesystem::path root = pattern;
+  for (Size& size : sizes) {
+    size.folder = root / std::to_string(size.bytes);
+    std::filesystem::create_directory(size.folder);
+    mw::bench::WriteBenchFile(MW_SOURCE_DIR "/examples/CONFIG.SYS", Pristine(size), size.bytes);
+    Restore(size);
+    Register(size, kReadFloor, false,
+             [&size] { return mw::bench::ReadFloor(File(size)) ? "" : "cannot read the file"; });
+    Register(size, kRewriteFloor, true, [&size] {
+      return mw::bench::RewriteFloor(File(size)) ? "" : "cannot rewrite the file";
+    });
+    for (const Operation& op : mw::bench::Operations()) Register(size, op.name, op.writes, op.run);
+  }
+  Summary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  benchmark::Shutdown();
+  std::filesystem::remove_all(root);
+  return 0;
+}
