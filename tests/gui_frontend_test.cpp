@@ -1,0 +1,397 @@
+// The desktop front end on the real widgets, offscreen: what the program shows and what the
+// user's clicks and keys do, compared with the script runner doing the same on the same files.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <sstream>
+
+#include "app/program.h"
+#include "gui/desktop.h"
+#include "gui/text.h"
+#include "platform/help.h"
+#include "resources/dialogs.h"
+#include "tests/gui_testing.h"
+
+namespace mw::testing {
+namespace {
+
+/// The sample boot drive of the project, with comments switched off.
+void CopySample(const TempFolder& drive) {
+  std::filesystem::copy(std::filesystem::path(MW_SOURCE_DIR) / "examples", drive.path(),
+                        std::filesystem::copy_options::recursive);
+  drive.Write("MW.INI", "[MW]\nEnable Comments=0\n");
+}
+
+/// Two copies of the sample: one for the desktop, one for the script runner.
+struct TwoDrives {
+  TempFolder desktop, script;
+  TwoDrives() {
+    CopySample(desktop);
+    CopySample(script);
+  }
+  void ExpectSameFiles() const {
+    for (const char* file : {"CONFIG.SYS", "AUTOEXEC.BAT"})
+      EXPECT_EQ(desktop.Read(file), script.Read(file)) << file;
+  }
+};
+
+HWND NotebookOf(gui::QtFrontEnd& frontEnd) {
+  for (HWND control : frontEnd.MainView()->Dialog()->controls)
+    if (control->kind == WindowClass::Notebook) return control;
+  return nullptr;
+}
+
+void Click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+/// Types `text` into a line edit as a person does: select everything, then type over it.
+void TypeOver(QLineEdit* edit, const QString& text) {
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty())
+    QTest::keyClick(edit, Qt::Key_Delete);
+  else
+    QTest::keyClicks(edit, text);
+}
+
+QPushButton* MainButton(gui::QtFrontEnd& frontEnd, int id) {
+  return ControlWidget<QPushButton>(frontEnd.MainView(), id);
+}
+
+/// The class of widget that stands for each kind of control.
+const char* WidgetClassOf(WindowClass kind) {
+  switch (kind) {
+    case WindowClass::Entry:
+      return "QLineEdit";
+    case WindowClass::Check:
+      return "QCheckBox";
+    case WindowClass::Radio:
+      return "QRadioButton";
+    case WindowClass::Combo:
+      return "QComboBox";
+    case WindowClass::Button:
+      return "QPushButton";
+    case WindowClass::GroupBox:
+      return "QGroupBox";
+    case WindowClass::Notebook:
+      return "QTabWidget";
+    default:
+      return "QLabel";
+  }
+}
+
+TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
+  gui::QtFrontEnd frontEnd;
+  WinInitialize(frontEnd, FindDialogTemplate);
+  int templates = 0;
+  for (int id = 1; id <= 20; ++id) {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(id);
+    if (dialogTemplate == nullptr) continue;
+    ++templates;
+    HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, id, nullptr);
+    gui::DialogView* view = frontEnd.View(dialog);
+    ASSERT_NE(view, nullptr) << "dialog " << id;
+    gui::DialogUnits units(view->font());
+    EXPECT_EQ(view->size(),
+              QSize(units.Width(dialogTemplate->rect.cx), units.Height(dialogTemplate->rect.cy)));
+    std::size_t index = 0;
+    for (const ControlTemplate& control : dialogTemplate->controls) {
+      QString name = control.id == kNoId ? QString("static-%1").arg(index)
+                                         : QString("control-%1").arg(control.id);
+      ++index;
+      SCOPED_TRACE("dialog " + std::to_string(id) + " " + name.toStdString());
+      auto* widget = view->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+      ASSERT_NE(widget, nullptr);
+      EXPECT_TRUE(widget->inherits(WidgetClassOf(control.kind)))
+          << widget->metaObject()->className();
+      EXPECT_EQ(widget->geometry(), units.ToPixels(control.rect, dialogTemplate->rect.cy));
+      EXPECT_TRUE(view->rect().contains(widget->geometry()));
+      EXPECT_EQ(widget->isEnabled(), (control.style & WS_DISABLED) == 0);
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        EXPECT_EQ(button->text(), gui::MnemonicText(control.text));
+      }
+      if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        EXPECT_EQ(group->title(), gui::PlainText(control.text));
+      }
+      if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        EXPECT_EQ(combo->isEditable(), (control.style & CBS_DROPDOWN) != 0);
+      }
+      auto* label = qobject_cast<QLabel*>(widget);
+      if (label != nullptr && control.kind == WindowClass::Static) {
+        EXPECT_EQ(label->text(), label->buddy() != nullptr ? gui::MnemonicText(control.text)
+                                                           : gui::PlainText(control.text));
+      }
+      if (label != nullptr && control.kind != WindowClass::Static) {
+        EXPECT_FALSE(label->pixmap().isNull()) << "a picture";
+      }
+    }
+    WinDestroyWindow(dialog);
+    EXPECT_EQ(frontEnd.View(dialog), nullptr);
+  }
+  WinTerminate();
+  EXPECT_GE(templates, 1);
+}
+
+TEST(Desktop, TypingAndSaveWriteWhatTheScriptWrites) {
+  TwoDrives drives;
+  DesktopUser user;
+  RunResult desktop = RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3), "50");
+    Click(MainButton(frontEnd, 990));
+  });
+  RunResult script = RunScript(drives.script, "page System\ntext 3 50\nmain 990\n");
+  EXPECT_EQ(desktop.status, 0);
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("BUFFERS=50\r\n"), std::string::npos);
+  drives.ExpectSameFiles();
+}
+
+TEST(Desktop, ACheckBoxClickReachesThePage) {
+  TwoDrives drives;
+  std::string before, after;
+  bool fieldEnabledBefore = false, fieldEnabledAfter = false;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* page = TurnToPage(frontEnd, "FAT Cache");
+    ASSERT_NE(page, nullptr);
+    before = DumpWidgets(page);
+    fieldEnabledBefore = ControlWidget<QLineEdit>(page, 5)->isEnabled();
+    Click(ControlWidget<QCheckBox>(page, 4));
+    after = DumpWidgets(page);
+    fieldEnabledAfter = ControlWidget<QLineEdit>(page, 5)->isEnabled();
+  });
+  RunResult script = RunScript(drives.script, "page FAT Cache\ndump\nclick 4\ndump\n");
+  EXPECT_EQ(before + after, EventsOf(script.output, {"control", "item"}));
+  // The page answers its Enabled switch by enabling or disabling its fields.
+  EXPECT_NE(fieldEnabledBefore, fieldEnabledAfter);
+}
+
+TEST(Desktop, EnterAndEscOnEveryPageChangeNothing) {
+  TempFolder drive;
+  CopySample(drive);
+  std::string config = drive.Read("CONFIG.SYS"), autoexec = drive.Read("AUTOEXEC.BAT");
+  DesktopUser user;
+  int pages = 0;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    auto* notebook = ControlWidget<QTabWidget>(frontEnd.MainView(), 2);
+    for (int i = 0; i < notebook->count(); ++i) {
+      auto* page = dynamic_cast<gui::DialogView*>(notebook->widget(i));
+      if (page == nullptr) continue;
+      ++pages;
+      SCOPED_TRACE(notebook->tabText(i).toStdString());
+      TurnToPage(frontEnd, notebook->tabText(i));
+      std::string before = DumpWidgets(page);
+      auto* field = page->findChild<QLineEdit*>();
+      QWidget* target = field != nullptr ? static_cast<QWidget*>(field) : page;
+      target->setFocus();
+      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(target, key);
+      EXPECT_EQ(DumpWidgets(page), before);
+      EXPECT_EQ(notebook->currentIndex(), i);
+      EXPECT_TRUE(page->isVisible());
+      EXPECT_FALSE(page->Dialog()->dismissed);
+      EXPECT_FALSE(frontEnd.MainView()->Dialog()->dismissed);
+    }
+  });
+  EXPECT_GE(pages, 1);
+  EXPECT_EQ(user.Seen(), "");
+  EXPECT_EQ(drive.Read("CONFIG.SYS"), config);
+  EXPECT_EQ(drive.Read("AUTOEXEC.BAT"), autoexec);
+}
+
+TEST(Desktop, AnErrorBoxShowsTheProgramsTitleTextIconAndButton) {
+  TwoDrives drives;
+  DesktopUser user;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "SwapFile"), 5), "");
+    Click(MainButton(frontEnd, 990));
+  });
+  RunResult script = RunScript(drives.script, "page SwapFile\ntext 5\nmain 990\n");
+  EXPECT_NE(user.Seen().find("box\tError\tSWAPPATH setting can not be blank.\tok\n"),
+            std::string::npos);
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_NE(user.Details().find("error\tok\n"), std::string::npos);
+  drives.ExpectSameFiles();
+}
+
+TEST(Desktop, AQuestionBoxHasYesAndNoAndItsAnswerIsUsed) {
+  TwoDrives drives;
+  DesktopUser user;
+  user.Answer(QMessageBox::No);
+  user.Answer(QMessageBox::Yes);
+  QString afterNo, afterYes, loaded;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    auto* buffers = ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3);
+    loaded = buffers->text();
+    TypeOver(buffers, "77");
+    Click(MainButton(frontEnd, 994));
+    afterNo = buffers->text();
+    Click(MainButton(frontEnd, 994));
+    afterYes = buffers->text();
+  });
+  RunResult script = RunScript(
+      drives.script, "page System\ntext 3 77\nanswer no\nmain 994\nanswer yes\nmain 994\n");
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_EQ(user.Details(), "question\tyes/no\nquestion\tyes/no\n");
+  EXPECT_EQ(afterNo, "77");
+  EXPECT_EQ(afterYes, loaded);
+}
+
+TEST(Desktop, TheNotebookTurnsPagesByTabAndByTheProgram) {
+  TempFolder drive;
+  CopySample(drive);
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    HWND book = NotebookOf(frontEnd);
+    auto* notebook = ControlWidget<QTabWidget>(frontEnd.MainView(), 2);
+    ASSERT_NE(notebook, nullptr);
+    EXPECT_EQ(notebook->tabPosition(), QTabWidget::East);
+    ASSERT_EQ(static_cast<std::size_t>(notebook->count()), book->pages.size());
+    EXPECT_EQ(notebook->currentIndex(), 0);
+    for (std::size_t i = 0; i < book->pages.size(); ++i) {
+      int index = static_cast<int>(i);
+      EXPECT_EQ(notebook->tabText(index), QString::fromStdString(book->pages[i].tabText));
+      QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                        notebook->tabBar()->tabRect(index).center());
+      EXPECT_EQ(BookQueryTopPage(book), book->pages[i].id);
+      if (book->pages[i].window != nullptr) {
+        EXPECT_EQ(notebook->currentWidget(), frontEnd.PageView(book->pages[i].window));
+      }
+    }
+    BookTurnToPage(book, book->pages[1].id);
+    EXPECT_EQ(notebook->currentIndex(), 1);
+  });
+}
+
+TEST(Desktop, HelpShowsThePanelOfThePageOnTop) {
+  TwoDrives drives;
+  DesktopUser user;
+  std::string helpShown, script;
+  HelpPanel lastPanel;
+  std::string library = ReadFile(std::filesystem::path(MW_BINARY_DIR) / "MW.HLP");
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    auto* notebook = ControlWidget<QTabWidget>(frontEnd.MainView(), 2);
+    for (int i = 0; i < notebook->count(); ++i) {
+      auto* page = dynamic_cast<gui::DialogView*>(notebook->widget(i));
+      if (page == nullptr) continue;
+      script += "page " + notebook->tabText(i).toStdString() + "\nkey help\n";
+      TurnToPage(frontEnd, notebook->tabText(i));
+      if (frontEnd.Help() != nullptr) frontEnd.Help()->hide();
+      QTest::keyClick(page, Qt::Key_F1);
+      if (frontEnd.Help() != nullptr && frontEnd.Help()->isVisible()) {
+        helpShown += "help\t" + std::to_string(frontEnd.Help()->Panel()) + "\n";
+        for (const HelpPanel& panel : ParseHelpLibrary(library))
+          if (panel.number == frontEnd.Help()->Panel()) lastPanel = panel;
+        EXPECT_EQ(frontEnd.Help()->findChild<QLabel*>("help-title")->text().toStdString(),
+                  lastPanel.title);
+        EXPECT_EQ(
+            frontEnd.Help()->findChild<QTextBrowser*>("help-text")->toPlainText().toStdString(),
+            lastPanel.text);
+      }
+    }
+    // The Help button asks for the same panel as the help key.
+    if (frontEnd.Help() != nullptr) frontEnd.Help()->hide();
+    Click(MainButton(frontEnd, 998));
+    if (frontEnd.Help() != nullptr && frontEnd.Help()->isVisible())
+      helpShown += "help\t" + std::to_string(frontEnd.Help()->Panel()) + "\n";
+    script += "main 998\n";
+  });
+  RunResult expected = RunScript(drives.script, script);
+  EXPECT_NE(helpShown, "");
+  EXPECT_EQ(helpShown, EventsOf(expected.output, {"help"}));
+  EXPECT_EQ(user.Seen(), EventsOf(expected.output, {"box"}));
+}
+
+TEST(Desktop, TheTextLimitBoundsTypingButNotTheTextThatTheProgramSets) {
+  const std::string folder = "C:\\OS2\\A\\RATHER\\LONG\\FOLDER\\FOR\\SWAPPING";
+  const std::string value = folder + " 2048 4096";
+  TwoDrives drives;
+  for (const TempFolder* drive : {&drives.desktop, &drives.script}) {
+    drive->Write("OS2/A/RATHER/LONG/FOLDER/FOR/SWAPPING/.keep", "");
+    std::string config = drive->Read("CONFIG.SYS");
+    std::size_t at = config.find("SWAPPATH=");
+    ASSERT_NE(at, std::string::npos);
+    config.replace(at, config.find("\r\n", at) - at, "SWAPPATH=" + value);
+    drive->Write("CONFIG.SYS", config);
+  }
+  DesktopUser user;
+  QString shown, afterTyping, afterDeleting, afterRetyping, typedFresh;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    auto* field = ControlWidget<QLineEdit>(TurnToPage(frontEnd, "SwapFile"), 5);
+    ASSERT_NE(field, nullptr);
+    shown = field->text();
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, "9");
+    afterTyping = field->text();
+    Click(MainButton(frontEnd, 990));
+    // Taking a character out keeps the rest whole; the field is still full for typing.
+    field->home(false);
+    QTest::keyClick(field, Qt::Key_Delete);
+    afterDeleting = field->text();
+    QTest::keyClicks(field, "C");
+    afterRetyping = field->text();
+    TypeOver(field, QString(40, 'x'));
+    typedFresh = field->text();
+  });
+  EXPECT_EQ(shown.toStdString(), value);
+  EXPECT_EQ(afterTyping.toStdString(), value);
+  EXPECT_EQ(afterDeleting.toStdString(), value.substr(1));
+  EXPECT_EQ(afterRetyping.toStdString(), value.substr(1));
+  EXPECT_EQ(typedFresh, QString(32, 'x'));
+  RunResult script = RunScript(drives.script, "main 990\n");
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  drives.ExpectSameFiles();
+}
+
+TEST(Desktop, TheFileDialogHasTheProgramsTitleAndFilterAndGivesAProgramPath) {
+  TempFolder drive;
+  CopySample(drive);
+  DesktopUser user;
+  user.Choose((drive.path() / "CONFIG.SYS").string());
+  QString chosen, afterCancel;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* page = TurnToPage(frontEnd, "User Settings");
+    auto* field = ControlWidget<QLineEdit>(page, 7);
+    TypeOver(field, "D:\\OTHER.SYS");
+    Click(ControlWidget<QPushButton>(page, 4));
+    chosen = field->text();
+    Click(ControlWidget<QPushButton>(page, 4));
+    afterCancel = field->text();
+  });
+  EXPECT_EQ(user.Seen(), "filedialog\tSelect a CONFIG.SYS file\t" +
+                             (drive.path() / "CONFIG.SYS").string() +
+                             "\nfiledialog\tSelect a CONFIG.SYS file\tcancel\n");
+  EXPECT_EQ(user.Details(), "CONFIG.*;*\nCONFIG.*;*\n");
+  EXPECT_EQ(chosen, "C:\\CONFIG.SYS");
+  EXPECT_EQ(afterCancel, "C:\\CONFIG.SYS");
+}
+
+TEST(Desktop, WithoutADisplayTheProgramSaysSoAndNamesScriptMode) {
+  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) qunsetenv(name);
+  std::istringstream input;
+  std::ostringstream output, errors;
+  std::vector<std::string> arguments;
+  int status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, RunDesktop);
+  qputenv("QT_QPA_PLATFORM", platform);
+  if (!display.isEmpty()) qputenv("DISPLAY", display);
+  if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(output.str(), "");
+  EXPECT_NE(errors.str().find("no display"), std::string::npos);
+  EXPECT_NE(errors.str().find("--script"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mw::testing

@@ -1,0 +1,190 @@
+#include "tests/gui_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <sstream>
+
+#include "app/program.h"
+
+namespace mw::testing {
+namespace {
+
+const char* IconName(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Critical:
+      return "error";
+    case QMessageBox::Warning:
+      return "warning";
+    case QMessageBox::Question:
+      return "question";
+    default:
+      return "none";
+  }
+}
+
+std::string Line(std::initializer_list<QString> fields) {
+  QStringList parts(fields);
+  return parts.join('\t').toStdString() + "\n";
+}
+
+/// A Qt text with mnemonic back in the template's form: "&Save" is "~Save", "&&" is "&".
+QString TemplateText(const QString& text) {
+  QString result;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != '&' || i + 1 == text.size()) {
+      result += text[i];
+    } else if (text[++i] == '&') {
+      result += '&';
+    } else {
+      result += '~';
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string DumpWidgets(const gui::DialogView* view) {
+  std::string dump;
+  for (const auto& [control, widget] : view->Controls()) {
+    if (control == nullptr || control->id == kNoId) continue;
+    QString id = QString::number(control->id);
+    QString kind = "static", check = "-", text;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      kind = "entry";
+      text = edit->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      kind = "combo";
+      text = combo->currentText();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      kind = qobject_cast<QCheckBox*>(button)      ? "check"
+             : qobject_cast<QRadioButton*>(button) ? "radio"
+                                                   : "button";
+      if (kind != "button") check = button->isChecked() ? "checked" : "unchecked";
+      text = TemplateText(button->text());
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      text = label->buddy() != nullptr ? TemplateText(label->text()) : label->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      text = group->title();
+    }
+    dump += Line({"control", id, kind, widget->isEnabled() ? "enabled" : "disabled", check, text});
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+      for (int i = 0; i < combo->count(); ++i)
+        dump += Line({"item", id, QString::number(i), i == combo->currentIndex() ? "selected" : "-",
+                      combo->itemText(i)});
+  }
+  return dump;
+}
+
+std::string EventsOf(const std::string& output, std::initializer_list<std::string> kinds) {
+  std::istringstream lines(output);
+  std::string line, events;
+  while (std::getline(lines, line))
+    for (const std::string& kind : kinds)
+      if (line.starts_with(kind + "\t")) events += line + "\n";
+  return events;
+}
+
+DesktopUser::DesktopUser() {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+  timer_.start(5);
+}
+
+void DesktopUser::Look() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box->isVisible()) {
+    bool question = box->button(QMessageBox::Yes) != nullptr;
+    QMessageBox::StandardButton answer = question ? QMessageBox::No : QMessageBox::Ok;
+    if (question && !answers_.empty()) {
+      answer = answers_.front();
+      answers_.pop_front();
+    }
+    QString buttons;
+    for (QAbstractButton* button : box->buttons())
+      buttons += (buttons.isEmpty() ? "" : "/") + button->text().remove('&').toLower();
+    QAbstractButton* pressed = box->button(answer);
+    seen_ += Line({"box", box->windowTitle(), box->text(),
+                   pressed != nullptr ? pressed->text().remove('&').toLower() : "none"});
+    details_ += Line({IconName(box->icon()), buttons});
+    if (pressed != nullptr) QTest::mouseClick(pressed, Qt::LeftButton);
+  } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+             dialog != nullptr && dialog->isVisible()) {
+    std::optional<std::string> file;
+    if (!files_.empty()) {
+      file = files_.front();
+      files_.pop_front();
+    }
+    seen_ += Line(
+        {"filedialog", dialog->windowTitle(), file ? QString::fromStdString(*file) : "cancel"});
+    details_ += Line({dialog->nameFilters().join(";")});
+    if (file) {
+      dialog->selectFile(QString::fromStdString(*file));
+      static_cast<QDialog*>(dialog)->accept();
+    } else {
+      dialog->reject();
+    }
+  }
+}
+
+RunResult RunOnDesktop(const TempFolder& drive, const std::function<void(gui::QtFrontEnd&)>& test) {
+  std::vector<std::string> arguments = {
+      "--drive", "C=" + drive.path().string(), "--profile",      (drive.path() / "MW.INI").string(),
+      "--now",   "2026-12-22 09:05",           "C:\\CONFIG.SYS", "C:\\AUTOEXEC.BAT"};
+  std::istringstream input;
+  std::ostringstream output, errors;
+  auto desktop = [&](const StartOptions& options, std::ostream&) {
+    gui::QtFrontEnd frontEnd;
+    frontEnd.WhenMainWindowRuns([&] {
+      test(frontEnd);
+      if (gui::DialogView* main = frontEnd.MainView()) WinSendMsg(main->Dialog(), WM_CLOSE, 0, 0);
+    });
+    return RunMarrowind(options, frontEnd);
+  };
+  RunResult result;
+  result.status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, desktop);
+  result.output = output.str();
+  result.errors = errors.str();
+  return result;
+}
+
+gui::DialogView* TurnToPage(gui::QtFrontEnd& frontEnd, const QString& tab) {
+  auto* notebook = ControlWidget<QTabWidget>(frontEnd.MainView(), 2);
+  if (notebook == nullptr) return nullptr;
+  for (int i = 0; i < notebook->count(); ++i) {
+    if (notebook->tabText(i) != tab) continue;
+    QTabBar* tabs = notebook->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+    return dynamic_cast<gui::DialogView*>(notebook->widget(i));
+  }
+  return nullptr;
+}
+
+void WriteBootDrive(const TempFolder& drive, const std::string& configSys,
+                    const std::string& autoexec) {
+  drive.Write("CONFIG.SYS", configSys);
+  drive.Write("AUTOEXEC.BAT", autoexec);
+  drive.Write("MW.INI", "[MW]\nEnable Comments=0\n");
+}
+
+}  // namespace mw::testing
+
+int main(int argc, char** argv) {
+  // The desktop tests draw offscreen, also when they are run by hand on a desktop.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,67 @@
+// Shared helpers of the desktop front end's tests: the program run on the Qt front end, and a
+// person at the desktop who answers message boxes and file dialogs.
+#pragma once
+
+#include <QMessageBox>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "gui/qtfrontend.h"
+#include "tests/testing.h"
+
+namespace mw::testing {
+
+/// Answers every message box and file dialog that opens, and writes down each one as the script
+/// runner does: "box TITLE TEXT ANSWER" or "filedialog TITLE RESULT", fields TAB separated; the
+/// icon, buttons and file filters go to Details() as "ICON BUTTONS" and "FILTERS". A question takes
+/// the next queued answer, No when none is queued; a file dialog takes the next queued file, and is
+/// cancelled when none is queued.
+class DesktopUser {
+ public:
+  DesktopUser();
+  void Answer(QMessageBox::StandardButton answer) { answers_.push_back(answer); }
+  void Choose(std::optional<std::string> hostFile) { files_.push_back(std::move(hostFile)); }
+  /// The lines written down so far.
+  const std::string& Seen() const { return seen_; }
+  const std::string& Details() const { return details_; }
+
+ private:
+  void Look();
+
+  QTimer timer_;
+  std::deque<QMessageBox::StandardButton> answers_;
+  std::deque<std::optional<std::string>> files_;
+  std::string seen_;
+  std::string details_;
+};
+
+/// Runs the whole program on the Qt front end for the boot drive `drive`, as RunScript does for the
+/// script runner, and calls `test` from the main window's event loop; the main window is then
+/// closed as by Exit.
+RunResult RunOnDesktop(const TempFolder& drive, const std::function<void(gui::QtFrontEnd&)>& test);
+
+/// The widget of control `id` in a view, or null.
+template <class Widget>
+Widget* ControlWidget(QWidget* view, int id) {
+  return view != nullptr ? view->findChild<Widget*>(QString("control-%1").arg(id)) : nullptr;
+}
+
+/// Turns the notebook to the page with tab text `tab` with a click on its tab, and returns the
+/// page's view, or null when there is no such page.
+gui::DialogView* TurnToPage(gui::QtFrontEnd& frontEnd, const QString& tab);
+
+/// The state of a view's controls as its widgets show it, in the lines of the script runner's
+/// `dump`: "control ID KIND ENABLED CHECK TEXT" and "item ID INDEX SELECTED TEXT".
+std::string DumpWidgets(const gui::DialogView* view);
+
+/// The lines of an event output that begin with one of `kinds` ("box", "help" ...).
+std::string EventsOf(const std::string& output, std::initializer_list<std::string> kinds);
+
+/// A boot drive for the desktop tests: CONFIG.SYS and AUTOEXEC.BAT as given, comments off.
+void WriteBootDrive(const TempFolder& drive, const std::string& configSys,
+                    const std::string& autoexec = "");
+
+}  // namespace mw::testing
