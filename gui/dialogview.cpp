@@ -94,6 +94,9 @@ DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::W
     widget->setGeometry(units_.ToPixels(control->rect, dialog->rect.cy));
     if (auto* label = qobject_cast<QLabel*>(widget))
       label->setWordWrap(widget->height() >= 2 * label->fontMetrics().height());
+    // A combo box's rectangle holds its drop-down list; the box itself sits at its top.
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+      combo->resize(combo->width(), std::min(combo->height(), combo->sizeHint().height()));
     controls_.emplace_back(control, widget);
     ConnectInput(widget);
   }

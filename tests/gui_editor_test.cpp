@@ -18,7 +18,7 @@ TEST(Editor, VisualThenAWindowedEditorThenTheDesktopsApplication) {
   const EditorCase cases[] = {
       {"VISUAL wins", "gedit", "kate", "gedit", {}},
       {"VISUAL with its options, split without a shell",
-       "code --wait 'a b'",
+       "code --wait \"a b\"",
        "",
        "code",
        {"--wait", "a b"}},
@@ -29,8 +29,9 @@ TEST(Editor, VisualThenAWindowedEditorThenTheDesktopsApplication) {
   };
   for (const EditorCase& c : cases) {
     EditorCommand chosen = ChooseEditor(c.visual, c.editor);
-    EXPECT_EQ(chosen.program, c.program) << c.what;
-    EXPECT_EQ(chosen.arguments, c.arguments) << c.what;
+    EXPECT_EQ(chosen.program.toStdString(), c.program) << c.what;
+    EXPECT_EQ(chosen.arguments.join('|').toStdString(), c.arguments.join('|').toStdString())
+        << c.what;
   }
 }
 
