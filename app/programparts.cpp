@@ -1,6 +1,7 @@
 #include "app/pageframework.h"
 #include "pages/fat_cache.h"
 #include "pages/hpfs_cache.h"
+#include "pages/paths.h"
 #include "pages/shell.h"
 #include "pages/startup_page.h"
 #include "pages/swap_file.h"
@@ -19,7 +20,7 @@ const ProgramWindows ProgramParts = {
         {"Shell", 5, wpShellPage},
         {"Startup", 3, wpStartupPage},
         {"Task Settings", 8, wpTaskingPage},
-        {"Paths", 6, nullptr},
+        {"Paths", 6, wpPathSettingsPage},
         {"System", 7, wpSystemPage},
         {"SwapFile", 4, wpSwapFilePage},
         {"FAT Cache", 2, wpFATSettingsPage},

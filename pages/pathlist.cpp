@@ -1,0 +1,155 @@
+#include "pages/pathlist.h"
+
+#include <vector>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/text.h"
+#include "platform/files.h"
+
+namespace mw {
+namespace {
+
+// Controls of the Add/Modify Path dialog.
+constexpr int kAddPathDialog = 19;
+constexpr int kNewPathField = 3;
+
+/// The path of the last OK, kept after the dialog is gone until OpenAddPathDialog takes it.
+std::string AcceptedPath;
+
+/// The elements of a ';'-separated value as a path list holds them.
+std::vector<std::string> SplitPathValue(std::string_view value) {
+  std::vector<std::string> elements;
+  std::size_t start = 0;
+  for (std::size_t semicolon = value.find(';'); semicolon != std::string_view::npos;
+       semicolon = value.find(';', start)) {
+    std::string element = SliceText(value, start, semicolon);
+    elements.push_back(TrimBlanks(element));
+    start = semicolon + 1;
+  }
+  std::string last = SliceText(value, start, value.size());
+  if (!TrimBlanks(last).empty()) elements.push_back(last);
+  return elements;
+}
+
+std::vector<std::string> PathListItems(HWND list) {
+  std::vector<std::string> items;
+  for (int index = 0; index < WinQueryLboxCount(list); ++index)
+    items.push_back(WinQueryLboxItemText(list, index));
+  return items;
+}
+
+/// The key without its delimiter, as the user knows the statement.
+std::string_view StatementName(std::string_view key) {
+  while (!key.empty() && (key.back() == '=' || key.back() == ' ')) key.remove_suffix(1);
+  return key;
+}
+
+}  // namespace
+
+void FillPathList(HWND page, int list, std::string_view value) {
+  HWND box = WinWindowFromID(page, list);
+  WinDeleteAllLboxItems(box);
+  WinSetWindowText(box, "");
+  for (const std::string& element : SplitPathValue(value)) WinInsertLboxItem(box, LIT_END, element);
+  WinSelectLboxItem(box, 0);
+}
+
+std::string JoinPathList(HWND page, int list) {
+  std::string joined;
+  for (const std::string& item : PathListItems(WinWindowFromID(page, list)))
+    if (!item.empty()) joined += item + ";";
+  return joined;
+}
+
+bool PathListHolds(HWND page, int list, std::string_view value) {
+  return PathListItems(WinWindowFromID(page, list)) == SplitPathValue(value);
+}
+
+bool PathStatementFits(HWND page, std::string_view key, std::string_view value,
+                       std::string_view fileName) {
+  if (key.size() + value.size() <= kMaxLineLength) return true;
+  ShowError(page, "The " + std::string(StatementName(key)) + " statement would be longer than " +
+                      std::to_string(kMaxLineLength) + " characters, the longest line of " +
+                      std::string(fileName) +
+                      ". Remove a path and save again; nothing of this page was saved.");
+  return false;
+}
+
+void InsertPathItem(HWND page, int list) {
+  std::optional<std::string> path = OpenAddPathDialog(page);
+  if (!path) return;
+  HWND box = WinWindowFromID(page, list);
+  WinInsertLboxItem(box, WinQueryLboxSelectedItem(box), *path);
+}
+
+void RemovePathItem(HWND page, int list) {
+  HWND box = WinWindowFromID(page, list);
+  const int selected = WinQueryLboxSelectedItem(box);
+  if (selected == LIT_NONE) return;
+  WinDeleteLboxItem(box, selected);
+  WinSelectLboxItem(box, selected);
+  // With the last item gone nothing is selected, and the entry part no longer shows the path.
+  if (WinQueryLboxSelectedItem(box) == LIT_NONE) WinSetWindowText(box, "");
+}
+
+namespace {
+
+MRESULT LoadDialog(HWND dialog, unsigned, MPARAM, MPARAM) {
+  WinSetTextLimit(dialog, kNewPathField, kMaxLineLength);
+  return 0;
+}
+
+/// OK: the text before its first ';', stripped of blanks and tabs. A path whose folder does not
+/// exist is added only when the user says so.
+MRESULT AcceptPath(HWND dialog, unsigned, MPARAM, MPARAM) {
+  std::string path = WinQueryDlgItemText(dialog, kNewPathField);
+  // Blanks only are not refused: the emptiness test looks at the text as typed.
+  if (path.empty()) {
+    ShowError(dialog, "Path must be specified.");
+    return 0;
+  }
+  path = SliceText(path, 0, path.find(';'));
+  TrimBlanks(path);
+  if (DosQueryPathInfo(path) == kErrorPathNotFound &&
+      !AskQuestion(dialog, "Path not found", "Specified path does not exist; Add it anyway?"))
+    return 0;
+  AcceptedPath = path;
+  WinDismissDlg(dialog, 1);
+  return 0;
+}
+
+MRESULT CancelDialog(HWND dialog, unsigned, MPARAM, MPARAM) {
+  WinDismissDlg(dialog, 0);
+  return 0;
+}
+
+constexpr CommandEntry kDialogCommands[] = {
+    {DID_OK, AcceptPath},
+    {DID_CANCEL, CancelDialog},
+};
+
+MRESULT DialogCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kDialogCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kDialogMessages[] = {
+    {WM_INITDLG, LoadDialog},
+    {WM_HELP, ShowPageHelp<kAddPathDialog>},
+    {WM_CONTROL, DoNothing},
+    {WM_COMMAND, DialogCommand},
+};
+
+}  // namespace
+
+MRESULT AddPathDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kDialogMessages, window, message, mp1, mp2);
+}
+
+std::optional<std::string> OpenAddPathDialog(HWND owner) {
+  const MRESULT result = WinDlgBox(nullptr, owner, AddPathDlgProc, kAddPathDialog, nullptr);
+  if (result == 0 || result == DID_ERROR) return std::nullopt;
+  return AcceptedPath;
+}
+
+}  // namespace mw

@@ -1,0 +1,45 @@
+// Path lists: a drop-down combo box whose list holds one element of a search path per item, as
+// the Paths page shows SET PATH=, LIBPATH= and SET DPATH= and the DOS settings page shows the PATH
+// of AUTOEXEC.BAT. Only the items count; text typed into the entry part is never read. The "+"
+// button adds an element through the Add/Modify Path dialog (dialog 19), "-" removes one.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The longest line of text, key and value together, that a page writes into a start-up file.
+inline constexpr std::size_t kMaxLineLength = 255;
+
+/// Empties list `list` of `page` and its entry part, then appends the ';'-separated elements of
+/// `value`, each stripped of blanks and tabs and kept whole, and selects the first. An empty
+/// element is an empty item; a closing ';' adds none.
+void FillPathList(HWND page, int list, std::string_view value);
+/// The value to write back: every non-empty item followed by ';', or the empty text.
+std::string JoinPathList(HWND page, int list);
+/// Whether the items of the list are exactly those that FillPathList makes of `value`: the list
+/// still shows the statement as the file holds it.
+bool PathListHolds(HWND page, int list, std::string_view value);
+/// Whether `key` + `value` fits one line of `fileName`; otherwise an error box names the
+/// statement and says that nothing of the page was saved.
+bool PathStatementFits(HWND page, std::string_view key, std::string_view value,
+                       std::string_view fileName);
+
+/// The "+" button: the path accepted in the Add/Modify Path dialog goes in before the selected
+/// item, or at the end when none is selected; the selection stays on the item it was on.
+void InsertPathItem(HWND page, int list);
+/// The "-" button: deletes the selected item and selects the one that takes its place, if any.
+void RemovePathItem(HWND page, int list);
+
+/// Runs the Add/Modify Path dialog owned by `owner`: the path the user accepted, or none after
+/// Cancel.
+std::optional<std::string> OpenAddPathDialog(HWND owner);
+/// The dialog procedure of the Add/Modify Path dialog (dialog 19).
+MRESULT AddPathDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw

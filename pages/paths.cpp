@@ -1,0 +1,132 @@
+// The Paths page shows each search path of CONFIG.SYS as a path list. Save refuses a path without
+// any element, and rewrites only the statements whose list the user changed, so that a path left
+// alone keeps its spelling in the file.
+#include "pages/paths.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "engine/entries.h"
+#include "pages/pathlist.h"
+
+namespace mw {
+namespace {
+
+// Controls of the page.
+enum : int { kProgramPathList = 3, kLibraryPathList = 4, kDataPathList = 5 };
+// Commands of the "+" and "-" buttons.
+enum : int {
+  kAddProgramPath = 981,
+  kRemoveProgramPath = 982,
+  kAddLibraryPath = 983,
+  kRemoveLibraryPath = 984,
+  kAddDataPath = 985,
+  kRemoveDataPath = 986,
+};
+
+/// What the user may type into the entry part of a list, which Save never reads.
+constexpr std::size_t kEntryPartLimit = 260;
+
+/// A search path, its list, and what Save says when the list is blank or cannot be written.
+struct PathStatement {
+  int list;
+  std::string_view key;
+  std::string_view blankMessage;
+  std::string_view writeError;  ///< empty: the engine's own message is shown
+};
+
+/// In the order in which Load reads and Save writes them.
+constexpr PathStatement kStatements[] = {
+    {kProgramPathList, "SET PATH=", "PATH setting cannot be blank. Press the Help button",
+     "Error writing the PATH settings to CONFIG.SYS file."},
+    {kLibraryPathList, "LIBPATH=", "LIBPATH setting cannot be blank. Press the Help button", ""},
+    {kDataPathList, "SET DPATH=", "DPATH setting cannot be blank. Press the Help button", ""},
+};
+
+MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+  for (const PathStatement& statement : kStatements) {
+    WinSetTextLimit(page, statement.list, kEntryPartLimit);
+    FillPathList(page, statement.list, GetEntryValue(ConfigSysPath, statement.key).value);
+  }
+  return 0;
+}
+
+/// Whether the list still shows the statement as CONFIG.SYS holds it, so that Save leaves it.
+bool Unchanged(HWND page, const PathStatement& statement) {
+  const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
+  return entry.matched && PathListHolds(page, statement.list, entry.value);
+}
+
+MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+  std::array<bool, std::size(kStatements)> unchanged{};
+  // A path that does not fit its line refuses the whole page before anything is written.
+  for (std::size_t i = 0; i < std::size(kStatements); ++i) {
+    unchanged[i] = Unchanged(page, kStatements[i]);
+    if (!unchanged[i] && !PathStatementFits(page, kStatements[i].key,
+                                            JoinPathList(page, kStatements[i].list), "CONFIG.SYS"))
+      return 0;
+  }
+  for (std::size_t i = 0; i < std::size(kStatements); ++i) {
+    const PathStatement& statement = kStatements[i];
+    const std::string value = JoinPathList(page, statement.list);
+    if (value.empty()) {
+      ShowError(page, statement.blankMessage);
+      return 0;
+    }
+    if (unchanged[i]) continue;
+    const EngineResult result = SetEntry(ConfigSysPath, ConfigTempPath, statement.key, value);
+    if (!result.empty()) {
+      ShowError(page, statement.writeError.empty() ? result : statement.writeError);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+template <int List>
+MRESULT AddPath(HWND page, unsigned, MPARAM, MPARAM) {
+  InsertPathItem(page, List);
+  return 0;
+}
+
+template <int List>
+MRESULT RemovePath(HWND page, unsigned, MPARAM, MPARAM) {
+  RemovePathItem(page, List);
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},
+    {DID_CANCEL, KeepPage},
+    {kSaveCommand, SavePage},
+    {kAddProgramPath, AddPath<kProgramPathList>},
+    {kRemoveProgramPath, RemovePath<kProgramPathList>},
+    {kAddLibraryPath, AddPath<kLibraryPathList>},
+    {kRemoveLibraryPath, RemovePath<kLibraryPathList>},
+    {kAddDataPath, AddPath<kDataPathList>},
+    {kRemoveDataPath, RemovePath<kDataPathList>},
+    // The page proposes no values, so it has nothing to undo.
+    {kOptimizeCommand, DoNothing},
+    {kUndoCommand, DoNothing},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<6>}, {WM_CONTROL, DoNothing},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpPathSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw

@@ -1,0 +1,12 @@
+// The Paths page: the three search paths of CONFIG.SYS, SET PATH=, LIBPATH= and SET DPATH=, each
+// as a path list.
+#pragma once
+
+#include "platform/window.h"
+
+namespace mw {
+
+/// The dialog procedure of the Paths page (dialog 6, tab "Paths").
+MRESULT wpPathSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
+
+}  // namespace mw

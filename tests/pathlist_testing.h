@@ -1,0 +1,21 @@
+// Helpers of the tests of the pages that hold path lists.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mw::testing {
+
+/// A path list as `dump` prints it: the combo box with the text of its entry part, its items
+/// (`selected` is the index of the selected one, or -1), then its "+" and "-" buttons.
+inline std::string PathListDump(int list, int addButton, const std::string& text,
+                                const std::vector<std::string>& items, int selected = 0) {
+  std::string dump = "control\t" + std::to_string(list) + "\tcombo\tenabled\t-\t" + text + "\n";
+  for (std::size_t i = 0; i < items.size(); ++i)
+    dump += "item\t" + std::to_string(list) + "\t" + std::to_string(i) + "\t" +
+            (static_cast<int>(i) == selected ? "selected" : "-") + "\t" + items[i] + "\n";
+  return dump + "control\t" + std::to_string(addButton) + "\tbutton\tenabled\t-\t+\n" +
+         "control\t" + std::to_string(addButton + 1) + "\tbutton\tenabled\t-\t-\n";
+}
+
+}  // namespace mw::testing
