@@ -2,6 +2,7 @@
 // user's clicks and keys do, compared with the script runner doing the same on the same files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -374,6 +375,83 @@ TEST(Desktop, TheFileDialogHasTheProgramsTitleAndFilterAndGivesAProgramPath) {
   EXPECT_EQ(user.Details(), "CONFIG.*;*\nCONFIG.*;*\n");
   EXPECT_EQ(chosen, "C:\\CONFIG.SYS");
   EXPECT_EQ(afterCancel, "C:\\CONFIG.SYS");
+}
+
+/// Acts in modal dialog `id` once it is shown, from the dialog's own event loop.
+void WhenDialogShows(int id, std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, id, act] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == QString("dialog-%1").arg(id) && window->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+        act(window);
+        return;
+      }
+  });
+  poll->start(10);
+}
+
+TEST(Desktop, TheCommentsDialogIsModalTakesHelpAndRunsUntilTheProgramDismissesIt) {
+  TwoDrives drives;
+  for (const TempFolder* drive : {&drives.desktop, &drives.script})
+    drive->Write("MW.INI", "[MW]\nEnable Comments=1\n");
+  DesktopUser user;
+  bool modal = false, helpVisible = false;
+  int helpPanel = 0;
+  std::string title;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    WhenDialogShows(15, [&](QWidget* dialog) {
+      modal = dialog->windowModality() == Qt::ApplicationModal;
+      title = dialog->windowTitle().toStdString();
+      auto* field = ControlWidget<QLineEdit>(dialog, 3);
+      QTest::keyClick(field, Qt::Key_F1);
+      helpVisible = frontEnd.Help() != nullptr && frontEnd.Help()->isVisible();
+      helpPanel = helpVisible ? frontEnd.Help()->Panel() : 0;
+      TypeOver(field, "first");
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    Click(MainButton(frontEnd, 990));
+  });
+  RunResult script = RunScript(drives.script, "main 990\nkey help\ntext 3 first\nkey enter\n");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(title, kCommentsDialogTemplate.title);
+  EXPECT_TRUE(helpVisible);
+  EXPECT_EQ("help\t" + std::to_string(helpPanel) + "\n", EventsOf(script.output, {"help"}));
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("first"), std::string::npos);
+  drives.ExpectSameFiles();
+}
+
+TEST(Desktop, TheEditButtonStartsTheUsersEditorOrSaysItCannot) {
+  struct EditCase {
+    const char* visual;
+    const char* file;
+    const char* boxes;
+  };
+  const EditCase cases[] = {
+      {"/bin/true", "C:\\CONFIG.SYS", ""},
+      {"/nonexistent/editor", "C:\\CONFIG.SYS", "box\tError\tUnable to start the editor.\tok\n"},
+      // An unmapped drive: no editor; at the end the page names the file it cannot find.
+      {"/bin/true", "Q:\\CONFIG.SYS",
+       "box\tError\tUnable to start the editor.\tok\n"
+       "box\tError\tUnable to locate the specified CONFIG.SYS file.\tok\n"},
+  };
+  QByteArray visual = qgetenv("VISUAL");
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(std::string(c.visual) + " " + c.file);
+    qputenv("VISUAL", c.visual);
+    TempFolder drive;
+    CopySample(drive);
+    DesktopUser user;
+    RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+      gui::DialogView* page = TurnToPage(frontEnd, "User Settings");
+      TypeOver(ControlWidget<QLineEdit>(page, 7), c.file);
+      Click(ControlWidget<QPushButton>(page, 3));
+    });
+    EXPECT_EQ(user.Seen(), c.boxes);
+  }
+  qputenv("VISUAL", visual);
 }
 
 TEST(Desktop, WithoutADisplayTheProgramSaysSoAndNamesScriptMode) {
