@@ -1,0 +1,216 @@
+// Feeds arbitrary bytes to the entry engine as a file, a key and a value, runs one lookup or
+// rewriting operation on them, and checks the result against a plain model of what it must do:
+// every line the operation does not replace or drop comes out unchanged, line ends become CR LF,
+// and nothing after a Ctrl-Z survives. A crash, a sanitizer report or a difference aborts.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/entries.h"
+#include "platform/drivemap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A line of the model: its text and whether a line end followed it.
+struct Line {
+  std::string text;
+  bool ended;
+};
+
+/// The lines of a file as the program reads them: up to a Ctrl-Z, ending at LF, a CR right
+/// before the LF being part of the line end.
+std::vector<Line> SplitLines(std::string content) {
+  content = content.substr(0, content.find('\x1a'));
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string text = content.substr(start, end - start);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    lines.push_back({text, true});
+  }
+  if (start < content.size()) lines.push_back({content.substr(start), false});
+  return lines;
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = Upper(c);
+  return text;
+}
+
+bool Matches(const std::string& line, const std::string& key) {
+  return line.size() >= key.size() && Upper(line.substr(0, key.size())) == Upper(key);
+}
+
+bool Contains(const std::string& text, const std::string& word) {
+  return text.find(word) != std::string::npos;
+}
+
+bool IsHpfsLine(const std::string& line) {
+  return Matches(line, "IFS=") && Contains(Upper(line), "HPFS");
+}
+
+bool IsCacheLine(const std::string& line) {
+  return Matches(line, "RUN=") && Contains(Upper(line), "CACHE.EXE ");
+}
+
+bool IsCacheLineToDelete(const std::string& line) {
+  return Matches(line, "RUN=") && Contains(line, "CACHE.EXE");
+}
+
+/// What a rewrite does in the model.
+enum class Kind { kDrop, kReplace, kReplaceOrAppend, kInsert, kCopy };
+
+/// The new version of `content` as the model makes it.
+std::string Rewritten(const std::string& content, Kind kind,
+                      const std::function<bool(const std::string&)>& selects,
+                      const std::string& entry) {
+  std::string out = kind == Kind::kInsert ? entry + "\r\n" : "";
+  bool replaced = false;
+  bool lastEnded = true;
+  for (const Line& line : SplitLines(content)) {
+    bool selected = kind != Kind::kInsert && kind != Kind::kCopy && selects(line.text);
+    if (!selected) {
+      out += line.text + (line.ended ? "\r\n" : "");
+      lastEnded = line.ended;
+    } else if (kind != Kind::kDrop) {
+      out += entry + "\r\n";
+      replaced = lastEnded = true;
+    }
+  }
+  if (kind == Kind::kReplaceOrAppend && !replaced)
+    out += (lastEnded ? "" : "\r\n") + entry + "\r\n";
+  return out;
+}
+
+/// The first line for which `qualifies` holds.
+std::optional<std::string> FirstLine(const std::string& content,
+                                     const std::function<bool(const std::string&)>& qualifies) {
+  for (const Line& line : SplitLines(content))
+    if (qualifies(line.text)) return line.text;
+  return std::nullopt;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void Write(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+void Check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "engine_fuzzer: %s\n", what);
+  std::abort();
+}
+
+/// Drive C: of the runs: a folder in memory where the host has one, so that the flushes to the
+/// disk cost nothing.
+const fs::path& Drive() {
+  static const fs::path drive = [] {
+    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "mw-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { fs::remove_all(Drive()); });
+    mw::Drives().Map('C', pattern);
+    return fs::path(pattern);
+  }();
+  return drive;
+}
+
+constexpr const char* kFile = "C:\\CONFIG.SYS";
+constexpr const char* kTemp = "C:\\~CONFIG.TMP";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  int operation = input.ConsumeIntegralInRange(0, 12);
+  std::string key = input.ConsumeRandomLengthString(40);
+  std::string value = input.ConsumeRandomLengthString(300);
+  std::string content = input.ConsumeRemainingBytesAsString();
+  const fs::path& drive = Drive();
+  Write(drive / "CONFIG.SYS", content);
+
+  auto keyed = [&](const std::string& line) { return Matches(line, key); };
+  auto rewrite = [&](mw::EngineResult result, Kind kind,
+                     const std::function<bool(const std::string&)>& selects,
+                     const std::string& entry, const char* written = "CONFIG.SYS") {
+    Check(result.empty(), "a rewrite failed");
+    Check(Read(drive / written) == Rewritten(content, kind, selects, entry),
+          "a rewrite changed what it should have kept");
+  };
+  switch (operation) {
+    case 0: {
+      mw::EntryValue found = mw::GetEntryValue(kFile, key);
+      auto line = FirstLine(content, keyed);
+      Check(found.matched == line.has_value(), "GetEntryValue: matched");
+      Check(found.value == (line ? line->substr(key.size()) : ""), "GetEntryValue: value");
+      break;
+    }
+    case 1: {
+      auto line = FirstLine(content, [&](auto& l) { return keyed(l) && Contains(l, " "); });
+      Check(mw::GetEntryArgs(kFile, key) == (line ? line->substr(line->find(' ') + 1) : ""),
+            "GetEntryArgs");
+      break;
+    }
+    case 2: {
+      auto line = FirstLine(content, IsHpfsLine);
+      Check(mw::GetHpfsIfsValue(kFile) == (line ? Upper(*line).substr(4) : ""), "GetHpfsIfsValue");
+      break;
+    }
+    case 3: {
+      auto line = FirstLine(
+          content, [](auto& l) { return Matches(l, "RUN=") && Contains(Upper(l), "CACHE.EXE"); });
+      Check(mw::GetCacheRunValue(kFile) == (line ? Upper(*line).substr(4) : ""),
+            "GetCacheRunValue");
+      break;
+    }
+    case 4:
+      rewrite(mw::DeleteEntry(kFile, kTemp, key), Kind::kDrop, keyed, "");
+      break;
+    case 5:
+      rewrite(mw::SetEntry(kFile, kTemp, key, value), Kind::kReplaceOrAppend, keyed, key + value);
+      break;
+    case 6:
+      rewrite(mw::InsertEntry(kFile, kTemp, key, value), Kind::kInsert, nullptr, key + value);
+      break;
+    case 7:
+      rewrite(mw::CopyFileLines(kFile, "C:\\CONFIG.SAV"), Kind::kCopy, nullptr, "", "CONFIG.SAV");
+      break;
+    case 8:
+      rewrite(mw::SetHpfsIfsEntry(kFile, kTemp, value), Kind::kReplace, IsHpfsLine, "IFS=" + value);
+      break;
+    case 9:
+      rewrite(mw::InsertHpfsIfsEntry(kFile, kTemp, value), Kind::kInsert, nullptr, "IFS=" + value);
+      break;
+    case 10:
+      rewrite(mw::DeleteHpfsIfsEntry(kFile, kTemp), Kind::kDrop, IsHpfsLine, "");
+      break;
+    case 11:
+      rewrite(mw::SetCacheRunEntry(kFile, kTemp, value), Kind::kReplaceOrAppend, IsCacheLine,
+              "RUN=" + value);
+      break;
+    case 12:
+      rewrite(mw::DeleteCacheRunEntry(kFile, kTemp), Kind::kDrop, IsCacheLineToDelete, "");
+      break;
+  }
+  return 0;
+}
