@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/drivemap.h"
@@ -79,6 +80,10 @@ class PosixFileSystem : public FileSystem {
     return result < 0 ? errno : 0;
   }
   int OpenWrite(const std::filesystem::path& path, int* fd) override {
+    // A new file in place of the old one rather than the old one emptied: a file system may
+    // take an emptied and rewritten file for a file rewritten in place and send it to the disk
+    // at once (ext4 does), which doubles what a rewrite of the engine writes to the disk.
+    ::unlink(path.c_str());
     *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return *fd < 0 ? errno : 0;
   }
@@ -278,6 +283,9 @@ bool LineReader::Fill() {
   error_ = Files().Read(fd_, buffer_.data(), buffer_.size(), &got);
   position_ = 0;
   size_ = got;
+  const void* stop = std::memchr(buffer_.data(), '\x1a', got);
+  linesEnd_ =
+      stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.data()) : got;
   finished_ = error_ != 0 || got == 0;
   return !finished_;
 }
@@ -287,17 +295,19 @@ bool LineReader::Next(std::string& line) {
   ended_ = false;
   while (position_ < size_ || Fill()) {
     const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + size_;
-    const char* stop = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\x1a'; });
-    line.append(begin, stop);
-    position_ = static_cast<std::size_t>(stop - buffer_.data());
-    if (stop == end) continue;
-    if (*stop == '\x1a') {
+    std::size_t left = linesEnd_ - position_;
+    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', left));
+    if (!newline) {
+      line.append(begin, left);
+      position_ = linesEnd_;
+      if (linesEnd_ == size_) continue;
+      // A Ctrl-Z: the file ends here.
       finished_ = true;
       size_ = position_;
       break;
     }
-    ++position_;
+    line.append(begin, newline);
+    position_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ended_ = true;
     return true;

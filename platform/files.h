@@ -46,7 +46,7 @@ class FileSystem {
   virtual int OpenRead(const std::filesystem::path& path, int* fd) = 0;
   /// Reads up to `size` bytes; `*got` is 0 at the end of the file.
   virtual int Read(int fd, char* buffer, std::size_t size, std::size_t* got) = 0;
-  /// Opens a file for writing, creating it or discarding what it holds.
+  /// Opens a file for writing as a new, empty file; a file of that name is removed first.
   virtual int OpenWrite(const std::filesystem::path& path, int* fd) = 0;
   /// Creates a file for writing; fails with EEXIST when the name is taken.
   virtual int CreateNew(const std::filesystem::path& path, int* fd) = 0;
@@ -162,6 +162,7 @@ class LineReader {
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
+  std::size_t linesEnd_ = 0;  ///< where the lines of the buffer end: its size or its Ctrl-Z
   bool finished_ = false;
   bool ended_ = false;
   int error_ = 0;

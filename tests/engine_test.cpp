@@ -202,6 +202,20 @@ TEST_F(EngineTest, RewriteKeepsPermissionsAndLinks) {
   EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(EngineTest, TemporaryFileIsWrittenAsANewFileNotThroughALink) {
+  WriteConfig("BREAK=OFF\r\n");
+  fs::path other = folder_.Write("OTHER.TXT", "other\r\n");
+  using Link = void (*)(const fs::path&, const fs::path&);
+  for (Link link : {Link(fs::create_hard_link), Link(fs::create_symlink)}) {
+    fs::remove(folder_.path() / "~CONFIG.TMP");
+    link(other, folder_.path() / "~CONFIG.TMP");
+    EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "");
+    EXPECT_EQ(testing::ReadFile(other), "other\r\n");
+    EXPECT_FALSE(fs::is_symlink(folder_.path() / "~CONFIG.TMP"));
+    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), "BREAK=ON\r\n");
+  }
+}
+
 TEST_F(EngineTest, CopiesFileLines) {
   folder_.Write("AUTOEXEC.SAV", "old backup\r\n");
   folder_.Write("AUTOEXEC.BAT", "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
