@@ -193,8 +193,10 @@ std::optional<std::string> QtFrontEnd::FileDialog(HWND owner, std::string_view t
   std::string_view folder = slash == std::string_view::npos ? "" : initialName.substr(0, slash + 1);
   std::string_view pattern =
       slash == std::string_view::npos ? initialName : initialName.substr(slash + 1);
-  if (folder.empty()) folder = "C:\\";
-  std::optional<std::filesystem::path> start = Drives().Resolve(folder);
+  // Without a folder the dialog opens in the root of the boot drive, where the files it edits are.
+  std::string bootRoot =
+      std::string(1, static_cast<char>('A' + HostSystem().bootDrive - 1)) + ":\\";
+  std::optional<std::filesystem::path> start = Drives().Resolve(folder.empty() ? bootRoot : folder);
   QFileDialog dialog(WindowFor(owner), ToQt(title),
                      start ? QString::fromStdString(start->string()) : QDir::currentPath());
   dialog.setObjectName("file-dialog");
