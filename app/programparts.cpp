@@ -1,4 +1,5 @@
 #include "app/pageframework.h"
+#include "pages/dos_settings.h"
 #include "pages/fat_cache.h"
 #include "pages/hpfs_cache.h"
 #include "pages/paths.h"
@@ -25,7 +26,7 @@ const ProgramWindows ProgramParts = {
         {"SwapFile", 4, wpSwapFilePage},
         {"FAT Cache", 2, wpFATSettingsPage},
         {"HPFS Cache", 10, wpHPFSSettingsPage},
-        {"DOS Settings", 9, nullptr},
+        {"DOS Settings", 9, wpDOSSettingsPage},
         {"User Settings", 11, wpUserPage},
         {"About", 12, wpAboutPage},
     }},

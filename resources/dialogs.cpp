@@ -18,6 +18,7 @@ const DialogTemplate* const kDialogs[] = {
     &kSystemDialogTemplate,
     &kPathsDialogTemplate,
     &kAddPathDialogTemplate,
+    &kDosSettingsDialogTemplate,
 };
 
 }  // namespace

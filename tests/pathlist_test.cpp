@@ -43,6 +43,7 @@ class PathListTest : public ::testing::Test {
   void SetUp() override {
     drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
     drive_.Write("OS2/CMD.EXE", "");
+    drive_.Write("AUTOEXEC.BAT", "");
     WritePath("C:\\OS2;C:\\OS2\\SYSTEM;C:\\;C:\\OS2\\APPS;");
   }
 
@@ -50,7 +51,7 @@ class PathListTest : public ::testing::Test {
     drive_.Write("CONFIG.SYS", "SET PATH=" + value + "\r\n" + kOtherStatements);
   }
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Paths\n" + script, {}, testing::OnlyPage(kPathsPage));
+    return RunScript(drive_, "page Paths\n" + script, {}, testing::PageWithRefresh(kPathsPage));
   }
   std::string Config() const { return drive_.Read("CONFIG.SYS"); }
 

@@ -4,7 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/page_testing.h"
+
 namespace mw::testing {
+
+/// The program's windows with `page` and the User Settings page as the only pages of the
+/// notebook: Save is followed by the Refresh that loads `page` again, as in the whole program.
+inline ProgramWindows PageWithRefresh(PageIndex page) {
+  ProgramWindows windows = OnlyPage(page);
+  windows.pages[kUserPage] = ProgramParts.pages[kUserPage];
+  return windows;
+}
 
 /// A path list as `dump` prints it: the combo box with the text of its entry part, its items
 /// (`selected` is the index of the selected one, or -1), then its "+" and "-" buttons.

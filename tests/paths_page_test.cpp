@@ -55,10 +55,15 @@ class PathsPageTest : public ::testing::Test {
   void SetUp() override {
     drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
     drive_.Write("OS2/CMD.EXE", "");
+    drive_.Write("AUTOEXEC.BAT", "");
   }
 
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Paths\n" + script, {}, testing::OnlyPage(kPathsPage));
+    return RunScript(drive_, "page Paths\n" + script, {}, testing::PageWithRefresh(kPathsPage));
+  }
+  /// Load alone, without the User Settings page, which reports a missing CONFIG.SYS.
+  RunResult Load() {
+    return RunScript(drive_, "page Paths\ndump\n", {}, testing::OnlyPage(kPathsPage));
   }
   void WriteConfig(const std::string& content) { drive_.Write("CONFIG.SYS", content); }
   std::string Config() const { return drive_.Read("CONFIG.SYS"); }
@@ -85,7 +90,7 @@ TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Run("dump\n");
+    RunResult result = Load();
     EXPECT_EQ(result.status, 0) << c.what << result.errors;
     EXPECT_EQ(result.output, c.dump) << c.what;
   }

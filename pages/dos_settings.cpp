@@ -1,0 +1,267 @@
+// The DOS settings page edits statements of both start-up files: FILES=, RMSIZE=, BREAK= and DOS=
+// of CONFIG.SYS, and the search path, the prompt, SET DELDIR= and DOSKEY of AUTOEXEC.BAT. The
+// search path is a path list; Undelete takes the value of SET DELDIR= from the commented statement
+// REM SET DELDIR=. Save rewrites only the statements that the user changed since Load.
+#include "pages/dos_settings.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/pageframework.h"
+#include "app/settings.h"
+#include "app/text.h"
+#include "engine/entries.h"
+#include "pages/control_snapshot.h"
+#include "pages/loaded_statements.h"
+#include "pages/pathlist.h"
+
+namespace mw {
+namespace {
+
+// Controls of the page.
+enum : int {
+  kPathList = 3,
+  kPromptField = 4,
+  kUndeleteBox = 5,
+  kDosKeyBox = 6,
+  kRamSizeField = 8,
+  kFilesField = 9,
+  kDosHighBox = 10,
+  kUmbBox = 11,
+  kBreakBox = 12,
+};
+// Commands of the "+" and "-" buttons of the path list.
+enum : int { kAddPath = 981, kRemovePath = 982 };
+
+/// What the user may type into an entry field; a longer value read from a file is kept whole.
+constexpr std::size_t kFieldLimit = 255;
+constexpr int kFewestFiles = 20;
+constexpr int kMostFiles = 255;
+
+constexpr std::string_view kFilesKey = "FILES=";
+constexpr std::string_view kRamSizeKey = "RMSIZE=";
+constexpr std::string_view kBreakKey = "BREAK=";
+constexpr std::string_view kDosKey = "DOS=";
+/// Load reads the first line that begins with PATH and holds a blank; Save writes "PATH ".
+constexpr std::string_view kPathLookupKey = "PATH";
+constexpr std::string_view kPathKey = "PATH ";
+constexpr std::string_view kPromptLookupKey = "PROMPT";
+constexpr std::string_view kPromptKey = "PROMPT ";
+constexpr std::string_view kSetPromptKey = "SET PROMPT=";
+constexpr std::string_view kDelDirKey = "SET DELDIR=";
+/// The commented statement that holds the value Undelete puts into SET DELDIR=.
+constexpr std::string_view kDelDirTemplateKey = "REM SET DELDIR=";
+constexpr std::string_view kDosKeyKey = "DOSKEY";
+constexpr std::string_view kLoadHighDosKeyKey = "LOADHIGH DOSKEY";
+
+constexpr std::string_view kNoPath = "No path";
+constexpr std::string_view kDefaultPrompt = "$i$p$g";
+constexpr std::string_view kDefaultRamSize = "640";
+constexpr std::string_view kDefaultDelDir = "C:DELETE,512; REM Add more to this line if needed.";
+
+/// What Undo puts back: the three fields and the five check boxes.
+constexpr int kUndoControls[] = {kFilesField, kPromptField, kRamSizeField, kDosHighBox,
+                                 kUmbBox,     kUndeleteBox, kDosKeyBox,    kBreakBox};
+
+/// One of the two start-up files with its temporary file.
+struct StartupFile {
+  const std::string& path;
+  std::string_view temp;
+};
+const StartupFile kConfigSys = {ConfigSysPath, ConfigTempPath};
+const StartupFile kAutoexec = {AutoexecPath, AutoexecTempPath};
+
+/// The statements as Load found them, so that Save leaves alone those the user did not change.
+LoadedStatements Statements;
+/// The controls before the last optimize action, which Undo puts back.
+ControlSnapshot UndoSnapshot;
+
+bool Checked(HWND page, int id) {
+  return WinQueryButtonCheckstate(page, id) != 0;
+}
+
+/// How a check box shows its statement, to tell whether the user changed it since Load.
+std::string_view CheckShown(HWND page, int id) {
+  return Checked(page, id) ? "checked" : "unchecked";
+}
+
+std::string BreakValue(HWND page) {
+  return Checked(page, kBreakBox) ? "ON" : "OFF";
+}
+
+std::string DosValue(HWND page) {
+  return std::string(Checked(page, kDosHighBox) ? "HIGH" : "LOW") +
+         (Checked(page, kUmbBox) ? ",UMB" : ",NOUMB");
+}
+
+/// Shows `text` in field `id`, or `fallback` when it is empty; returns what the field shows.
+std::string SetField(HWND page, int id, const std::string& text, std::string_view fallback) {
+  const std::string shown = text.empty() ? std::string(fallback) : text;
+  WinSetDlgItemText(page, id, shown);
+  return shown;
+}
+
+MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+  for (int field : {kFilesField, kPromptField, kRamSizeField})
+    WinSetTextLimit(page, field, kFieldLimit);
+
+  const EntryValue files = GetEntryValue(ConfigSysPath, kFilesKey);
+  Statements.Remember(ConfigSysPath, kFilesKey, files.matched,
+                      SetField(page, kFilesField, files.value, ""));
+
+  const std::string path = GetEntryArgs(AutoexecPath, kPathLookupKey);
+  FillPathList(page, kPathList, path);
+  if (path.empty()) WinSetDlgItemText(page, kPathList, kNoPath);
+
+  // SET PROMPT= wins over PROMPT; either counts as the prompt the file holds.
+  std::string prompt = GetEntryArgs(AutoexecPath, kPromptLookupKey);
+  const std::string setPrompt = GetEntryValue(AutoexecPath, kSetPromptKey).value;
+  if (!setPrompt.empty()) prompt = setPrompt;
+  Statements.Remember(AutoexecPath, kPromptKey,
+                      GetEntryValue(AutoexecPath, kPromptKey).matched || !setPrompt.empty(),
+                      SetField(page, kPromptField, prompt, kDefaultPrompt));
+
+  const EntryValue ramSize = GetEntryValue(ConfigSysPath, kRamSizeKey);
+  Statements.Remember(ConfigSysPath, kRamSizeKey, ramSize.matched,
+                      SetField(page, kRamSizeField, ramSize.value, kDefaultRamSize));
+
+  // Undelete and DOSKey are on or off by the presence of their statements, so the file always
+  // holds what the box shows.
+  WinCheckButton(page, kUndeleteBox, GetEntryValue(AutoexecPath, kDelDirKey).value.empty() ? 0 : 1);
+  Statements.Remember(AutoexecPath, kDelDirKey, true, CheckShown(page, kUndeleteBox));
+  const bool dosKey = GetEntryValue(AutoexecPath, kDosKeyKey).matched ||
+                      GetEntryValue(AutoexecPath, kLoadHighDosKeyKey).matched;
+  WinCheckButton(page, kDosKeyBox, dosKey ? 1 : 0);
+  Statements.Remember(AutoexecPath, kDosKeyKey, true, CheckShown(page, kDosKeyBox));
+
+  const EntryValue dos = GetEntryValue(ConfigSysPath, kDosKey);
+  const std::string dosValue = ToUpperAscii(dos.value);
+  WinCheckButton(page, kDosHighBox, dosValue.find("HIGH") != std::string::npos ? 1 : 0);
+  WinCheckButton(page, kUmbBox, dosValue.find(",UMB") != std::string::npos ? 1 : 0);
+  Statements.Remember(ConfigSysPath, kDosKey, dos.matched, DosValue(page));
+
+  const EntryValue breakOn = GetEntryValue(ConfigSysPath, kBreakKey);
+  WinCheckButton(page, kBreakBox, ToUpperAscii(breakOn.value) == "ON" ? 1 : 0);
+  Statements.Remember(ConfigSysPath, kBreakKey, breakOn.matched, BreakValue(page));
+  return 0;
+}
+
+/// Shows a failure of the engine; false ends Save.
+bool Succeeded(HWND page, const EngineResult& result) {
+  if (!result.empty()) ShowError(page, result);
+  return result.empty();
+}
+
+/// Writes key + `value` (removes the statement without a value) unless the page still shows it
+/// as Load found it.
+bool WriteStatement(HWND page, const StartupFile& file, std::string_view key,
+                    std::string_view shown, std::optional<std::string_view> value) {
+  return Succeeded(page, Statements.Write(file.path, file.temp, key, shown, value));
+}
+
+/// Whether the path list differs from the PATH statement of AUTOEXEC.BAT, so that Save writes it.
+bool PathChanged(HWND page) {
+  return !GetEntryValue(AutoexecPath, kPathKey).matched ||
+         !PathListHolds(page, kPathList, GetEntryArgs(AutoexecPath, kPathLookupKey));
+}
+
+bool SaveUndelete(HWND page) {
+  const std::string_view shown = CheckShown(page, kUndeleteBox);
+  if (!Checked(page, kUndeleteBox))
+    return WriteStatement(page, kAutoexec, kDelDirKey, shown, std::nullopt);
+  // An active statement stays as the file holds it; only a missing one is made from the
+  // commented statement.
+  if (!GetEntryValue(AutoexecPath, kDelDirKey).value.empty()) return true;
+  std::string value = GetEntryValue(AutoexecPath, kDelDirTemplateKey).value;
+  if (value.empty()) {
+    ShowWarning(page,
+                "REM SET DELDIR statement not found in AUTOEXEC.BAT file; Please see online help.");
+    value = kDefaultDelDir;
+  }
+  return WriteStatement(page, kAutoexec, kDelDirKey, shown, value);
+}
+
+MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+  const std::string files = WinQueryDlgItemText(page, kFilesField);
+  if (TextToInt(files) > kMostFiles) {
+    ShowError(page, "FILES field value too high. The maximum is 255.");
+    return 0;
+  }
+  if (TextToInt(files) < kFewestFiles) {
+    ShowError(page, "FILES field value too low. The minimum is 20.");
+    return 0;
+  }
+  const std::string path = JoinPathList(page, kPathList);
+  const bool pathChanged = PathChanged(page);
+  // A path that does not fit its line refuses the whole page before anything is written.
+  if (pathChanged && !PathStatementFits(page, kPathKey, path, "AUTOEXEC.BAT")) return 0;
+
+  const std::string prompt = WinQueryDlgItemText(page, kPromptField);
+  const std::string ramSize = WinQueryDlgItemText(page, kRamSizeField);
+  const std::string breakValue = BreakValue(page);
+  const std::string dosValue = DosValue(page);
+  const std::optional<std::string_view> dosKey =
+      Checked(page, kDosKeyBox) ? std::optional<std::string_view>("") : std::nullopt;
+  if (!WriteStatement(page, kConfigSys, kFilesKey, files, files) ||
+      (pathChanged && !Succeeded(page, SetEntry(AutoexecPath, AutoexecTempPath, kPathKey, path))) ||
+      !WriteStatement(page, kAutoexec, kPromptKey, prompt, prompt) ||
+      !WriteStatement(page, kConfigSys, kRamSizeKey, ramSize, ramSize) ||
+      !WriteStatement(page, kConfigSys, kBreakKey, breakValue, breakValue) ||
+      !WriteStatement(page, kAutoexec, kDosKeyKey, CheckShown(page, kDosKeyBox), dosKey) ||
+      !SaveUndelete(page))
+    return 0;
+  WriteStatement(page, kConfigSys, kDosKey, dosValue, dosValue);
+  return 0;
+}
+
+MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+  UndoSnapshot = TakeSnapshot(page, kUndoControls);
+  WinSetDlgItemText(page, kFilesField, "30");
+  WinSetDlgItemText(page, kRamSizeField, "512");
+  WinCheckButton(page, kDosHighBox, 0);
+  WinCheckButton(page, kUmbBox, 0);
+  WinCheckButton(page, kBreakBox, 1);
+  WinEnableControl(page, kUndoButton, true);
+  return 0;
+}
+
+MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
+  RestoreSnapshot(page, UndoSnapshot);
+  WinEnableControl(page, kUndoButton, false);
+  return 0;
+}
+
+MRESULT AddPath(HWND page, unsigned, MPARAM, MPARAM) {
+  InsertPathItem(page, kPathList);
+  return 0;
+}
+
+MRESULT RemovePath(HWND page, unsigned, MPARAM, MPARAM) {
+  RemovePathItem(page, kPathList);
+  return 0;
+}
+
+constexpr CommandEntry kCommands[] = {
+    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},    {kSaveCommand, SavePage},
+    {kAddPath, AddPath},      {kRemovePath, RemovePath}, {kOptimizeCommand, OptimizePage},
+    {kUndoCommand, UndoPage},
+};
+
+MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(kCommands, window, message, mp1, mp2);
+}
+
+constexpr MessageEntry kMessages[] = {
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<9>}, {WM_CONTROL, DoNothing},
+    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+};
+
+}  // namespace
+
+MRESULT wpDOSSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchMessage(kMessages, window, message, mp1, mp2);
+}
+
+}  // namespace mw
