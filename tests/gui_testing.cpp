@@ -147,6 +147,21 @@ RunResult RunOnDesktop(const TempFolder& drive, const std::function<void(gui::Qt
   std::ostringstream output, errors;
   auto desktop = [&](const StartOptions& options, std::ostream&) {
     gui::QtFrontEnd frontEnd;
+    // A window that nobody answers would keep the test waiting: after a while the test fails, and
+    // the open windows are closed one after the other until the run ends.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&frontEnd, &watchdog] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (watchdog.interval() > 1000)
+        ADD_FAILURE() << "the desktop still waits for a window: "
+                      << (modal != nullptr ? modal->windowTitle().toStdString() : "none");
+      watchdog.setInterval(500);
+      if (modal != nullptr)
+        modal->close();
+      else if (gui::DialogView* main = frontEnd.MainView())
+        WinSendMsg(main->Dialog(), WM_CLOSE, 0, 0);
+    });
+    watchdog.start(30000);
     frontEnd.WhenMainWindowRuns([&] {
       test(frontEnd);
       if (gui::DialogView* main = frontEnd.MainView()) WinSendMsg(main->Dialog(), WM_CLOSE, 0, 0);
