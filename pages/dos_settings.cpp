@@ -233,19 +233,13 @@ MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT AddPath(HWND page, unsigned, MPARAM, MPARAM) {
-  InsertPathItem(page, kPathList);
-  return 0;
-}
-
-MRESULT RemovePath(HWND page, unsigned, MPARAM, MPARAM) {
-  RemovePathItem(page, kPathList);
-  return 0;
-}
-
 constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},    {kSaveCommand, SavePage},
-    {kAddPath, AddPath},      {kRemovePath, RemovePath}, {kOptimizeCommand, OptimizePage},
+    {DID_OK, KeepPage},
+    {DID_CANCEL, KeepPage},
+    {kSaveCommand, SavePage},
+    {kAddPath, InsertPathCommand<kPathList>},
+    {kRemovePath, RemovePathCommand<kPathList>},
+    {kOptimizeCommand, OptimizePage},
     {kUndoCommand, UndoPage},
 };
 

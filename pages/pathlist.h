@@ -36,6 +36,18 @@ void InsertPathItem(HWND page, int list);
 /// The "-" button: deletes the selected item and selects the one that takes its place, if any.
 void RemovePathItem(HWND page, int list);
 
+/// The command handlers of a page's "+" and "-" buttons for list `List`.
+template <int List>
+MRESULT InsertPathCommand(HWND page, unsigned, MPARAM, MPARAM) {
+  InsertPathItem(page, List);
+  return 0;
+}
+template <int List>
+MRESULT RemovePathCommand(HWND page, unsigned, MPARAM, MPARAM) {
+  RemovePathItem(page, List);
+  return 0;
+}
+
 /// Runs the Add/Modify Path dialog owned by `owner`: the path the user accepted, or none after
 /// Cancel.
 std::optional<std::string> OpenAddPathDialog(HWND owner);

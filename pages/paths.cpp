@@ -87,28 +87,16 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-template <int List>
-MRESULT AddPath(HWND page, unsigned, MPARAM, MPARAM) {
-  InsertPathItem(page, List);
-  return 0;
-}
-
-template <int List>
-MRESULT RemovePath(HWND page, unsigned, MPARAM, MPARAM) {
-  RemovePathItem(page, List);
-  return 0;
-}
-
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},
     {DID_CANCEL, KeepPage},
     {kSaveCommand, SavePage},
-    {kAddProgramPath, AddPath<kProgramPathList>},
-    {kRemoveProgramPath, RemovePath<kProgramPathList>},
-    {kAddLibraryPath, AddPath<kLibraryPathList>},
-    {kRemoveLibraryPath, RemovePath<kLibraryPathList>},
-    {kAddDataPath, AddPath<kDataPathList>},
-    {kRemoveDataPath, RemovePath<kDataPathList>},
+    {kAddProgramPath, InsertPathCommand<kProgramPathList>},
+    {kRemoveProgramPath, RemovePathCommand<kProgramPathList>},
+    {kAddLibraryPath, InsertPathCommand<kLibraryPathList>},
+    {kRemoveLibraryPath, RemovePathCommand<kLibraryPathList>},
+    {kAddDataPath, InsertPathCommand<kDataPathList>},
+    {kRemoveDataPath, RemovePathCommand<kDataPathList>},
     // The page proposes no values, so it has nothing to undo.
     {kOptimizeCommand, DoNothing},
     {kUndoCommand, DoNothing},
