@@ -10,7 +10,7 @@
 namespace mw {
 namespace {
 
-// Controls of the Add/Modify Path dialog.
+// The Add/Modify Path dialog and its entry field.
 constexpr int kAddPathDialog = 19;
 constexpr int kNewPathField = 3;
 
