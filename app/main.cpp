@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -18,16 +19,30 @@ std::string ProgramFolder(const char* argument0) {
   return self.parent_path().string();
 }
 
-/// An installed program finds its help library beside it, or else where the installation put
-/// it; a --help-library option on the command line still names another one.
-std::vector<std::string> WithInstalledHelp(std::vector<std::string> arguments,
-                                           const std::string& programFolder) {
+/// The folder of the user's own settings: $XDG_CONFIG_HOME/marrowind, else ~/.config/marrowind.
+std::filesystem::path UserSettingsFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && *config == '/') return std::filesystem::path(config) / "marrowind";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "marrowind";
+}
+
+/// A program run from its build folder keeps MW.INI and MW.HLP beside it. An installed one finds
+/// its help library where the installation put it and keeps the profile among the user's
+/// settings, since the program's own folder is not the user's to write. Options on the command
+/// line still name others.
+std::vector<std::string> WithInstalledFiles(std::vector<std::string> arguments,
+                                            const std::string& programFolder) {
   std::filesystem::path folder(programFolder);
   std::filesystem::path installed = folder / MW_INSTALLED_HELP_FOLDER / "MW.HLP";
   std::error_code error;
-  if (!std::filesystem::exists(folder / "MW.HLP", error) &&
-      std::filesystem::exists(installed, error))
-    arguments.insert(arguments.begin(), "--help-library=" + installed.lexically_normal().string());
+  if (std::filesystem::exists(folder / "MW.HLP", error) ||
+      !std::filesystem::exists(installed, error))
+    return arguments;
+  std::filesystem::path settings = UserSettingsFolder();
+  std::filesystem::create_directories(settings, error);
+  arguments.insert(arguments.begin(), {"--help-library=" + installed.lexically_normal().string(),
+                                       "--profile=" + (settings / "MW.INI").string()});
   return arguments;
 }
 
@@ -43,7 +58,7 @@ int NoDesktop(const mw::StartOptions&, std::ostream& errors) {
 int main(int argc, char** argv) {
   std::string folder = ProgramFolder(argv[0]);
   std::vector<std::string> arguments =
-      WithInstalledHelp(std::vector<std::string>(argv + 1, argv + argc), folder);
+      WithInstalledFiles(std::vector<std::string>(argv + 1, argv + argc), folder);
 #ifdef MW_HAVE_GUI
   return mw::MarrowindMain(arguments, folder, std::cin, std::cout, std::cerr, mw::RunDesktop);
 #else
