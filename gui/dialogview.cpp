@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -112,6 +113,11 @@ DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::W
 QWidget* DialogView::CreateControl(HWND control) {
   switch (control->kind) {
     case WindowClass::Entry: {
+      if ((control->style & ES_MULTILINE) != 0) {
+        auto* text = new QPlainTextEdit(this);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        return text;
+      }
       auto* edit = new QLineEdit(this);
       edit->setMaxLength(INT_MAX);
       return edit;
@@ -250,8 +256,14 @@ void DialogView::Refresh(HWND window) {
   widget->setEnabled(window->enabled);
   switch (window->kind) {
     case WindowClass::Entry: {
+      bool readOnly = (window->style & ES_READONLY) != 0;
+      if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+        text->setReadOnly(readOnly);
+        if (text->toPlainText() != ToQt(window->text)) text->setPlainText(ToQt(window->text));
+        break;
+      }
       auto* edit = static_cast<QLineEdit*>(widget);
-      edit->setReadOnly((window->style & ES_READONLY) != 0);
+      edit->setReadOnly(readOnly);
       ShowEntryText(edit, ToQt(window->text));
       break;
     }

@@ -71,10 +71,10 @@ QPushButton* MainButton(gui::QtFrontEnd& frontEnd, int id) {
 }
 
 /// The class of widget that stands for each kind of control.
-const char* WidgetClassOf(WindowClass kind) {
-  switch (kind) {
+const char* WidgetClassOf(const ControlTemplate& control) {
+  switch (control.kind) {
     case WindowClass::Entry:
-      return "QLineEdit";
+      return (control.style & ES_MULTILINE) != 0 ? "QPlainTextEdit" : "QLineEdit";
     case WindowClass::Check:
       return "QCheckBox";
     case WindowClass::Radio:
@@ -114,8 +114,7 @@ TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
       SCOPED_TRACE("dialog " + std::to_string(id) + " " + name.toStdString());
       auto* widget = view->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
       ASSERT_NE(widget, nullptr);
-      EXPECT_TRUE(widget->inherits(WidgetClassOf(control.kind)))
-          << widget->metaObject()->className();
+      EXPECT_TRUE(widget->inherits(WidgetClassOf(control))) << widget->metaObject()->className();
       EXPECT_EQ(widget->geometry(), units.ToPixels(control.rect, dialogTemplate->rect.cy));
       EXPECT_TRUE(view->rect().contains(widget->geometry()));
       EXPECT_EQ(widget->isEnabled(), (control.style & WS_DISABLED) == 0);
