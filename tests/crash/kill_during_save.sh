@@ -18,6 +18,9 @@ skip() {
 command -v strace >/dev/null || skip "strace is not installed"
 strace -f -qq -o /dev/null true 2>/dev/null || skip "tracing processes (ptrace) is not permitted"
 
+# A program built with the sanitizers cannot check for leaks under ptrace; the other checks stay.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 watched=(CONFIG.SYS AUTOEXEC.BAT MW.INI CONFIG.SAV AUTOEXEC.SAV)
