@@ -138,6 +138,7 @@ class Summary : public benchmark::ConsoleReporter {
   }
 
   void Row(const Size& size, const std::string& name, const char* floor) {
+    if (!times_.contains(Key(size, name))) return;  // not run (--benchmark_filter)
     const Times* times = Find(size, name);
     if (!times) {
       std::printf("  %-20s failed\n", name.c_str());

@@ -29,8 +29,8 @@ bool OpenProgramFile(std::string_view programPath, LineReader& reader) {
 /// The file must be open.
 std::optional<std::string> FirstLine(LineReader& reader,
                                      const std::function<bool(std::string_view)>& qualifies) {
-  for (std::string line; reader.Next(line);)
-    if (qualifies(line)) return line;
+  for (std::string_view line; reader.Next(line);)
+    if (qualifies(line)) return std::string(line);
   return std::nullopt;
 }
 
@@ -111,7 +111,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (action == Action::kInsert && !WriteLine(out, entry, true)) return messages[kWriteTemp];
   bool replaced = false;
   bool lastEnded = true;
-  for (std::string line; in.Next(line);) {
+  for (std::string_view line; in.Next(line);) {
     bool written;
     if (action == Action::kInsert || !selects(line)) {
       written = WriteLine(out, line, in.ended());
@@ -225,7 +225,7 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
   auto destinationHost = Drives().Resolve(destination);
   if (!destinationHost) return kCopyMessages[kOpenTemp];
   auto copy = [&](OutputFile& out) {
-    for (std::string line; in.Next(line);)
+    for (std::string_view line; in.Next(line);)
       if (!WriteLine(out, line, in.ended())) return false;
     return in.error() == 0;
   };

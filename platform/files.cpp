@@ -14,6 +14,9 @@
 namespace mw {
 namespace {
 
+/// How much a LineReader reads and an OutputFile writes at a time.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
 /// Whether `name` matches `pattern`, where * stands for any run of characters and ? for one.
 bool Glob(std::string_view pattern, std::string_view name, bool ignoreCase) {
   auto same = [ignoreCase](char a, char b) {
@@ -267,7 +270,7 @@ int FailingFileSystem::Stat(const std::filesystem::path& path, FileStatus* statu
   return HostFiles().Stat(path, status);
 }
 
-LineReader::LineReader() : buffer_(64 * 1024) {}
+LineReader::LineReader() : buffer_(kBlockSize) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) Files().Close(fd_);
@@ -290,15 +293,18 @@ bool LineReader::Fill() {
   return !finished_;
 }
 
-bool LineReader::Next(std::string& line) {
-  line.clear();
+bool LineReader::Next(std::string_view& line) {
+  spill_.clear();
+  bool spilled = false;
   ended_ = false;
   while (position_ < size_ || Fill()) {
     const char* begin = buffer_.data() + position_;
     std::size_t left = linesEnd_ - position_;
     const char* newline = static_cast<const char*>(std::memchr(begin, '\n', left));
     if (!newline) {
-      line.append(begin, left);
+      // The line goes on in the next block, or ends the file: keep what the buffer holds of it.
+      spill_.append(begin, left);
+      spilled = true;
       position_ = linesEnd_;
       if (linesEnd_ == size_) continue;
       // A Ctrl-Z: the file ends here.
@@ -306,14 +312,23 @@ bool LineReader::Next(std::string& line) {
       size_ = position_;
       break;
     }
-    line.append(begin, newline);
     position_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
+    if (spilled) line = spill_.append(line);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ended_ = true;
     return true;
   }
+  line = spill_;
   // A read error loses the line: what was read of it is not a whole line.
   return !line.empty() && error_ == 0;
+}
+
+bool LineReader::Next(std::string& line) {
+  std::string_view view;
+  bool read = Next(view);
+  line.assign(view);
+  return read;
 }
 
 bool LineReader::CopyRest(OutputFile& out) {
@@ -349,8 +364,11 @@ bool OutputFile::SetMode(unsigned mode) {
 
 bool OutputFile::Write(std::string_view data) {
   if (error_ != 0) return false;
+  // A whole block goes out as it is, without a copy through the buffer.
+  if (buffer_.empty() && data.size() >= kBlockSize)
+    return Check(Files().Write(fd_, data.data(), data.size()));
   buffer_.append(data);
-  return buffer_.size() < 64 * 1024 || Flush();
+  return buffer_.size() < kBlockSize || Flush();
 }
 
 bool OutputFile::Flush() {

@@ -147,6 +147,8 @@ class LineReader {
   int Open(const std::filesystem::path& path);
   /// Reads the next line without its line end; false at the end of the file or on a read error.
   bool Next(std::string& line);
+  /// As Next(std::string&), without a copy: `line` is valid until the next call.
+  bool Next(std::string_view& line);
   /// Writes the bytes not read yet to `out` as they stand, Ctrl-Z and all; false when reading or
   /// writing failed.
   bool CopyRest(OutputFile& out);
@@ -160,6 +162,7 @@ class LineReader {
 
   int fd_ = -1;
   std::vector<char> buffer_;
+  std::string spill_;  ///< a line that runs past the end of the buffer
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::size_t linesEnd_ = 0;  ///< where the lines of the buffer end: its size or its Ctrl-Z
