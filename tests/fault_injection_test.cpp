@@ -153,12 +153,29 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-/// Runs `job` clean and then with each call in turn failing with each error, and returns how
-/// many failing runs it made. `prepare` writes the files as they are before the run; `run` runs it
-/// and returns its message ("" for success); `messages` are the messages of steps 1 to 7.
-int Sweep(const std::string& what, const Job& job, const std::function<void()>& prepare,
-          const std::function<std::string()>& run, const std::vector<std::string>& messages) {
+/// What the failing runs of a sweep tried: how many there were and the failure steps they reached.
+struct Tally {
   int runs = 0;
+  std::set<int> steps;
+
+  void Add(const Tally& other) {
+    runs += other.runs;
+    steps.insert(other.steps.begin(), other.steps.end());
+  }
+  /// The figures as the test prints them.
+  std::string Text() const {
+    std::string text = std::to_string(runs) + " failing runs, failure steps";
+    for (int step : steps) text += " " + std::to_string(step);
+    return text;
+  }
+};
+
+/// Runs `job` clean and then with each call in turn failing with each error, and tells what the
+/// failing runs tried. `prepare` writes the files as they are before the run; `run` runs it
+/// and returns its message ("" for success); `messages` are the messages of steps 1 to 7.
+Tally Sweep(const std::string& what, const Job& job, const std::function<void()>& prepare,
+            const std::function<std::string()>& run, const std::vector<std::string>& messages) {
+  Tally tally;
   prepare();
   std::string before = testing::ReadFile(job.target);
   std::set<std::string> names = Names(job.target.parent_path());
@@ -183,7 +200,6 @@ int Sweep(const std::string& what, const Job& job, const std::function<void()>& 
         ScopedFileSystem use(failing);
         result = run();
       }
-      ++runs;
       if (n == calls.size()) {
         // One call more than the clean run made: nothing fails.
         EXPECT_FALSE(failing.failed()) << where;
@@ -191,6 +207,8 @@ int Sweep(const std::string& what, const Job& job, const std::function<void()>& 
         break;
       }
       int point = FailurePoint(calls, n, job);
+      ++tally.runs;
+      if (point != 0) tally.steps.insert(point);
       bool renamed = false;
       for (std::size_t i = 0; i < n; ++i) renamed |= calls[i].kind == FileOperation::kRename;
       EXPECT_EQ(result, point == 0 ? "" : messages[point - 1]) << where;
@@ -199,7 +217,7 @@ int Sweep(const std::string& what, const Job& job, const std::function<void()>& 
       EXPECT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end())) << where;
     }
   }
-  return runs;
+  return tally;
 }
 
 /// Drive C: is a fresh folder.
@@ -285,20 +303,20 @@ class RewriteFaultTest : public FaultInjectionTest,
 
 TEST_P(RewriteFaultTest, FailingAtEveryCall) {
   const Operation& operation = GetParam();
-  int runs = 0;
+  Tally tally;
   for (const std::string& content : {kSmallFile, LargeFile()}) {
     Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
             folder_.path() / "CONFIG.SYS", operation.appends};
-    runs += Sweep(
+    tally.Add(Sweep(
         std::string(operation.name) + " on " + std::to_string(content.size()) + " bytes", job,
         [&] {
           folder_.Write("CONFIG.SYS", content);
           fs::remove(job.temp);
         },
-        operation.run, operation.messages);
+        operation.run, operation.messages));
   }
-  std::cout << operation.name << ": 2 files, " << std::size(kErrors) << " errors: " << runs
-            << " failing runs\n";
+  std::cout << operation.name << ": 2 files, " << std::size(kErrors) << " errors: " << tally.Text()
+            << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kOperations),
@@ -311,25 +329,25 @@ INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kOper
 TEST_F(FaultInjectionTest, BackupCopyFailingAtEveryCall) {
   const std::vector<std::string> messages = {"Error", "Error opening temp file for writing.",
                                              "Error writing line to file."};
-  int runs = 0;
+  Tally tally;
   for (const std::string& content : {kSmallFile, LargeFile()}) {
     Job job{folder_.path() / "CONFIG.SYS", {}, folder_.path() / "CONFIG.SAV"};
-    runs += Sweep(
+    tally.Add(Sweep(
         "CopyFileLines of " + std::to_string(content.size()) + " bytes", job,
         [&] {
           folder_.Write("CONFIG.SYS", content);
           folder_.Write("CONFIG.SAV", "the old backup\r\n");
         },
-        [] { return CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, messages);
+        [] { return CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, messages));
   }
-  std::cout << "backup copy: 2 files, " << std::size(kErrors) << " errors: " << runs
-            << " failing runs\n";
+  std::cout << "backup copy: 2 files, " << std::size(kErrors) << " errors: " << tally.Text()
+            << "\n";
 }
 
 TEST_F(FaultInjectionTest, ProfileWriteFailingAtEveryCall) {
   Job job{{}, {}, folder_.path() / "MW.INI"};
   HINI profile = nullptr;
-  int runs = Sweep(
+  Tally tally = Sweep(
       "PrfWriteProfileString", job,
       [&] {
         PrfCloseProfile(profile);
@@ -341,7 +359,7 @@ TEST_F(FaultInjectionTest, ProfileWriteFailingAtEveryCall) {
       },
       {"", "false", "false"});
   PrfCloseProfile(profile);
-  std::cout << "profile: " << std::size(kErrors) << " errors: " << runs << " failing runs\n";
+  std::cout << "profile: " << std::size(kErrors) << " errors: " << tally.Text() << "\n";
 }
 
 }  // namespace
