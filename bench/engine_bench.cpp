@@ -7,12 +7,15 @@
 // engine_bench [--folder=FOLDER] [benchmark options]: the files go to a new folder in FOLDER
 // (by default the system's temporary folder), which is removed at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,11 +47,14 @@ std::string Key(const Size& size, const std::string& name) {
   return name + " / " + size.label;
 }
 
-/// Puts a freshly written copy of the original file in place, as a new file rather than over
-/// the old one, so that no write-back of it is started before the timed part.
+/// Puts a copy of the original file in place and flushes it to the disk, as a CONFIG.SYS is
+/// when a program comes to change it: replacing it then frees blocks on the disk.
 void Restore(const Size& size) {
   std::filesystem::remove(File(size));
   std::filesystem::copy_file(Pristine(size), File(size));
+  int fd = ::open(File(size).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("cannot flush " + File(size).string());
+  ::close(fd);
 }
 
 /// Times `run` on the file of `size`; an operation that writes starts from a fresh copy.
