@@ -120,13 +120,9 @@ constexpr CommandEntry kCommands[] = {
     {kUndoAllButton, UndoAll},
 };
 
-MRESULT Command(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, InitMainWindow},
-    {WM_COMMAND, Command},
+    {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_HELP, HelpForTopPage},
 };
 

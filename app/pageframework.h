@@ -33,6 +33,12 @@ MRESULT DispatchMessage(std::span<const MessageEntry> table, HWND window, unsign
 MRESULT DispatchCommand(std::span<const CommandEntry> table, HWND window, unsigned message,
                         MPARAM mp1, MPARAM mp2);
 
+/// The WM_COMMAND handler of a window whose commands are in `Table`.
+template <const auto& Table>
+MRESULT DispatchCommands(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  return DispatchCommand(Table, window, message, mp1, mp2);
+}
+
 /// Handlers that pages share.
 MRESULT DoNothing(HWND, unsigned, MPARAM, MPARAM);
 /// Enter and Esc on a page: nothing, and true so that the page is not dismissed.

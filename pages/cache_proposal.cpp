@@ -38,9 +38,4 @@ void ProposeCacheSettings(HWND page, const CacheProposal& proposal, ControlSnaps
   WinEnableControl(page, kUndoButton, true);
 }
 
-void UndoCacheProposal(HWND page, const ControlSnapshot& undo) {
-  RestoreSnapshot(page, undo);
-  WinEnableControl(page, kUndoButton, false);
-}
-
 }  // namespace mw

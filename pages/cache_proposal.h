@@ -29,7 +29,5 @@ struct CacheProposal {
 /// enables the Undo button. When the memory size is not known it shows why and proposes nothing;
 /// `undo` then holds the controls as they stand and the Undo button stays as it is.
 void ProposeCacheSettings(HWND page, const CacheProposal& proposal, ControlSnapshot& undo);
-/// The page's Undo: puts `undo` back and disables the Undo button.
-void UndoCacheProposal(HWND page, const ControlSnapshot& undo);
 
 }  // namespace mw

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/pageframework.h"
+
 namespace mw {
 namespace {
 
@@ -52,6 +54,11 @@ std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, s
   const ControlState* state = Find(loaded, id);
   if (state != nullptr && state->text == text) return text;
   return text.substr(0, width);
+}
+
+void UndoPageAction(HWND page, const ControlSnapshot& snapshot) {
+  RestoreSnapshot(page, snapshot);
+  WinEnableControl(page, kUndoButton, false);
 }
 
 }  // namespace mw

@@ -32,4 +32,13 @@ bool ControlsChanged(HWND page, const ControlSnapshot& loaded, std::span<const i
 /// characters once the user has typed into it.
 std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, std::size_t width);
 
+/// Takes back a page's optimize action: puts `snapshot` back and disables the page's Undo button.
+void UndoPageAction(HWND page, const ControlSnapshot& snapshot);
+/// The Undo command of a page whose optimize action keeps what it replaced in `Snapshot`.
+template <ControlSnapshot& Snapshot>
+MRESULT UndoFromSnapshot(HWND page, unsigned, MPARAM, MPARAM) {
+  UndoPageAction(page, Snapshot);
+  return 0;
+}
+
 }  // namespace mw

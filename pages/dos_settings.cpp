@@ -227,12 +227,6 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
-  RestoreSnapshot(page, UndoSnapshot);
-  WinEnableControl(page, kUndoButton, false);
-  return 0;
-}
-
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},
     {DID_CANCEL, KeepPage},
@@ -240,16 +234,13 @@ constexpr CommandEntry kCommands[] = {
     {kAddPath, InsertPathCommand<kPathList>},
     {kRemovePath, RemovePathCommand<kPathList>},
     {kOptimizeCommand, OptimizePage},
-    {kUndoCommand, UndoPage},
+    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
 };
 
-MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<9>}, {WM_CONTROL, DoNothing},
-    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<9>},
+    {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_DESTROY, DoNothing},
 };
 
 }  // namespace

@@ -117,11 +117,6 @@ MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT Undo(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoCacheProposal(page, UndoSnapshot);
-  return 0;
-}
-
 MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
   if (SHORT1FROMMP(mp1) == kEnabled && SHORT2FROMMP(mp1) == BN_CLICKED)
     EnableCacheControls(page, WinQueryButtonCheckstate(page, kEnabled) != 0);
@@ -129,17 +124,17 @@ MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage}, {kSaveCommand, Save},
-    {kOptimizeCommand, Optimize}, {kUndoCommand, Undo},
+    {DID_OK, KeepPage},
+    {DID_CANCEL, KeepPage},
+    {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize},
+    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
 };
 
-MRESULT Command(HWND page, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, page, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},    {WM_HELP, ShowPageHelp<2>}, {WM_CONTROL, Control},
-    {WM_COMMAND, Command}, {WM_DESTROY, DoNothing},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<2>},
+    {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_DESTROY, DoNothing},
 };
 
 }  // namespace

@@ -129,15 +129,11 @@ constexpr CommandEntry kDialogCommands[] = {
     {DID_CANCEL, CancelDialog},
 };
 
-MRESULT DialogCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kDialogCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kDialogMessages[] = {
     {WM_INITDLG, LoadDialog},
     {WM_HELP, ShowPageHelp<kAddPathDialog>},
     {WM_CONTROL, DoNothing},
-    {WM_COMMAND, DialogCommand},
+    {WM_COMMAND, DispatchCommands<kDialogCommands>},
 };
 
 }  // namespace

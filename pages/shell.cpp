@@ -66,13 +66,10 @@ constexpr CommandEntry kCommands[] = {
     {kUndoCommand, DoNothing},
 };
 
-MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<5>}, {WM_CONTROL, DoNothing},
-    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<5>},
+    {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_DESTROY, DoNothing},
 };
 
 }  // namespace

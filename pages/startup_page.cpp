@@ -167,9 +167,8 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
-  RestoreSnapshot(page, UndoSnapshot);
+  UndoPageAction(page, UndoSnapshot);
   WinEnableControl(page, kRebootOnlyBox, UndoRebootOnlyEnabled);
-  WinEnableControl(page, kUndoButton, false);
   return 0;
 }
 
@@ -199,13 +198,10 @@ constexpr CommandEntry kCommands[] = {
     {kUndoCommand, UndoPage},
 };
 
-MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<3>}, {WM_CONTROL, ControlPage},
-    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<3>},
+    {WM_CONTROL, ControlPage}, {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_DESTROY, DoNothing},
 };
 
 }  // namespace

@@ -92,13 +92,10 @@ constexpr CommandEntry kPageCommands[] = {
     {kOptimizeCommand, Optimize}, {kUndoCommand, Undo},    {kRefreshCommand, RecordCommand},
 };
 
-MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kPageCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kPageMessages[] = {
-    {WM_INITDLG, RecordInit},  {WM_HELP, RecordHelp},   {WM_CONTROL, RecordControl},
-    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+    {WM_INITDLG, RecordInit},    {WM_HELP, RecordHelp},
+    {WM_CONTROL, RecordControl}, {WM_COMMAND, DispatchCommands<kPageCommands>},
+    {WM_DESTROY, DoNothing},
 };
 
 MRESULT wpTestPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
@@ -113,11 +110,8 @@ MRESULT DismissWith(HWND window, unsigned, MPARAM mp1, MPARAM) {
 
 constexpr CommandEntry kDialogCommands[] = {{DID_OK, DismissWith}, {DID_CANCEL, DismissWith}};
 
-MRESULT DialogCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kDialogCommands, window, message, mp1, mp2);
-}
-
-constexpr MessageEntry kDialogMessages[] = {{WM_INITDLG, RecordInit}, {WM_COMMAND, DialogCommand}};
+constexpr MessageEntry kDialogMessages[] = {{WM_INITDLG, RecordInit},
+                                            {WM_COMMAND, DispatchCommands<kDialogCommands>}};
 
 MRESULT TestDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
   return DispatchMessage(kDialogMessages, window, message, mp1, mp2);

@@ -12,13 +12,10 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
 };
 
-MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, DoNothing},   {WM_HELP, ShowPageHelp<12>}, {WM_CONTROL, DoNothing},
-    {WM_COMMAND, PageCommand}, {WM_DESTROY, DoNothing},
+    {WM_INITDLG, DoNothing}, {WM_HELP, ShowPageHelp<12>},
+    {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_DESTROY, DoNothing},
 };
 
 }  // namespace

@@ -67,15 +67,11 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, Cancel},
 };
 
-MRESULT Command(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},
     {WM_HELP, Help},
     {WM_CONTROL, DoNothing},
-    {WM_COMMAND, Command},
+    {WM_COMMAND, DispatchCommands<kCommands>},
 };
 
 }  // namespace

@@ -154,13 +154,10 @@ constexpr CommandEntry kCommands[] = {
     {kSetBackups, SetBackups},  {kSaveCommand, Save},
 };
 
-MRESULT PageCommand(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchCommand(kCommands, window, message, mp1, mp2);
-}
-
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},        {WM_HELP, ShowPageHelp<11>}, {WM_CONTROL, DoNothing},
-    {WM_COMMAND, PageCommand}, {WM_DESTROY, SaveSettings},
+    {WM_INITDLG, Load},         {WM_HELP, ShowPageHelp<11>},
+    {WM_CONTROL, DoNothing},    {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_DESTROY, SaveSettings},
 };
 
 }  // namespace
