@@ -8,6 +8,10 @@ namespace mw {
 /// The template of dialog `id`, or null when the program has none.
 const DialogTemplate* FindDialogTemplate(int id);
 
+/// The Undo button that the pages with an optimize action carry at their lower right.
+inline constexpr ControlTemplate kUndoButtonTemplate = {WindowClass::Button, 980,         "Undo",
+                                                        {170, 2, 27, 9},     WS_DISABLED, "8.Helv"};
+
 /// The templates that the resources hold, one per dialog.
 extern const DialogTemplate kMainDialogTemplate;         // 1
 extern const DialogTemplate kFatCacheDialogTemplate;     // 2

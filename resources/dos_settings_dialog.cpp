@@ -22,7 +22,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Check, 12, "~Break On", {14, 16, 80, 10}},
     {WindowClass::Check, 5, "~Undelete", {104, 38, 80, 10}},
     {WindowClass::Check, 6, "DOS~Key on", {104, 27, 80, 10}},
-    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+    kUndoButtonTemplate,
 };
 
 }  // namespace

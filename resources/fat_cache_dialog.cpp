@@ -20,7 +20,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Static, kNoId, "~Autocheck:", {10, 58, 46, 8}},
     {WindowClass::Entry, 7, "", {58, 58, 104, 8}},
     {WindowClass::Check, 3, "~LazyWrite enabled", {10, 42, 86, 10}},
-    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+    kUndoButtonTemplate,
 };
 
 }  // namespace

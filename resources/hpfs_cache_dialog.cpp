@@ -31,7 +31,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Static, kNoId, "~Buffer Idle:", {112, 34, 48, 8}},
     {WindowClass::Entry, 12, "", {162, 34, 28, 8}},
     {WindowClass::Check, 3, "~LazyWrite", {112, 20, 60, 10}},
-    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+    kUndoButtonTemplate,
 };
 
 }  // namespace

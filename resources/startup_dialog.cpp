@@ -16,7 +16,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Radio, 8, "~No", {104, 66, 88, 10}},
     {WindowClass::Radio, 9, "Startup Folders Only", {104, 52, 88, 10}},
     {WindowClass::Check, 10, "Reboot Only", {114, 38, 78, 10}},
-    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+    kUndoButtonTemplate,
 };
 
 }  // namespace

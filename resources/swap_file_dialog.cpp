@@ -7,7 +7,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "", {4, 110, 192, 26}},
     {WindowClass::Static, kNoId, "SwapFile Settings", {10, 116, 180, 12}, SS_HEADING, "10.Helv"},
     {WindowClass::Entry, 5, "", {10, 84, 180, 9}},
-    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+    kUndoButtonTemplate,
 };
 
 }  // namespace

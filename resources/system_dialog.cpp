@@ -15,7 +15,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Check, 7, "P~riority Disk I/O", {10, 40, 100, 10}},
     {WindowClass::Check, 8, "~Keys On", {10, 28, 100, 10}},
     {WindowClass::Check, 9, "~Undelete", {10, 16, 100, 10}},
-    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+    kUndoButtonTemplate,
 };
 
 }  // namespace

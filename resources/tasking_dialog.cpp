@@ -20,7 +20,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "~Priority", {6, 18, 90, 38}},
     {WindowClass::Radio, 4, "D~ynamic", {14, 34, 70, 10}, WS_GROUP},
     {WindowClass::Radio, 6, "A~bsolute", {14, 22, 70, 10}},
-    {WindowClass::Button, 980, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"},
+    kUndoButtonTemplate,
 };
 
 }  // namespace
