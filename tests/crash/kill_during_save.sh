@@ -74,10 +74,17 @@ export watched_list="${watched[*]}"
 
 # The calls of an undisturbed Save, and the versions it leaves.
 fresh_drive "$work/before"
-state "$work/before" >"$work/versions"
+state "$work/before" | tee "$work/before.state" >"$work/versions"
 fresh_drive "$work/after"
-(run_save "$work/after" strace -f -qq -o "$work/trace" -e trace=%file,%desc)
-state "$work/after" >>"$work/versions"
+(run_save "$work/after" strace -f -qq -o "$work/trace" -e trace=%file,%desc) || {
+  echo "kill_during_save: the undisturbed Save failed with exit status $?" >&2
+  exit 1
+}
+state "$work/after" | tee "$work/after.state" >>"$work/versions"
+if [ -n "$(sort "$work/versions" | uniq -d)" ]; then
+  echo "kill_during_save: the Save left some of ${watched[*]} as they were" >&2
+  exit 1
+fi
 # The names of the system calls in a trace on standard input, one a line.
 calls() {
   sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p'
@@ -97,6 +104,7 @@ done >"$work/points"
 done | sed 's/^[a-z0-9]* call [0-9]*: //' >>"$work/versions"
 sort -u -o "$work/versions" "$work/versions"
 
+touch "$work/part-way"
 jobs=$(nproc 2>/dev/null || echo 4)
 xargs -P "$jobs" -L 1 bash -c 'watched=($watched_list); kill_at "$0" "$1"' <"$work/points" \
   >"$work/results"
@@ -114,7 +122,11 @@ for ((i = 1; i <= random_kills; ++i)); do
   sleep "$(printf '0.%06d' "$delay")"
   kill -KILL $! 2>/dev/null || true
   wait $! 2>/dev/null || true
-  state "$drive" | sed "s/^/random kill $i after ${delay}us: /"
+  state "$drive" >"$drive.state"
+  # Counted when the kill caught the Save part way, with some files changed and some not yet.
+  cmp -s "$drive.state" "$work/before.state" || cmp -s "$drive.state" "$work/after.state" ||
+    echo >>"$work/part-way"
+  sed "s/^/random kill $i after ${delay}us: /" "$drive.state"
   rm -rf "$drive"
 done >>"$work/results"
 
@@ -122,9 +134,10 @@ failures=$(grep -v -F -f <(sed 's/^/: /' "$work/versions") "$work/results" || tr
 kill_points=$(wc -l <"$work/points")
 if [ -n "$failures" ]; then
   echo "kill_during_save: a kill left a file that is no whole version:" >&2
-  echo "$failures" >&2
+  head -n 20 <<<"$failures" >&2
   exit 1
 fi
 echo "kill_during_save: $kill_points kill points at the file system calls of a Save" \
-  "and $random_kills kills at random moments: every file was a whole version" \
+  "and $random_kills kills at random moments ($(wc -l <"$work/part-way") of them part way" \
+  "through the Save): every file was a whole version" \
   "($(wc -l <"$work/versions") versions of ${#watched[@]} files)"
