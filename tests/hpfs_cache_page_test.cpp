@@ -11,11 +11,14 @@
 #include "app/settings.h"
 #include "pages/hpfs_cache.h"
 #include "platform/system.h"
+#include "tests/page_testing.h"
 #include "tests/testing.h"
 
 namespace mw {
 namespace {
 
+using testing::kReload;
+using testing::kRestart;
 using testing::RunResult;
 using testing::RunScript;
 using testing::TempFolder;
@@ -76,12 +79,6 @@ std::string ConfigWith(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) config += line + "\r\n";
   return config + kTail;
 }
-
-const std::string kRestart =
-    "box\tRestart\tDiscard the changes that are not saved and reload all pages from CONFIG.SYS "
-    "and AUTOEXEC.BAT?\tyes\n";
-/// Reloads the page from the file as it is now, then dumps it.
-const std::string kReload = "answer yes\nmain 994\ndump\n";
 
 class HpfsCachePageTest : public ::testing::Test {
  protected:

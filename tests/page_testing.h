@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "tests/testing.h"
 
@@ -14,6 +15,13 @@ inline ProgramWindows OnlyPage(PageIndex page) {
     if (other != page) windows.pages[other].proc = nullptr;
   return windows;
 }
+
+/// The Restart question answered Yes, as the event output shows it.
+inline const std::string kRestart =
+    "box\tRestart\tDiscard the changes that are not saved and reload all pages from CONFIG.SYS "
+    "and AUTOEXEC.BAT?\tyes\n";
+/// Reloads every page from the files as they are now, then dumps the page on top.
+inline const std::string kReload = "answer yes\nmain 994\ndump\n";
 
 /// Copies the sample boot drive of examples/ into `drive`.
 inline void CopySampleBootDrive(const TempFolder& drive) {

@@ -20,6 +20,7 @@ namespace mw {
 namespace {
 
 using testing::CopySampleBootDrive;
+using testing::kRestart;
 using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
@@ -82,14 +83,11 @@ TEST_F(SwapFilePageTest, LoadShowsTheWholeValue) {
       {"no statement", ConfigWith(""), ""},
       {"no CONFIG.SYS at all", std::nullopt, ""},
   };
-  const std::string restart =
-      "box\tRestart\tDiscard the changes that are not saved and reload all pages from "
-      "CONFIG.SYS and AUTOEXEC.BAT?\tyes\n";
   for (const Case& c : cases) {
     // Restart loads the page a second time: it shows the same.
     RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
     EXPECT_EQ(result.status, 0) << c.name << result.errors;
-    EXPECT_EQ(result.output, PageDump(c.field, false) + restart + PageDump(c.field, false))
+    EXPECT_EQ(result.output, PageDump(c.field, false) + kRestart + PageDump(c.field, false))
         << c.name;
   }
 }
@@ -228,11 +226,8 @@ TEST_F(SwapFilePageTest, UndoStaysEnabledAcrossSaveAndRestart) {
   RunResult result = Run(ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 1024"),
                          "main 996\nmain 990\nanswer yes\nmain 994\ndump\nclick 980\ndump\n");
   EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.output,
-            "box\tRestart\tDiscard the changes that are not saved and reload all pages from "
-            "CONFIG.SYS and AUTOEXEC.BAT?\tyes\n" +
-                PageDump("C:\\OS2\\SYSTEM\\ 2048 2048", true) +
-                PageDump("C:\\OS2\\SYSTEM 2048 1024", false));
+  EXPECT_EQ(result.output, kRestart + PageDump("C:\\OS2\\SYSTEM\\ 2048 2048", true) +
+                               PageDump("C:\\OS2\\SYSTEM 2048 1024", false));
   EXPECT_EQ(drive_.Read("CONFIG.SYS"), ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM\\ 2048 2048"));
 }
 

@@ -20,6 +20,7 @@ namespace mw {
 namespace {
 
 using testing::CopySampleBootDrive;
+using testing::kRestart;
 using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
@@ -83,9 +84,6 @@ std::string Box(const std::string& title, const std::string& text) {
 const std::string kAllSix =
     "BUFFERS=50\r\nSET PROMPT=$p$g\r\nSET KEYS=ON\r\nPROTECTONLY=YES\r\n"
     "PRIORITY_DISK_IO=YES\r\nSET DELDIR=C:\\DELETE,512;\r\n";
-const std::string kRestart =
-    "box\tRestart\tDiscard the changes that are not saved and reload all pages from CONFIG.SYS "
-    "and AUTOEXEC.BAT?\tyes\n";
 
 class SystemPageTest : public ::testing::Test {
  protected:
