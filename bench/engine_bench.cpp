@@ -1,8 +1,10 @@
 // Times every engine operation on a CONFIG.SYS of 4 KiB, 1 MiB and 16 MiB against its floor, the
 // least a program must do for the same result: a lookup against reading the file once, a
 // rewrite against reading the file and writing it once to a new file that is flushed and renamed
-// over it. Prints, per size, each operation's median time with its spread, its throughput and
-// its ratio to the floor, then how the time grows from 1 MiB to 16 MiB.
+// over it. Each operation is timed right after a run of its floor, and its ratio is to that
+// run, so that a busy machine or disk weighs on both alike; the floor's row gathers all its runs.
+// Prints, per size, each operation's median time with its spread, its throughput and its ratio
+// to the floor, then how the time grows from 1 MiB to 16 MiB.
 //
 // engine_bench [--folder=FOLDER] [benchmark options]: the files go to a new folder in FOLDER
 // (by default the system's temporary folder), which is removed at the end.
@@ -46,6 +48,12 @@ std::filesystem::path File(const Size& size) {
 std::string Key(const Size& size, const std::string& name) {
   return name + " / " + size.label;
 }
+/// The floor timed right before an operation, so that the two see the machine alike.
+std::string PairedFloor(const std::string& floor, const std::string& operation) {
+  return floor + " | " + operation;
+}
+/// Which floor each paired floor's runs also count for.
+std::map<std::string, std::string> floorOf;
 
 /// Puts a copy of the original file in place and flushes it to the disk, as a CONFIG.SYS is
 /// when a program comes to change it: replacing it then frees blocks on the disk.
@@ -97,15 +105,19 @@ class Summary : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
-      Times& times = times_[run.run_name.function_name];
-      if (run.error_occurred) {
-        times.failed = true;
-        std::fprintf(stderr, "%s: %s\n", run.run_name.function_name.c_str(),
-                     run.error_message.c_str());
-        continue;
+      const std::string& name = run.run_name.function_name;
+      std::vector<Times*> counts = {&times_[name]};
+      if (auto floor = floorOf.find(name); floor != floorOf.end())
+        counts.push_back(&times_[floor->second]);
+      for (Times* times : counts) {
+        if (run.error_occurred)
+          times->failed = true;
+        else
+          times->seconds.push_back(run.GetAdjustedRealTime() /
+                                   benchmark::GetTimeUnitMultiplier(run.time_unit));
       }
-      times.seconds.push_back(run.GetAdjustedRealTime() /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit));
+      if (run.error_occurred)
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), run.error_message.c_str());
     }
   }
 
@@ -139,8 +151,8 @@ class Summary : public benchmark::ConsoleReporter {
   }
 
   std::size_t Runs(const Size& size) const {
-    const Times* floor = Find(size, kReadFloor);
-    return floor ? floor->seconds.size() : 0;
+    const Times* first = Find(size, mw::bench::Operations().front().name);
+    return first ? first->seconds.size() : 0;
   }
 
   void Row(const Size& size, const std::string& name, const char* floor) {
@@ -153,7 +165,7 @@ class Summary : public benchmark::ConsoleReporter {
     double median = times->Median();
     std::printf("  %-20s %8.3f ms  %9.3f-%9.3f ms  %9.1f", name.c_str(), median * 1e3,
                 times->Min() * 1e3, times->Max() * 1e3, size.bytes / median / 1e6);
-    if (const Times* base = floor ? Find(size, floor) : nullptr)
+    if (const Times* base = floor ? Find(size, PairedFloor(floor, name)) : nullptr)
       std::printf("  %-19s %6.2f", floor, median / base->Median());
     std::printf("\n");
   }
@@ -202,13 +214,23 @@ int main(int argc, char** argv) {
     std::filesystem::create_directory(size.folder);
     mw::bench::WriteBenchFile(MW_SOURCE_DIR "/examples/CONFIG.SYS", Pristine(size), size.bytes);
     Restore(size);
-    Register(size, kReadFloor, false,
-             [&size] { return mw::bench::ReadFloor(File(size)) ? "" : "cannot read the file"; });
-    Register(size, kRewriteFloor, true, [&size] {
-      return mw::bench::RewriteFloor(File(size)) ? "" : "cannot rewrite the file";
-    });
-    for (const Operation& op : mw::bench::Operations()) Register(size, op.name, op.writes, op.run);
+    for (const Operation& op : mw::bench::Operations()) {
+      const char* floor = op.writes ? kRewriteFloor : kReadFloor;
+      std::string paired = PairedFloor(floor, op.name);
+      floorOf[Key(size, paired)] = Key(size, floor);
+      if (op.writes)
+        Register(size, paired, true, [&size] {
+          return mw::bench::RewriteFloor(File(size)) ? "" : "cannot rewrite the file";
+        });
+      else
+        Register(size, paired, false, [&size] {
+          return mw::bench::ReadFloor(File(size)) ? "" : "cannot read the file";
+        });
+      Register(size, op.name, op.writes, op.run);
+    }
   }
+  // What was written so far goes to the disk now, not while the first floors are timed.
+  ::sync();
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();

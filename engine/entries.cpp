@@ -27,8 +27,8 @@ bool OpenProgramFile(std::string_view programPath, LineReader& reader) {
 
 /// The first line of the file for which `qualifies` is true, or nullopt when there is none.
 /// The file must be open.
-std::optional<std::string> FirstLine(LineReader& reader,
-                                     const std::function<bool(std::string_view)>& qualifies) {
+template <typename Qualifies>
+std::optional<std::string> FirstLine(LineReader& reader, const Qualifies& qualifies) {
   for (std::string_view line; reader.Next(line);)
     if (qualifies(line)) return std::string(line);
   return std::nullopt;
