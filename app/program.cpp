@@ -187,7 +187,6 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   try {
     return RunMarrowind(line.start, runner, windows);
   } catch (const ScriptError& error) {
-    WinAbandon();
     errors << error.what() << "\n";
     return 2;
   }

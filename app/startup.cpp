@@ -41,6 +41,15 @@ void ReadSettings(const StartOptions& options) {
   PrfCloseProfile(profile);
 }
 
+/// Destroys the help instance and deletes the engine's temporary files.
+void CleanUp() {
+  if (HelpInstance != nullptr) WinDestroyHelpInstance(HelpInstance);
+  HelpInstance = nullptr;
+  for (std::string_view temporary : {ConfigTempPath, AutoexecTempPath})
+    if (FileExists(temporary))
+      if (auto host = Drives().Resolve(temporary)) Files().Remove(*host);
+}
+
 }  // namespace
 
 char BootDriveLetter(std::uint32_t drive) {
@@ -63,13 +72,16 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
     ShowError(nullptr, "Unable to initialize Help!");
   else
     WinAssociateHelpInstance(HelpInstance, mainWindow);
-  WinProcessDlg(mainWindow);
-
-  if (HelpInstance != nullptr) WinDestroyHelpInstance(HelpInstance);
-  HelpInstance = nullptr;
-  for (std::string_view temporary : {ConfigTempPath, AutoexecTempPath})
-    if (FileExists(temporary))
-      if (auto host = Drives().Resolve(temporary)) Files().Remove(*host);
+  try {
+    WinProcessDlg(mainWindow);
+  } catch (...) {
+    // A run that stops on an error (a script line that cannot be carried out) leaves nothing of
+    // ours behind, but no window hears of the end: the pages store nothing more.
+    CleanUp();
+    WinAbandon();
+    throw;
+  }
+  CleanUp();
   WinTerminate();
   return 0;
 }

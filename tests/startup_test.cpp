@@ -145,9 +145,11 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
       {"answer maybe\n", "script line 1: unknown command \"answer maybe\"\n"},
   };
   for (const Case& c : cases) {
+    drive_.Write("~CONFIG.TMP", "left behind\r\n");
     RunResult result = Start({}, c.script);
     EXPECT_EQ(result.status, 2) << c.script;
     EXPECT_EQ(result.errors, c.error);
+    EXPECT_FALSE(drive_.Exists("~CONFIG.TMP")) << c.script;
   }
   RunResult missing = RunProgram({"--script", (drive_.path() / "none.txt").string()});
   EXPECT_EQ(missing.status, 2);
