@@ -1,6 +1,7 @@
 #include "engine/entries.h"
 
 #include <array>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -91,11 +92,13 @@ bool WriteLine(OutputFile& out, std::string_view line, bool ended) {
   return out.Write(line) && (!ended || out.Write("\r\n"));
 }
 
-/// Whether two host paths name the same existing file.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  FileStatus first, second;
-  return Files().Stat(a, &first) == 0 && Files().Stat(b, &second) == 0 &&
-         first.device == second.device && first.inode == second.inode;
+/// Whether `temp` may be `file` itself: it is, or the file system cannot tell.
+bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::path& temp) {
+  FileStatus fileStatus, tempStatus;
+  int tempError = Files().Stat(temp, &tempStatus);
+  if (tempError == ENOENT) return false;
+  if (tempError != 0 || Files().Stat(file, &fileStatus) != 0) return true;
+  return fileStatus.device == tempStatus.device && fileStatus.inode == tempStatus.inode;
 }
 
 /// Pass 1: writes the new version of `file` to `temp`.
@@ -107,7 +110,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (in.Open(file) != 0) return messages[kOpenFile];
   // Emptying a temporary file that is the file itself would lose the file.
   OutputFile out;
-  if (!temp || SameFile(file, *temp) || out.Open(*temp) != 0) return messages[kOpenTemp];
+  if (!temp || MayBeSameFile(file, *temp) || out.Open(*temp) != 0) return messages[kOpenTemp];
   if (action == Action::kInsert && !WriteLine(out, entry, true)) return messages[kWriteTemp];
   bool replaced = false;
   bool lastEnded = true;

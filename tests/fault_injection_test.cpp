@@ -132,7 +132,10 @@ int FailurePoint(const std::vector<Call>& calls, std::size_t n, const Job& job) 
     case FileOperation::kOpenWrite:
       return 2;
     case FileOperation::kStat:
-      return call.path == job.target && secondPass ? create : 0;
+      // Pass 1 asks whether the temporary file is the file itself; when that cannot be told,
+      // the temporary file is not opened.
+      if (!secondPass) return 2;
+      return call.path == job.target ? create : 0;
     case FileOperation::kCreateNew:
       return create;
     case FileOperation::kWrite:
