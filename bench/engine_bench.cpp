@@ -132,12 +132,17 @@ class Summary : public benchmark::ConsoleReporter {
       for (const Operation& op : mw::bench::Operations())
         Row(size, op.name, op.writes ? kRewriteFloor : kReadFloor);
     }
-    std::printf("\ngrowth of the median time from 1 MiB to 16 MiB (linear: 16)\n");
+    // A rewrite's time is a fixed part (opening, flushing, renaming) and a part that grows with
+    // the file; the 4 KiB time stands for the fixed part.
+    std::printf("\ngrowth from 1 MiB to 16 MiB (linear: 16)  %10s  %s\n", "median",
+                "median less the 4 KiB median");
     for (const Operation& op : mw::bench::Operations()) {
+      const Times* fixed = Find(sizes[0], op.name);
       const Times* small = Find(sizes[1], op.name);
       const Times* large = Find(sizes[2], op.name);
-      if (small && large)
-        std::printf("  %-20s %6.1f\n", op.name.c_str(), large->Median() / small->Median());
+      if (!fixed || !small || !large) continue;
+      std::printf("  %-38s %10.1f  %6.1f\n", op.name.c_str(), large->Median() / small->Median(),
+                  (large->Median() - fixed->Median()) / (small->Median() - fixed->Median()));
     }
     std::fflush(stdout);
   }
