@@ -24,8 +24,8 @@ constexpr FaceName kFaces[] = {
 
 }  // namespace
 
-QFont FontFromSpec(const char* spec) {
-  std::string_view text = spec != nullptr ? spec : "";
+QFont FontFromName(const char* name) {
+  std::string_view text = name != nullptr ? name : "";
   std::size_t dot = text.find('.');
   int points =
       dot == std::string_view::npos ? 0 : std::atoi(std::string(text.substr(0, dot)).c_str());

@@ -9,7 +9,7 @@
 namespace mw::gui {
 
 /// The font a template names, such as "8.Helv" (point size, a dot, the face name).
-QFont FontFromSpec(const char* spec);
+QFont FontFromName(const char* name);
 
 /// The size of one dialog unit in pixels: a quarter of the average character width and an
 /// eighth of the character height of the dialog's font.

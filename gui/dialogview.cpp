@@ -79,9 +79,9 @@ DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::W
     : QWidget(parent, flags),
       frontEnd_(frontEnd),
       dialog_(dialog),
-      units_(FontFromSpec(dialog->font)) {
+      units_(FontFromName(dialog->font)) {
   setObjectName(QString("dialog-%1").arg(dialog->id));
-  setFont(FontFromSpec(dialog->font));
+  setFont(FontFromName(dialog->font));
   setAttribute(Qt::WA_DeleteOnClose, false);
   QSize size(units_.Width(dialog->rect.cx), units_.Height(dialog->rect.cy));
   if (isWindow())
@@ -91,7 +91,7 @@ DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::W
   for (HWND control : dialog->controls) {
     QWidget* widget = CreateControl(control);
     widget->setObjectName(ObjectName(control, controls_.size()));
-    widget->setFont(FontFromSpec(control->font));
+    widget->setFont(FontFromName(control->font));
     widget->setGeometry(units_.ToPixels(control->rect, dialog->rect.cy));
     if (auto* label = qobject_cast<QLabel*>(widget))
       label->setWordWrap(widget->height() >= 2 * label->fontMetrics().height());

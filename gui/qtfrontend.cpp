@@ -31,7 +31,7 @@ QRect DesktopArea() {
 }
 
 DialogUnits DesktopUnits() {
-  return DialogUnits(FontFromSpec(kDesktopFont));
+  return DialogUnits(FontFromName(kDesktopFont));
 }
 
 QMessageBox::Icon IconOf(unsigned style) {
