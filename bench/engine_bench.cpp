@@ -1,10 +1,11 @@
 // Times every engine operation on a CONFIG.SYS of 4 KiB, 1 MiB and 16 MiB against its floor, the
 // least a program must do for the same result: a lookup against reading the file once, a
 // rewrite against reading the file and writing it once to a new file that is flushed and renamed
-// over it. Each operation is timed right after a run of its floor, and its ratio is to that
-// run, so that a busy machine or disk weighs on both alike; the floor's row gathers all its runs.
-// Prints, per size, each operation's median time with its spread, its throughput and its ratio
-// to the floor, then how the time grows from 1 MiB to 16 MiB.
+// over it. Every iteration times the floor and then the operation, so that a busy machine or
+// disk weighs on both alike, and an operation's ratio is to the floor of its own iterations; the
+// floor's row gathers the floors of all operations of its kind. Prints, per size, each
+// operation's median time with its spread, its throughput and its ratio to the floor, then how
+// the time grows from 1 MiB to 16 MiB.
 //
 // engine_bench [--folder=FOLDER] [benchmark options]: the files go to a new folder in FOLDER
 // (by default the system's temporary folder), which is removed at the end.
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -48,13 +50,6 @@ std::filesystem::path File(const Size& size) {
 std::string Key(const Size& size, const std::string& name) {
   return name + " / " + size.label;
 }
-/// The floor timed right before an operation, so that the two see the machine alike.
-std::string PairedFloor(const std::string& floor, const std::string& operation) {
-  return floor + " | " + operation;
-}
-/// Which floor each paired floor's runs also count for.
-std::map<std::string, std::string> floorOf;
-
 /// Puts a copy of the original file in place and flushes it to the disk, as a CONFIG.SYS is
 /// when a program comes to change it: replacing it then frees blocks on the disk.
 void Restore(const Size& size) {
@@ -65,22 +60,32 @@ void Restore(const Size& size) {
   ::close(fd);
 }
 
-/// Times `run` on the file of `size`; an operation that writes starts from a fresh copy.
+/// Times the floor and then `run` on the file of `size` in every iteration, each from a fresh
+/// copy of the file when it writes. The iteration's time is the operation's; the floor's goes to
+/// the counter "floor".
 void Time(benchmark::State& state, const Size& size, bool writes,
           const std::function<std::string()>& run) {
   mw::bench::MapDriveC(size.folder);
+  auto floor = [&size, writes] {
+    bool done = writes ? mw::bench::RewriteFloor(File(size)) : mw::bench::ReadFloor(File(size));
+    return done ? "" : std::string("the floor failed");
+  };
+  auto timed = [&](const std::function<std::string()>& job, double& seconds) {
+    if (writes) Restore(size);
+    auto start = std::chrono::steady_clock::now();
+    std::string failure = job();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!failure.empty()) state.SkipWithError(failure.c_str());
+    return failure.empty();
+  };
+  double floorSeconds = 0;
   for (auto _ : state) {
-    if (writes) {
-      state.PauseTiming();
-      Restore(size);
-      state.ResumeTiming();
-    }
-    std::string failure = run();
-    if (!failure.empty()) {
-      state.SkipWithError(failure.c_str());
-      break;
-    }
+    double floorTime, runTime;
+    if (!timed(floor, floorTime) || !timed(run, runTime)) break;
+    floorSeconds += floorTime;
+    state.SetIterationTime(runTime);
   }
+  state.counters["floor"] = benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size.bytes));
 }
 
@@ -106,20 +111,21 @@ class Summary : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
       const std::string& name = run.run_name.function_name;
-      std::vector<Times*> counts = {&times_[name]};
-      if (auto floor = floorOf.find(name); floor != floorOf.end())
-        counts.push_back(&times_[floor->second]);
-      for (Times* times : counts) {
-        if (run.error_occurred)
-          times->failed = true;
-        else
-          times->seconds.push_back(run.GetAdjustedRealTime() /
-                                   benchmark::GetTimeUnitMultiplier(run.time_unit));
-      }
-      if (run.error_occurred)
+      if (run.error_occurred) {
+        times_[name].failed = true;
         std::fprintf(stderr, "%s: %s\n", name.c_str(), run.error_message.c_str());
+        continue;
+      }
+      times_[name].seconds.push_back(run.GetAdjustedRealTime() /
+                                     benchmark::GetTimeUnitMultiplier(run.time_unit));
+      double floor = run.counters.at("floor");
+      floors_[name].seconds.push_back(floor);
+      times_[floorOf_.at(name)].seconds.push_back(floor);
     }
   }
+
+  /// Names the floor whose row gathers the floors of benchmark `name`.
+  void Gather(const std::string& name, const std::string& floor) { floorOf_[name] = floor; }
 
   void Finalize() override {
     for (const Size& size : sizes) {
@@ -170,20 +176,23 @@ class Summary : public benchmark::ConsoleReporter {
     double median = times->Median();
     std::printf("  %-20s %8.3f ms  %9.3f-%9.3f ms  %9.1f", name.c_str(), median * 1e3,
                 times->Min() * 1e3, times->Max() * 1e3, size.bytes / median / 1e6);
-    if (const Times* base = floor ? Find(size, PairedFloor(floor, name)) : nullptr)
-      std::printf("  %-19s %6.2f", floor, median / base->Median());
+    auto base = floors_.find(Key(size, name));
+    if (floor && base != floors_.end())
+      std::printf("  %-19s %6.2f", floor, median / base->second.Median());
     std::printf("\n");
   }
 
   std::map<std::string, Times> times_;
+  std::map<std::string, Times> floors_;         ///< each operation's own floors
+  std::map<std::string, std::string> floorOf_;  ///< which floor row gathers an operation's floors
 };
 
-void Register(const Size& size, const std::string& name, bool writes,
-              std::function<std::string()> run) {
+void Register(Summary& summary, const Size& size, const Operation& op) {
+  summary.Gather(Key(size, op.name), Key(size, op.writes ? kRewriteFloor : kReadFloor));
   benchmark::RegisterBenchmark(
-      Key(size, name).c_str(),
-      [&size, writes, run](benchmark::State& state) { Time(state, size, writes, run); })
-      ->UseRealTime()
+      Key(size, op.name).c_str(),
+      [&size, &op](benchmark::State& state) { Time(state, size, op.writes, op.run); })
+      ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
 }
 
@@ -214,29 +223,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::filesystem::path root = pattern;
+  Summary summary;
   for (Size& size : sizes) {
     size.folder = root / std::to_string(size.bytes);
     std::filesystem::create_directory(size.folder);
     mw::bench::WriteBenchFile(MW_SOURCE_DIR "/examples/CONFIG.SYS", Pristine(size), size.bytes);
     Restore(size);
-    for (const Operation& op : mw::bench::Operations()) {
-      const char* floor = op.writes ? kRewriteFloor : kReadFloor;
-      std::string paired = PairedFloor(floor, op.name);
-      floorOf[Key(size, paired)] = Key(size, floor);
-      if (op.writes)
-        Register(size, paired, true, [&size] {
-          return mw::bench::RewriteFloor(File(size)) ? "" : "cannot rewrite the file";
-        });
-      else
-        Register(size, paired, false, [&size] {
-          return mw::bench::ReadFloor(File(size)) ? "" : "cannot read the file";
-        });
-      Register(size, op.name, op.writes, op.run);
-    }
+    for (const Operation& op : mw::bench::Operations()) Register(summary, size, op);
   }
   // What was written so far goes to the disk now, not while the first floors are timed.
   ::sync();
-  Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();
   std::filesystem::remove_all(root);
