@@ -14,9 +14,6 @@
 namespace mw {
 namespace {
 
-/// How much a LineReader reads and an OutputFile writes at a time.
-constexpr std::size_t kBlockSize = 64 * 1024;
-
 /// Whether `name` matches `pattern`, where * stands for any run of characters and ? for one.
 bool Glob(std::string_view pattern, std::string_view name, bool ignoreCase) {
   auto same = [ignoreCase](char a, char b) {
@@ -270,7 +267,7 @@ int FailingFileSystem::Stat(const std::filesystem::path& path, FileStatus* statu
   return HostFiles().Stat(path, status);
 }
 
-LineReader::LineReader() : buffer_(kBlockSize) {}
+LineReader::LineReader() : buffer_(std::make_unique_for_overwrite<char[]>(kFileBlockSize)) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) Files().Close(fd_);
@@ -283,12 +280,11 @@ int LineReader::Open(const std::filesystem::path& path) {
 bool LineReader::Fill() {
   if (finished_) return false;
   std::size_t got = 0;
-  error_ = Files().Read(fd_, buffer_.data(), buffer_.size(), &got);
+  error_ = Files().Read(fd_, buffer_.get(), kFileBlockSize, &got);
   position_ = 0;
   size_ = got;
-  const void* stop = std::memchr(buffer_.data(), '\x1a', got);
-  linesEnd_ =
-      stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.data()) : got;
+  const void* stop = std::memchr(buffer_.get(), '\x1a', got);
+  linesEnd_ = stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get()) : got;
   finished_ = error_ != 0 || got == 0;
   return !finished_;
 }
@@ -298,7 +294,7 @@ bool LineReader::Next(std::string_view& line) {
   bool spilled = false;
   ended_ = false;
   while (position_ < size_ || Fill()) {
-    const char* begin = buffer_.data() + position_;
+    const char* begin = buffer_.get() + position_;
     std::size_t left = linesEnd_ - position_;
     const char* newline = static_cast<const char*>(std::memchr(begin, '\n', left));
     if (!newline) {
@@ -312,7 +308,7 @@ bool LineReader::Next(std::string_view& line) {
       size_ = position_;
       break;
     }
-    position_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
+    position_ = static_cast<std::size_t>(newline - buffer_.get()) + 1;
     line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
     if (spilled) line = spill_.append(line);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -333,7 +329,7 @@ bool LineReader::Next(std::string& line) {
 
 bool LineReader::CopyRest(OutputFile& out) {
   while (position_ < size_ || Fill()) {
-    if (!out.Write(std::string_view(buffer_.data() + position_, size_ - position_))) return false;
+    if (!out.Write(std::string_view(buffer_.get() + position_, size_ - position_))) return false;
     position_ = size_;
   }
   return error_ == 0;
@@ -365,10 +361,10 @@ bool OutputFile::SetMode(unsigned mode) {
 bool OutputFile::Write(std::string_view data) {
   if (error_ != 0) return false;
   // A whole block goes out as it is, without a copy through the buffer.
-  if (buffer_.empty() && data.size() >= kBlockSize)
+  if (buffer_.empty() && data.size() >= kFileBlockSize)
     return Check(Files().Write(fd_, data.data(), data.size()));
   buffer_.append(data);
-  return buffer_.size() < kBlockSize || Flush();
+  return buffer_.size() < kFileBlockSize || Flush();
 }
 
 bool OutputFile::Flush() {

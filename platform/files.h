@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,10 @@ class FailingFileSystem : public FileSystem {
   int count_ = 0;
 };
 
+/// How much a LineReader reads and an OutputFile writes at a time: enough that a big file costs
+/// few system calls. A reader's block is not zeroed, so that a small file pays nothing for it.
+inline constexpr std::size_t kFileBlockSize = 256 * 1024;
+
 class OutputFile;
 
 /// A file read line by line. A line ends at LF; a CR right before the LF belongs to the line end,
@@ -161,7 +166,7 @@ class LineReader {
   bool Fill();
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::string spill_;  ///< a line that runs past the end of the buffer
   std::size_t position_ = 0;
   std::size_t size_ = 0;

@@ -111,8 +111,8 @@ TEST(LineReaderTest, SplitsLines) {
       {"Ctrl-Z ends the file", "A\r\nB\x1a\r\nC\r\n", {{"A", true}, {"B", false}}},
       {"Ctrl-Z at a line start", "A\n\x1a", {{"A", true}}},
       {"Ctrl-Z past the first block read",
-       std::string(70000, 'x') + "\r\nB\x1a\nC\n",
-       {{std::string(70000, 'x'), true}, {"B", false}}},
+       std::string(kFileBlockSize + 10, 'x') + "\r\nB\x1a\nC\n",
+       {{std::string(kFileBlockSize + 10, 'x'), true}, {"B", false}}},
       {"NUL and high bytes",
        std::string("N\0\xff\xe9\n", 5),
        {{std::string("N\0\xff\xe9", 4), true}}},
@@ -123,9 +123,9 @@ TEST(LineReaderTest, SplitsLines) {
 
 TEST(LineReaderTest, ReadsLinesLongerThanItsBuffer) {
   testing::TempFolder folder;
-  std::string longLine(200000, 'x');
-  longLine[65535] = '\r';  // a CR at the end of a buffer, its LF in the next one
-  std::string cr = longLine.substr(0, 65535);
+  std::string longLine(3 * kFileBlockSize, 'x');
+  longLine[kFileBlockSize - 1] = '\r';  // a CR at the end of a buffer, its LF in the next one
+  std::string cr = longLine.substr(0, kFileBlockSize - 1);
   auto lines = ReadLines(folder, cr + "\r\n" + longLine + "\n");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].first, cr);
@@ -223,7 +223,7 @@ TEST_F(ReplaceFileTest, AFailedStepLeavesTheFileUnchanged) {
 
 TEST_F(ReplaceFileTest, EveryFailurePointLeavesTheOldOrTheNewFile) {
   fs::path file = folder_.Write("CONFIG.SYS", "old");
-  std::string text(300000, 'n');  // several buffers' worth of writes
+  std::string text(3 * kFileBlockSize + 10, 'n');  // several buffers' worth of writes
   for (int failAt = 1;; ++failAt) {
     FailingFileSystem failing(failAt, EIO);
     ReplaceResult result;
