@@ -134,7 +134,7 @@ class FailingFileSystem : public FileSystem {
 
 /// How much a LineReader reads and an OutputFile writes at a time: enough that a big file costs
 /// few system calls. A reader's block is not zeroed, so that a small file pays nothing for it.
-inline constexpr std::size_t kFileBlockSize = 256 * 1024;
+inline constexpr std::size_t kFileBlockSize = 64 * 1024;
 
 class OutputFile;
 
