@@ -10,6 +10,7 @@
 #include "app/pageframework.h"
 #include "app/settings.h"
 #include "pages/hpfs_cache.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
@@ -323,6 +324,20 @@ TEST_F(HpfsCachePageTest, FailuresOfTheFileAreShown) {
             "box\tError\tError writing the LazyWrite info to the CONFIG.SYS file.\tok\n"
             "box\tError\tError deleting the HPFS settings from CONFIG.SYS file.\tok\n");
   EXPECT_EQ(Config(), config);
+}
+
+TEST_F(HpfsCachePageTest, AFailedRemovalOfTheCacheProgramIsShown) {
+  // The IFS= statement goes; putting the new version without the RUN= statement in place fails.
+  FailingFileSystem failing(2, EIO, {FileOperation::kRename});
+  RunResult result;
+  {
+    ScopedFileSystem use(failing);
+    result = Run(ConfigWith({kIfs, kRun}), "click 4\nmain 990\n");
+  }
+  EXPECT_TRUE(failing.failed());
+  EXPECT_EQ(result.output,
+            "box\tError\tError deleting the LazyWrite settings from CONFIG.SYS file.\tok\n");
+  EXPECT_EQ(Config(), ConfigWith({kRun}));
 }
 
 TEST_F(HpfsCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) {
