@@ -16,7 +16,6 @@ namespace {
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
-using testing::TempFolder;
 
 /// What the page shows; the defaults are those of empty files.
 struct Shown {
@@ -66,10 +65,10 @@ const Shown kSmall = {
 
 const std::string kDialogAccepted = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
 
-class DosSettingsPageTest : public ::testing::Test {
+class DosSettingsPageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     Write(kConfig, kAutoexec);
   }
 
@@ -85,10 +84,7 @@ class DosSettingsPageTest : public ::testing::Test {
     drive_.Write("CONFIG.SYS", config);
     drive_.Write("AUTOEXEC.BAT", autoexec);
   }
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
   std::string Autoexec() const { return drive_.Read("AUTOEXEC.BAT"); }
-
-  TempFolder drive_;
 };
 
 TEST_F(DosSettingsPageTest, LoadShowsTheStatementsOfBothFiles) {

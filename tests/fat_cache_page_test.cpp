@@ -62,10 +62,10 @@ std::string ConfigWith(const std::vector<std::string>& lines) {
   return config + kTail;
 }
 
-class FatCachePageTest : public ::testing::Test {
+class FatCachePageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
   }
 
@@ -73,13 +73,9 @@ class FatCachePageTest : public ::testing::Test {
   RunResult Run(const std::string& config, const std::string& script,
                 std::vector<std::string> extra = {"--memory", "16M"},
                 WindowProc proc = wpFATSettingsPage) {
-    drive_.Write("CONFIG.SYS", config);
+    WriteConfig(config);
     return RunScript(drive_, "page FAT Cache\n" + script, extra, FatPageAlone(proc));
   }
-
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
-
-  TempFolder drive_;
 };
 
 TEST_F(FatCachePageTest, LoadShowsTheItemsOfTheStatement) {

@@ -81,10 +81,10 @@ std::string ConfigWith(const std::vector<std::string>& lines) {
   return config + kTail;
 }
 
-class HpfsCachePageTest : public ::testing::Test {
+class HpfsCachePageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
   }
 
@@ -92,13 +92,9 @@ class HpfsCachePageTest : public ::testing::Test {
   RunResult Run(const std::string& config, const std::string& script,
                 std::vector<std::string> extra = {"--memory", "16M"},
                 WindowProc proc = wpHPFSSettingsPage) {
-    drive_.Write("CONFIG.SYS", config);
+    WriteConfig(config);
     return RunScript(drive_, "page HPFS Cache\n" + script, extra, HpfsPageAlone(proc));
   }
-
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
-
-  TempFolder drive_;
 };
 
 TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {

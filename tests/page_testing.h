@@ -1,12 +1,25 @@
 // Helpers of the page tests: a notebook that holds one page, and the sample boot drive.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
 #include "tests/testing.h"
 
 namespace mw::testing {
+
+/// The fixture of a page's tests: a boot drive in a fresh folder whose profile switches the
+/// comments dialog off, and its CONFIG.SYS.
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n"); }
+  void WriteConfig(const std::string& content) const { drive_.Write("CONFIG.SYS", content); }
+  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
+
+  TempFolder drive_;
+};
 
 /// The program's windows with `page` as the only page of the notebook.
 inline ProgramWindows OnlyPage(PageIndex page) {

@@ -14,7 +14,6 @@ namespace {
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
-using testing::TempFolder;
 
 // The two other lists of the Paths page, as the fixture's CONFIG.SYS fills them.
 const std::string kOtherLists =
@@ -38,10 +37,10 @@ std::string DialogDump(const std::string& text) {
 /// A 150-character folder name, longer than a path element used to be.
 const std::string kLongFolder = "C:\\" + std::string(147, 'L');
 
-class PathListTest : public ::testing::Test {
+class PathListTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     drive_.Write("OS2/CMD.EXE", "");
     drive_.Write("AUTOEXEC.BAT", "");
     WritePath("C:\\OS2;C:\\OS2\\SYSTEM;C:\\;C:\\OS2\\APPS;");
@@ -53,9 +52,6 @@ class PathListTest : public ::testing::Test {
   RunResult Run(const std::string& script) {
     return RunScript(drive_, "page Paths\n" + script, {}, testing::PageWithRefresh(kPathsPage));
   }
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
-
-  TempFolder drive_;
 };
 
 TEST_F(PathListTest, AValueLoadsAsItemsAndSavesJoined) {

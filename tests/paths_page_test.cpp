@@ -16,7 +16,6 @@ namespace {
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
-using testing::TempFolder;
 
 using Items = std::vector<std::string>;
 
@@ -50,10 +49,10 @@ std::string Append(int list, int add, const std::string& path) {
 }
 const std::string kDialogAccepted = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
 
-class PathsPageTest : public ::testing::Test {
+class PathsPageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     drive_.Write("OS2/CMD.EXE", "");
     drive_.Write("AUTOEXEC.BAT", "");
   }
@@ -65,10 +64,6 @@ class PathsPageTest : public ::testing::Test {
   RunResult Load() {
     return RunScript(drive_, "page Paths\ndump\n", {}, testing::OnlyPage(kPathsPage));
   }
-  void WriteConfig(const std::string& content) { drive_.Write("CONFIG.SYS", content); }
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
-
-  TempFolder drive_;
 };
 
 TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {

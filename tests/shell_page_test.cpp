@@ -13,7 +13,6 @@ namespace {
 
 using testing::RunResult;
 using testing::RunScript;
-using testing::TempFolder;
 
 /// The page as `dump` prints it.
 std::string Dump(const std::string& workplaceShell, const std::string& comspec) {
@@ -28,10 +27,10 @@ std::string Question(const std::string& name, const std::string& answer) {
 const std::string kBefore =
     "SET RUNWORKPLACE=C:\\OS2\\PMSHELL.EXE\r\nSET COMSPEC=C:\\OS2\\CMD.EXE\r\n";
 
-class ShellPageTest : public ::testing::Test {
+class ShellPageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     for (const char* program : {"OS2/PMSHELL.EXE", "OS2/CMD.EXE", "4OS2/4OS2.EXE", "BIN/SH.EXE"})
       drive_.Write(program, "");
   }
@@ -39,10 +38,6 @@ class ShellPageTest : public ::testing::Test {
   RunResult Run(const std::string& script) {
     return RunScript(drive_, "page Shell\n" + script, {}, testing::OnlyPage(kShellPage));
   }
-  void WriteConfig(const std::string& content) { drive_.Write("CONFIG.SYS", content); }
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
-
-  TempFolder drive_;
 };
 
 TEST_F(ShellPageTest, LoadShowsBothNamesWhole) {

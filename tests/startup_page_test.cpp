@@ -13,7 +13,6 @@ namespace {
 
 using testing::RunResult;
 using testing::RunScript;
-using testing::TempFolder;
 
 /// The page as `dump` prints it. `autostart` holds 1 or 0 for Programs, Task list, Folders and
 /// Connections; `choice` is the selected restart button (0: none).
@@ -38,17 +37,11 @@ std::string Dump(const std::string& autostart, int choice, bool rebootOnly, bool
 const std::string kFoldersQuestion =
     "box\tWarning\tAre you sure you want to disable the folders on startup?\t";
 
-class StartupPageTest : public ::testing::Test {
+class StartupPageTest : public testing::PageTest {
  protected:
-  void SetUp() override { drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n"); }
-
   RunResult Run(const std::string& script) {
     return RunScript(drive_, "page Startup\n" + script, {}, testing::OnlyPage(kStartupPage));
   }
-  void WriteConfig(const std::string& content) { drive_.Write("CONFIG.SYS", content); }
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
-
-  TempFolder drive_;
 };
 
 TEST_F(StartupPageTest, LoadShowsTheKeywordsOfBothStatements) {

@@ -25,7 +25,6 @@ using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
 using testing::SampleFile;
-using testing::TempFolder;
 
 /// The dump of the page: the field (a tab in it shown as \t) and the Undo button.
 std::string PageDump(std::string field, bool undoEnabled) {
@@ -43,10 +42,10 @@ std::string ConfigWith(const std::string& swapLine) {
   return kConfigHead + (swapLine.empty() ? "" : swapLine + "\r\n") + kConfigTail;
 }
 
-class SwapFilePageTest : public ::testing::Test {
+class SwapFilePageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
     drive_.Write("OS2/SYSTEM/COUNTRY.SYS", "");
   }
@@ -55,14 +54,12 @@ class SwapFilePageTest : public ::testing::Test {
   RunResult Run(const std::optional<std::string>& config, const std::string& script,
                 const std::string& memory = "16M") {
     if (config)
-      drive_.Write("CONFIG.SYS", *config);
+      WriteConfig(*config);
     else
       std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     return RunScript(drive_, "page SwapFile\n" + script, {"--memory", memory},
                      OnlyPage(kSwapFilePage));
   }
-
-  TempFolder drive_;
 };
 
 TEST_F(SwapFilePageTest, LoadShowsTheWholeValue) {

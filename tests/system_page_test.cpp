@@ -25,7 +25,6 @@ using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
 using testing::SampleFile;
-using testing::TempFolder;
 
 // Stand-ins for the FAT cache and HPFS cache pages: nothing but their Enabled check box.
 constexpr ControlTemplate kCachePageControls[] = {
@@ -85,10 +84,10 @@ const std::string kAllSix =
     "BUFFERS=50\r\nSET PROMPT=$p$g\r\nSET KEYS=ON\r\nPROTECTONLY=YES\r\n"
     "PRIORITY_DISK_IO=YES\r\nSET DELDIR=C:\\DELETE,512;\r\n";
 
-class SystemPageTest : public ::testing::Test {
+class SystemPageTest : public testing::PageTest {
  protected:
   void SetUp() override {
-    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    PageTest::SetUp();
     drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
   }
 
@@ -96,13 +95,11 @@ class SystemPageTest : public ::testing::Test {
   RunResult Run(const std::optional<std::string>& config, const std::string& script,
                 const ProgramWindows& windows = OnlyPage(kSystemPage)) {
     if (config)
-      drive_.Write("CONFIG.SYS", *config);
+      WriteConfig(*config);
     else
       std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     return RunScript(drive_, "page System\n" + script, {"--memory", "16M"}, windows);
   }
-
-  TempFolder drive_;
 };
 
 TEST_F(SystemPageTest, Load) {

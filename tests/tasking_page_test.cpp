@@ -13,7 +13,6 @@ namespace {
 
 using testing::RunResult;
 using testing::RunScript;
-using testing::TempFolder;
 
 /// The page as `dump` prints it.
 std::string Dump(const std::string& maxWait, const std::string& timeslice,
@@ -25,17 +24,11 @@ std::string Dump(const std::string& maxWait, const std::string& timeslice,
          "control\t980\tbutton\t" + (undoEnabled ? "enabled" : "disabled") + "\t-\tUndo\n";
 }
 
-class TaskingPageTest : public ::testing::Test {
+class TaskingPageTest : public testing::PageTest {
  protected:
-  void SetUp() override { drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n"); }
-
   RunResult Run(const std::string& script) {
     return RunScript(drive_, "page Task Settings\n" + script, {}, testing::OnlyPage(kTaskingPage));
   }
-  void WriteConfig(const std::string& content) { drive_.Write("CONFIG.SYS", content); }
-  std::string Config() const { return drive_.Read("CONFIG.SYS"); }
-
-  TempFolder drive_;
 };
 
 const std::string kLongTimeslice = "32,256" + std::string(60, ' ') + "REM kept whole";
