@@ -131,6 +131,8 @@ bool PrfWriteProfileString(HINI profile, std::string_view app, std::string_view 
   std::vector<std::string> lines = profile->lines;
   std::string entry = std::string(key) + "=" + std::string(value);
   Place place = Find(*profile, app, key);
+  // A key that already holds the value as it would be written needs no rewrite of the file.
+  if (place.keyLine && lines[*place.keyLine] == entry) return true;
   if (place.keyLine) {
     lines[*place.keyLine] = entry;
   } else if (place.sectionEnd) {

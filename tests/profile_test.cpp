@@ -127,5 +127,17 @@ TEST_F(ProfileTest, FailedSaveLeavesFileAndProfileUnchanged) {
   PrfCloseProfile(profile);
 }
 
+TEST_F(ProfileTest, AValueThatIsAlreadyStoredIsNotWrittenAgain) {
+  folder_.Write("MW.INI", "[MW]\nCONFIG.SYS=C:\\CONFIG.SYS\n");
+  HINI profile = Open();
+  FailingFileSystem failing(1, EIO);
+  {
+    ScopedFileSystem use(failing);
+    EXPECT_TRUE(PrfWriteProfileString(profile, "MW", "CONFIG.SYS", "C:\\CONFIG.SYS"));
+  }
+  EXPECT_FALSE(failing.failed());
+  PrfCloseProfile(profile);
+}
+
 }  // namespace
 }  // namespace mw
