@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/centerwindow.h"
+
 namespace mw {
 namespace {
 
@@ -130,12 +132,6 @@ constexpr MessageEntry kMessages[] = {
 
 MRESULT MainDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
   return DispatchMessage(kMessages, window, message, mp1, mp2);
-}
-
-void CenterWindow(HWND window) {
-  Rect rect = WinQueryWindowRect(window);
-  WinMoveWindow(window, (WinQuerySysValue(SV_CXSCREEN) - rect.cx) / 2,
-                (WinQuerySysValue(SV_CYSCREEN) - rect.cy) / 2);
 }
 
 }  // namespace mw

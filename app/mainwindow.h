@@ -1,7 +1,7 @@
 // The main window: the notebook with every page and the row of buttons below it.
 #pragma once
 
-#include "app/pageframework.h"
+#include "framework/pageframework.h"
 #include "platform/window.h"
 
 namespace mw {
@@ -24,7 +24,5 @@ enum : int {
 /// The main window's procedure; WM_INITDLG takes the ProgramWindows as its second
 /// parameter.
 MRESULT MainDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
-/// Centres a window on the screen; a window larger than the screen gets a negative position.
-void CenterWindow(HWND window);
 
 }  // namespace mw

@@ -1,4 +1,5 @@
-#include "app/pageframework.h"
+#include "app/programparts.h"
+
 #include "pages/dos_settings.h"
 #include "pages/fat_cache.h"
 #include "pages/hpfs_cache.h"

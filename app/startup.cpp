@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/help.h"
 #include "app/mainwindow.h"
-#include "app/messages.h"
+#include "framework/help.h"
+#include "framework/messages.h"
 #include "platform/drivemap.h"
 #include "platform/files.h"
 #include "platform/help.h"

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/pageframework.h"
+#include "app/programparts.h"
+#include "framework/pageframework.h"
 #include "platform/frontend.h"
 
 namespace mw {

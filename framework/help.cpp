@@ -1,6 +1,6 @@
-#include "app/help.h"
+#include "framework/help.h"
 
-#include "app/messages.h"
+#include "framework/messages.h"
 #include "platform/help.h"
 
 namespace mw {

@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "framework/messages.h"
 
 namespace mw {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/pageframework.h"
+#include "framework/pageframework.h"
 
 namespace mw {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <span>
 
-#include "app/help.h"
-#include "app/settings.h"
+#include "framework/help.h"
+#include "framework/settings.h"
 #include "platform/window.h"
 
 namespace mw {
@@ -68,8 +68,6 @@ struct ProgramWindows {
   std::array<PageInfo, kPageCount> pages;
   WindowProc commentsDialog;
 };
-/// The program's own windows.
-extern const ProgramWindows ProgramParts;
 /// The dialog id of the comments dialog.
 inline constexpr int kCommentsDialog = 15;
 

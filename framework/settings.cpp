@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "framework/settings.h"
 
 namespace mw {
 

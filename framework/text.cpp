@@ -1,4 +1,4 @@
-#include "app/text.h"
+#include "framework/text.h"
 
 #include <algorithm>
 #include <climits>

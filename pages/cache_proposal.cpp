@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/messages.h"
-#include "app/pageframework.h"
+#include "framework/messages.h"
+#include "framework/pageframework.h"
 #include "platform/system.h"
 
 namespace mw {

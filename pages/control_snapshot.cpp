@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/pageframework.h"
+#include "framework/pageframework.h"
 
 namespace mw {
 namespace {

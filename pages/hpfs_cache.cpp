@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/messages.h"
-#include "app/pageframework.h"
-#include "app/settings.h"
-#include "app/text.h"
 #include "engine/entries.h"
+#include "framework/messages.h"
+#include "framework/pageframework.h"
+#include "framework/settings.h"
+#include "framework/text.h"
 #include "pages/cache_proposal.h"
 #include "pages/control_snapshot.h"
 

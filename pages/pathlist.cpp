@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/messages.h"
-#include "app/pageframework.h"
-#include "app/text.h"
+#include "framework/messages.h"
+#include "framework/pageframework.h"
+#include "framework/text.h"
 #include "platform/files.h"
 
 namespace mw {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/messages.h"
-#include "app/pageframework.h"
-#include "app/settings.h"
 #include "engine/entries.h"
+#include "framework/messages.h"
+#include "framework/pageframework.h"
+#include "framework/settings.h"
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pageframework.h"
-#include "app/settings.h"
+#include "framework/pageframework.h"
+#include "framework/settings.h"
 #include "pages/fat_cache.h"
 #include "platform/system.h"
 #include "tests/page_testing.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/mainwindow.h"
-#include "app/pageframework.h"
+#include "framework/centerwindow.h"
+#include "framework/pageframework.h"
 #include "platform/frontend.h"
 #include "platform/scriptrunner.h"
 #include "resources/dialogs.h"

@@ -1,7 +1,7 @@
 // Start-up and shutdown: the files to edit, the profile, the command line and the clean-up.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "framework/settings.h"
 #include "tests/testing.h"
 
 namespace mw {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/pageframework.h"
-#include "app/settings.h"
+#include "framework/pageframework.h"
+#include "framework/settings.h"
 #include "pages/swap_file.h"
 #include "platform/frontend.h"
 #include "platform/scriptrunner.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/pageframework.h"
-#include "app/settings.h"
+#include "framework/pageframework.h"
+#include "framework/settings.h"
 #include "platform/files.h"
 #include "resources/dialogs.h"
 #include "tests/page_testing.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pageframework.h"
+#include "app/programparts.h"
+#include "framework/pageframework.h"
 
 namespace mw::testing {
 

@@ -1,5 +1,5 @@
 // The text helpers, the file dialog and the editor start that the pages share.
-#include "app/text.h"
+#include "framework/text.h"
 
 #include <gtest/gtest.h>
 

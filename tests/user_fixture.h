@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pageframework.h"
+#include "app/programparts.h"
+#include "framework/pageframework.h"
 #include "resources/dialogs.h"
 
 namespace mw::testing {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow.h"
-#include "app/messages.h"
-#include "app/pageframework.h"
 #include "engine/entries.h"
+#include "framework/centerwindow.h"
+#include "framework/messages.h"
+#include "framework/pageframework.h"
 #include "platform/drivemap.h"
 #include "platform/files.h"
 #include "user/comments.h"

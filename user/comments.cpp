@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/messages.h"
-#include "app/pageframework.h"
 #include "engine/entries.h"
+#include "framework/messages.h"
+#include "framework/pageframework.h"
 #include "platform/help.h"
 
 namespace mw {

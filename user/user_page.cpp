@@ -1,9 +1,9 @@
 #include "user/user_page.h"
 
-#include "app/messages.h"
-#include "app/pageframework.h"
-#include "app/text.h"
 #include "engine/entries.h"
+#include "framework/messages.h"
+#include "framework/pageframework.h"
+#include "framework/text.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "user/backups.h"
