@@ -1,6 +1,6 @@
 #include "user/about.h"
 
-#include "app/pageframework.h"
+#include "framework/pageframework.h"
 
 namespace mw {
 namespace {
