@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "framework/centerwindow.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
+
+using namespace ids::main_window;
 
 constexpr int kIconId = 1;
 constexpr int kPaleGrey = 15;
@@ -65,7 +68,7 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
   SendToPage(kUserPage, WM_COMMAND, kRefreshCommand);
   if (CommentsEnabled != 0 && Parts->commentsDialog != nullptr)
-    WinDlgBox(nullptr, window, Parts->commentsDialog, kCommentsDialog, nullptr);
+    WinDlgBox(nullptr, window, Parts->commentsDialog, ids::comments::kDialog, nullptr);
   return 0;
 }
 
@@ -100,14 +103,14 @@ MRESULT UndoLast(HWND, unsigned, MPARAM, MPARAM) {
   if (last != OptimizedPages.rend()) {
     PageIndex page = *last;
     std::erase(OptimizedPages, page);
-    SendToPage(page, WM_COMMAND, kUndoCommand);
+    SendToPage(page, WM_COMMAND, kUndoButton);
   }
   return 0;
 }
 
 MRESULT UndoAll(HWND, unsigned, MPARAM, MPARAM) {
   for (PageIndex page : kConfigurationPageOrder)
-    if (UndoEnabled(page)) SendToPage(page, WM_COMMAND, kUndoCommand);
+    if (UndoEnabled(page)) SendToPage(page, WM_COMMAND, kUndoButton);
   OptimizedPages.clear();
   return 0;
 }

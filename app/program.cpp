@@ -9,6 +9,7 @@
 
 #include "platform/drivemap.h"
 #include "platform/scriptrunner.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
@@ -183,7 +184,7 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
       return 2;
     }
   }
-  ScriptRunner runner(*line.script == "-" ? input : file, output);
+  ScriptRunner runner(*line.script == "-" ? input : file, output, ids::main_window::kExitButton);
   try {
     return RunMarrowind(line.start, runner, windows);
   } catch (const ScriptError& error) {

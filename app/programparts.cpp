@@ -10,6 +10,7 @@
 #include "pages/system_page.h"
 #include "pages/tasking.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "user/about.h"
 #include "user/comments.h"
 #include "user/user_page.h"
@@ -19,17 +20,17 @@ namespace mw {
 const ProgramWindows ProgramParts = {
     .dialogs = FindDialogTemplate,
     .pages = {{
-        {"Shell", 5, wpShellPage},
-        {"Startup", 3, wpStartupPage},
-        {"Task Settings", 8, wpTaskingPage},
-        {"Paths", 6, wpPathSettingsPage},
-        {"System", 7, wpSystemPage},
-        {"SwapFile", 4, wpSwapFilePage},
-        {"FAT Cache", 2, wpFATSettingsPage},
-        {"HPFS Cache", 10, wpHPFSSettingsPage},
-        {"DOS Settings", 9, wpDOSSettingsPage},
-        {"User Settings", 11, wpUserPage},
-        {"About", 12, wpAboutPage},
+        {"Shell", ids::shell::kDialog, wpShellPage},
+        {"Startup", ids::startup::kDialog, wpStartupPage},
+        {"Task Settings", ids::tasking::kDialog, wpTaskingPage},
+        {"Paths", ids::paths::kDialog, wpPathSettingsPage},
+        {"System", ids::system_page::kDialog, wpSystemPage},
+        {"SwapFile", ids::swap_file::kDialog, wpSwapFilePage},
+        {"FAT Cache", ids::fat_cache::kDialog, wpFATSettingsPage},
+        {"HPFS Cache", ids::hpfs_cache::kDialog, wpHPFSSettingsPage},
+        {"DOS Settings", ids::dos_settings::kDialog, wpDOSSettingsPage},
+        {"User Settings", ids::user_page::kDialog, wpUserPage},
+        {"About", ids::about::kDialog, wpAboutPage},
     }},
     .commentsDialog = CommentsDlgProc,
 };

@@ -10,6 +10,7 @@
 #include "platform/help.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
@@ -63,7 +64,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   ReadSettings(options);
 
   WinInitialize(frontEnd, windows.dialogs);
-  HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, kMainDialog, &windows);
+  HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")
                                 : options.helpLibraryPath;

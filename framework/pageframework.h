@@ -8,6 +8,7 @@
 #include "framework/help.h"
 #include "framework/settings.h"
 #include "platform/window.h"
+#include "resources/ids.h"
 
 namespace mw {
 
@@ -50,26 +51,27 @@ MRESULT ShowPageHelp(HWND, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-/// The id of the Undo push button that seven pages carry.
-inline constexpr int kUndoButton = 980;
-/// Commands every page answers.
-enum : int { kSaveCommand = 990, kOptimizeCommand = 996, kUndoCommand = 980, kRefreshCommand = 9 };
+/// The Undo push button of the pages with an optimize action, and the command it sends.
+using ids::kUndoButton;
+/// Commands that the main window sends to the pages: its Save and Page buttons' own, and the User
+/// Settings page's Refresh.
+inline constexpr int kSaveCommand = ids::main_window::kSaveButton;
+inline constexpr int kOptimizeCommand = ids::main_window::kPageButton;
+inline constexpr int kRefreshCommand = ids::user_page::kRefreshButton;
 
 /// One row of the page table.
 struct PageInfo {
   const char* tabText;
   int dialogId;
-  WindowProc proc;  ///< null while the page is not part of the program
+  WindowProc proc;  ///< null: the notebook leaves the page out
 };
 /// The windows that a run creates: the dialog templates, the pages in page order, and the
-/// comments dialog that follows Save (null while it is not part of the program).
+/// comments dialog that follows Save (null: none follows).
 struct ProgramWindows {
   DialogLookup dialogs;
   std::array<PageInfo, kPageCount> pages;
   WindowProc commentsDialog;
 };
-/// The dialog id of the comments dialog.
-inline constexpr int kCommentsDialog = 15;
 
 /// Loads the page's dialog inside the notebook and attaches it to notebook page `pageId`; null
 /// when the page cannot be loaded or attached.

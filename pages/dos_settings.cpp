@@ -16,24 +16,12 @@
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
 #include "pages/pathlist.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// Controls of the page.
-enum : int {
-  kPathList = 3,
-  kPromptField = 4,
-  kUndeleteBox = 5,
-  kDosKeyBox = 6,
-  kRamSizeField = 8,
-  kFilesField = 9,
-  kDosHighBox = 10,
-  kUmbBox = 11,
-  kBreakBox = 12,
-};
-// Commands of the "+" and "-" buttons of the path list.
-enum : int { kAddPath = 981, kRemovePath = 982 };
+using namespace ids::dos_settings;
 
 /// What the user may type into an entry field; a longer value read from a file is kept whole.
 constexpr std::size_t kFieldLimit = 255;
@@ -234,11 +222,11 @@ constexpr CommandEntry kCommands[] = {
     {kAddPath, InsertPathCommand<kPathList>},
     {kRemovePath, RemovePathCommand<kPathList>},
     {kOptimizeCommand, OptimizePage},
-    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<9>},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

@@ -14,21 +14,19 @@
 #include "framework/text.h"
 #include "pages/cache_proposal.h"
 #include "pages/control_snapshot.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-constexpr int kLazyWrite = 3;
-constexpr int kEnabled = 4;
-constexpr int kSize = 5;
-constexpr int kThreshold = 6;
-constexpr int kAutocheck = 7;
+using namespace ids::fat_cache;
 
 /// The controls that the Enabled check box switches on and off.
-constexpr std::array kCacheControls = {kSize, kThreshold, kAutocheck, kLazyWrite};
+constexpr std::array kCacheControls = {kSizeField, kThresholdField, kAutocheckField, kLazyWriteBox};
 /// Every control that the statement is made of.
-constexpr std::array kStatementControls = {kEnabled, kSize, kThreshold, kAutocheck, kLazyWrite};
-constexpr std::array kSwitch = {kEnabled};
+constexpr std::array kStatementControls = {kEnabledBox, kSizeField, kThresholdField,
+                                           kAutocheckField, kLazyWriteBox};
+constexpr std::array kSwitch = {kEnabledBox};
 
 constexpr std::string_view kKey = "DISKCACHE=";
 /// The widths to which Save cuts what the user typed.
@@ -47,25 +45,25 @@ void EnableCacheControls(HWND page, bool enable) {
 /// the comma that follows LW (or after the first comma) when it begins with a number other than
 /// 0; the drives run from AC: to the end of the value.
 void ShowValue(HWND page, const std::string& value) {
-  WinSetDlgItemText(page, kSize, value.substr(0, value.find(',')));
+  WinSetDlgItemText(page, kSizeField, value.substr(0, value.find(',')));
   std::string upper = ToUpperAscii(value);
   std::size_t lazyWrite = upper.find("LW");
-  WinCheckButton(page, kLazyWrite, lazyWrite != std::string::npos);
+  WinCheckButton(page, kLazyWriteBox, lazyWrite != std::string::npos);
   std::size_t comma = upper.find(',', lazyWrite == std::string::npos ? 0 : lazyWrite);
   std::string threshold = "default";
   if (comma != std::string::npos && TextToInt(upper.substr(comma + 1)) != 0)
     threshold = SliceText(upper, comma + 1, std::min(upper.find(',', comma + 1), upper.size()));
   std::size_t autocheck = upper.find("AC:");
-  WinSetDlgItemText(page, kAutocheck,
+  WinSetDlgItemText(page, kAutocheckField,
                     autocheck == std::string::npos ? "" : upper.substr(autocheck + 3));
-  WinSetDlgItemText(page, kThreshold, threshold);
-  WinCheckButton(page, kEnabled, 1);
+  WinSetDlgItemText(page, kThresholdField, threshold);
+  WinCheckButton(page, kEnabledBox, 1);
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  for (int id : {kSize, kThreshold, kAutocheck}) WinSetDlgItemText(page, id, "");
-  WinCheckButton(page, kLazyWrite, 0);
-  WinCheckButton(page, kEnabled, 0);
+  for (int id : {kSizeField, kThresholdField, kAutocheckField}) WinSetDlgItemText(page, id, "");
+  WinCheckButton(page, kLazyWriteBox, 0);
+  WinCheckButton(page, kEnabledBox, 0);
   EnableCacheControls(page, true);
   std::string value = GetEntryValue(ConfigSysPath, kKey).value;
   if (value.empty())
@@ -77,7 +75,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  if (WinQueryButtonCheckstate(page, kEnabled) == 0) {
+  if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
     if (ControlsChanged(page, Loaded, kSwitch) &&
         !DeleteEntry(ConfigSysPath, ConfigTempPath, kKey).empty())
@@ -85,15 +83,15 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     return 0;
   }
   if (!ControlsChanged(page, Loaded, kStatementControls)) return 0;
-  std::string size = FieldTextForSave(page, kSize, Loaded, kSizeWidth);
-  std::string threshold = FieldTextForSave(page, kThreshold, Loaded, kThresholdWidth);
-  std::string autocheck = FieldTextForSave(page, kAutocheck, Loaded, kAutocheckWidth);
+  std::string size = FieldTextForSave(page, kSizeField, Loaded, kSizeWidth);
+  std::string threshold = FieldTextForSave(page, kThresholdField, Loaded, kThresholdWidth);
+  std::string autocheck = FieldTextForSave(page, kAutocheckField, Loaded, kAutocheckWidth);
   if (size.empty()) {
     ShowError(page, "FAT Cache Size field cannot be blank.");
     return 0;
   }
   std::string value = size;
-  if (WinQueryButtonCheckstate(page, kLazyWrite) != 0) value += ",LW";
+  if (WinQueryButtonCheckstate(page, kLazyWriteBox) != 0) value += ",LW";
   if (TextToInt(threshold) != 0) value += "," + threshold;
   if (!autocheck.empty()) value += ",AC:" + autocheck;
   if (!SetEntry(ConfigSysPath, ConfigTempPath, kKey, value).empty())
@@ -101,13 +99,13 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-constexpr ProposedText kProposedTexts[] = {{kThreshold, "32"}};
+constexpr ProposedText kProposedTexts[] = {{kThresholdField, "32"}};
 
 constexpr CacheProposal kProposal = {
-    .enabled = kEnabled,
-    .size = kSize,
-    .autocheck = kAutocheck,
-    .lazyWrite = kLazyWrite,
+    .enabled = kEnabledBox,
+    .size = kSizeField,
+    .autocheck = kAutocheckField,
+    .lazyWrite = kLazyWriteBox,
     .undoControls = kCacheControls,
     .fixedTexts = kProposedTexts,
 };
@@ -118,8 +116,8 @@ MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
-  if (SHORT1FROMMP(mp1) == kEnabled && SHORT2FROMMP(mp1) == BN_CLICKED)
-    EnableCacheControls(page, WinQueryButtonCheckstate(page, kEnabled) != 0);
+  if (SHORT1FROMMP(mp1) == kEnabledBox && SHORT2FROMMP(mp1) == BN_CLICKED)
+    EnableCacheControls(page, WinQueryButtonCheckstate(page, kEnabledBox) != 0);
   return 0;
 }
 
@@ -128,11 +126,11 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, Save},
     {kOptimizeCommand, Optimize},
-    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<2>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

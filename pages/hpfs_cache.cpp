@@ -17,39 +17,34 @@
 #include "framework/text.h"
 #include "pages/cache_proposal.h"
 #include "pages/control_snapshot.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-constexpr int kLazyWrite = 3;
-constexpr int kEnabled = 4;
-constexpr int kCacheSize = 5;
-constexpr int kAutocheck = 7;
-constexpr int kRecordSize = 8;
-constexpr int kIfsFile = 9;
-constexpr int kMaxAge = 10;
-constexpr int kDiskIdle = 11;
-constexpr int kBufferIdle = 12;
-constexpr int kCacheProgram = 13;
+using namespace ids::hpfs_cache;
 
 /// The entry fields of the page.
-constexpr std::array kFields = {kIfsFile,   kCacheProgram, kCacheSize, kRecordSize,
-                                kAutocheck, kMaxAge,       kDiskIdle,  kBufferIdle};
+constexpr std::array kFields = {kIfsFileField,    kCacheProgramField, kCacheSizeField,
+                                kRecordSizeField, kAutocheckField,    kMaxAgeField,
+                                kDiskIdleField,   kBufferIdleField};
 /// The controls that the Enabled check box switches on and off, and that Undo puts back.
-constexpr std::array kCacheControls = {kIfsFile,    kCacheProgram, kCacheSize,
-                                       kRecordSize, kAutocheck,    kMaxAge,
-                                       kDiskIdle,   kBufferIdle,   kLazyWrite};
+constexpr std::array kCacheControls = {kIfsFileField,    kCacheProgramField, kCacheSizeField,
+                                       kRecordSizeField, kAutocheckField,    kMaxAgeField,
+                                       kDiskIdleField,   kBufferIdleField,   kLazyWriteBox};
 /// Every control that Save reads.
-constexpr std::array kPageControls = {kEnabled,   kIfsFile, kCacheProgram, kCacheSize,  kRecordSize,
-                                      kAutocheck, kMaxAge,  kDiskIdle,     kBufferIdle, kLazyWrite};
+constexpr std::array kPageControls = {
+    kEnabledBox,     kIfsFileField, kCacheProgramField, kCacheSizeField,  kRecordSizeField,
+    kAutocheckField, kMaxAgeField,  kDiskIdleField,     kBufferIdleField, kLazyWriteBox};
 /// The controls that Load disables when there is no HPFS statement.
-constexpr std::array kIfsControls = {kIfsFile, kCacheSize, kRecordSize, kAutocheck, kLazyWrite};
+constexpr std::array kIfsControls = {kIfsFileField, kCacheSizeField, kRecordSizeField,
+                                     kAutocheckField, kLazyWriteBox};
 /// The controls that each statement is made of.
-constexpr std::array kIfsStatementControls = {kEnabled, kIfsFile, kCacheSize, kRecordSize,
-                                              kAutocheck};
-constexpr std::array kRunStatementControls = {kEnabled,  kCacheProgram, kMaxAge,
-                                              kDiskIdle, kBufferIdle,   kLazyWrite};
-constexpr std::array kSwitch = {kEnabled};
+constexpr std::array kIfsStatementControls = {kEnabledBox, kIfsFileField, kCacheSizeField,
+                                              kRecordSizeField, kAutocheckField};
+constexpr std::array kRunStatementControls = {kEnabledBox,    kCacheProgramField, kMaxAgeField,
+                                              kDiskIdleField, kBufferIdleField,   kLazyWriteBox};
+constexpr std::array kSwitch = {kEnabledBox};
 
 /// The longest file name the user can type into the IFS file and cache program fields.
 constexpr std::size_t kFileNameLimit = 144;
@@ -63,9 +58,9 @@ struct IfsOption {
   std::size_t width;
 };
 constexpr IfsOption kIfsOptions[] = {
-    {"CACHE:", kCacheSize, 4},
-    {"CRECL:", kRecordSize, 4},
-    {"AUTOCHECK:", kAutocheck, 24},
+    {"CACHE:", kCacheSizeField, 4},
+    {"CRECL:", kRecordSizeField, 4},
+    {"AUTOCHECK:", kAutocheckField, 24},
 };
 
 /// An option of the cache statement with what the page shows when the statement lacks it, and
@@ -77,9 +72,9 @@ struct RunOption {
   const char* withoutStatement;
 };
 constexpr RunOption kRunOptions[] = {
-    {"MAXAGE:", kMaxAge, "5000", "5000"},
-    {"DISKIDLE:", kDiskIdle, "1000", "1000"},
-    {"BUFFERIDLE:", kBufferIdle, "500", "1000"},
+    {"MAXAGE:", kMaxAgeField, "5000", "5000"},
+    {"DISKIDLE:", kDiskIdleField, "1000", "1000"},
+    {"BUFFERIDLE:", kBufferIdleField, "500", "1000"},
 };
 constexpr std::size_t kRunOptionWidth = 183;
 constexpr const char* kDefaultCacheProgram = "\\OS2\\CACHE.EXE";
@@ -119,32 +114,32 @@ std::string OptionValue(const std::string& value, std::string_view key,
 }
 
 void ShowIfsValue(HWND page, const std::string& value) {
-  WinSetDlgItemText(page, kIfsFile, FirstWord(value));
+  WinSetDlgItemText(page, kIfsFileField, FirstWord(value));
   for (const IfsOption& option : kIfsOptions)
     WinSetDlgItemText(page, option.field, OptionValue(value, option.key, IsNotBlank, ""));
 }
 
 void ShowRunValue(HWND page, const std::string& value) {
   if (value.empty()) {
-    WinSetDlgItemText(page, kCacheProgram, kDefaultCacheProgram);
+    WinSetDlgItemText(page, kCacheProgramField, kDefaultCacheProgram);
     for (const RunOption& option : kRunOptions)
       WinSetDlgItemText(page, option.field, option.withoutStatement);
-    WinCheckButton(page, kLazyWrite, 1);
+    WinCheckButton(page, kLazyWriteBox, 1);
     return;
   }
-  WinSetDlgItemText(page, kCacheProgram, FirstWord(value));
-  WinCheckButton(page, kLazyWrite, value.find("LAZY:OFF") == std::string::npos);
+  WinSetDlgItemText(page, kCacheProgramField, FirstWord(value));
+  WinCheckButton(page, kLazyWriteBox, value.find("LAZY:OFF") == std::string::npos);
   for (const RunOption& option : kRunOptions)
     WinSetDlgItemText(page, option.field,
                       OptionValue(value, option.key, IsLetterOrDigit, option.whenAbsent));
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  WinSetTextLimit(page, kIfsFile, kFileNameLimit);
-  WinSetTextLimit(page, kCacheProgram, kFileNameLimit);
+  WinSetTextLimit(page, kIfsFileField, kFileNameLimit);
+  WinSetTextLimit(page, kCacheProgramField, kFileNameLimit);
   for (int id : kFields) WinSetDlgItemText(page, id, "");
-  WinCheckButton(page, kLazyWrite, 0);
-  WinCheckButton(page, kEnabled, 0);
+  WinCheckButton(page, kLazyWriteBox, 0);
+  WinCheckButton(page, kEnabledBox, 0);
   EnableControls(page, kCacheControls, true);
   std::string ifs = GetHpfsIfsValue(ConfigSysPath);
   if (ifs.empty()) {
@@ -153,7 +148,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   } else {
     ShowIfsValue(page, ifs);
     ShowRunValue(page, GetCacheRunValue(ConfigSysPath));
-    WinCheckButton(page, kEnabled, 1);
+    WinCheckButton(page, kEnabledBox, 1);
   }
   Loaded = TakeSnapshot(page, kPageControls);
   return 0;
@@ -171,9 +166,9 @@ bool SaveIfsStatement(HWND page, const std::string& ifsFile) {
   for (const IfsOption& option : kIfsOptions) {
     std::string text = FieldTextForSave(page, option.field, Loaded, option.width);
     if (text.empty()) continue;
-    if (option.field == kRecordSize && !RecordSizeAllowed(text)) {
+    if (option.field == kRecordSizeField && !RecordSizeAllowed(text)) {
       ShowError(page, "Record Length must be between 2 and 64.");
-      WinSetFocus(WinWindowFromID(page, kRecordSize));
+      WinSetFocus(WinWindowFromID(page, kRecordSizeField));
       return false;
     }
     value += std::string(" /") + option.key + text;
@@ -191,13 +186,13 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
   for (const RunOption& option : kRunOptions)
     value += std::string(" /") + option.key +
              FieldTextForSave(page, option.field, Loaded, kRunOptionWidth);
-  if (WinQueryButtonCheckstate(page, kLazyWrite) == 0) value += " /LAZY:OFF";
+  if (WinQueryButtonCheckstate(page, kLazyWriteBox) == 0) value += " /LAZY:OFF";
   if (!SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value).empty())
     ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  if (WinQueryButtonCheckstate(page, kEnabled) == 0) {
+  if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
     if (!ControlsChanged(page, Loaded, kSwitch)) return 0;
     if (!DeleteHpfsIfsEntry(ConfigSysPath, ConfigTempPath).empty())
@@ -208,8 +203,8 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   }
   bool ifsChanged = ControlsChanged(page, Loaded, kIfsStatementControls);
   bool runChanged = ControlsChanged(page, Loaded, kRunStatementControls);
-  std::string ifsFile = FieldTextForSave(page, kIfsFile, Loaded, kIfsFileWidth);
-  std::string cacheProgram = FieldTextForSave(page, kCacheProgram, Loaded, kCacheProgramWidth);
+  std::string ifsFile = FieldTextForSave(page, kIfsFileField, Loaded, kIfsFileWidth);
+  std::string cacheProgram = FieldTextForSave(page, kCacheProgramField, Loaded, kCacheProgramWidth);
   if (ifsChanged && ifsFile.empty()) {
     ShowError(page, "IFS File field cannot be blank.");
     return 0;
@@ -224,17 +219,17 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 constexpr ProposedText kProposedTexts[] = {
-    {kRecordSize, "64"},
-    {kMaxAge, "30000"},
-    {kDiskIdle, "15000"},
-    {kBufferIdle, "10000"},
+    {kRecordSizeField, "64"},
+    {kMaxAgeField, "30000"},
+    {kDiskIdleField, "15000"},
+    {kBufferIdleField, "10000"},
 };
 
 constexpr CacheProposal kProposal = {
-    .enabled = kEnabled,
-    .size = kCacheSize,
-    .autocheck = kAutocheck,
-    .lazyWrite = kLazyWrite,
+    .enabled = kEnabledBox,
+    .size = kCacheSizeField,
+    .autocheck = kAutocheckField,
+    .lazyWrite = kLazyWriteBox,
     .undoControls = kCacheControls,
     .fixedTexts = kProposedTexts,
 };
@@ -245,8 +240,8 @@ MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
-  if (SHORT1FROMMP(mp1) == kEnabled && SHORT2FROMMP(mp1) == BN_CLICKED)
-    EnableControls(page, kCacheControls, WinQueryButtonCheckstate(page, kEnabled) != 0);
+  if (SHORT1FROMMP(mp1) == kEnabledBox && SHORT2FROMMP(mp1) == BN_CLICKED)
+    EnableControls(page, kCacheControls, WinQueryButtonCheckstate(page, kEnabledBox) != 0);
   return 0;
 }
 
@@ -255,11 +250,11 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, Save},
     {kOptimizeCommand, Optimize},
-    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<10>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

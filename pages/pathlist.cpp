@@ -6,13 +6,12 @@
 #include "framework/pageframework.h"
 #include "framework/text.h"
 #include "platform/files.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// The Add/Modify Path dialog and its entry field.
-constexpr int kAddPathDialog = 19;
-constexpr int kNewPathField = 3;
+using namespace ids::add_path;
 
 /// The path of the last OK, kept after the dialog is gone until OpenAddPathDialog takes it.
 std::string AcceptedPath;
@@ -131,7 +130,7 @@ constexpr CommandEntry kDialogCommands[] = {
 
 constexpr MessageEntry kDialogMessages[] = {
     {WM_INITDLG, LoadDialog},
-    {WM_HELP, ShowPageHelp<kAddPathDialog>},
+    {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing},
     {WM_COMMAND, DispatchCommands<kDialogCommands>},
 };
@@ -143,7 +142,7 @@ MRESULT AddPathDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 }
 
 std::optional<std::string> OpenAddPathDialog(HWND owner) {
-  const MRESULT result = WinDlgBox(nullptr, owner, AddPathDlgProc, kAddPathDialog, nullptr);
+  const MRESULT result = WinDlgBox(nullptr, owner, AddPathDlgProc, kDialog, nullptr);
   if (result == 0 || result == DID_ERROR) return std::nullopt;
   return AcceptedPath;
 }

@@ -12,21 +12,12 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "pages/pathlist.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// Controls of the page.
-enum : int { kProgramPathList = 3, kLibraryPathList = 4, kDataPathList = 5 };
-// Commands of the "+" and "-" buttons.
-enum : int {
-  kAddProgramPath = 981,
-  kRemoveProgramPath = 982,
-  kAddLibraryPath = 983,
-  kRemoveLibraryPath = 984,
-  kAddDataPath = 985,
-  kRemoveDataPath = 986,
-};
+using namespace ids::paths;
 
 /// What the user may type into the entry part of a list, which Save never reads.
 constexpr std::size_t kEntryPartLimit = 260;
@@ -99,11 +90,11 @@ constexpr CommandEntry kCommands[] = {
     {kRemoveDataPath, RemovePathCommand<kDataPathList>},
     // The page proposes no values, so it has nothing to undo.
     {kOptimizeCommand, DoNothing},
-    {kUndoCommand, DoNothing},
+    {kUndoButton, DoNothing},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<6>},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

@@ -11,12 +11,12 @@
 #include "framework/settings.h"
 #include "pages/loaded_statements.h"
 #include "platform/files.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// Controls of the page.
-enum : int { kWorkplaceShellField = 3, kComspecField = 4 };
+using namespace ids::shell;
 
 /// A field of the page and the statement it holds.
 struct Field {
@@ -61,13 +61,13 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},        {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage},  {kOptimizeCommand, DoNothing},
-    {kUndoCommand, DoNothing},
+    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
+    {kSaveCommand, SavePage}, {kOptimizeCommand, DoNothing},
+    {kUndoButton, DoNothing},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<5>},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

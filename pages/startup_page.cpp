@@ -12,21 +12,12 @@
 #include "framework/settings.h"
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// Controls of the page.
-enum : int {
-  kProgramsBox = 3,
-  kTaskListBox = 4,
-  kFoldersBox = 5,
-  kConnectionsBox = 6,
-  kYesButton = 7,
-  kNoButton = 8,
-  kStartupFoldersButton = 9,
-  kRebootOnlyBox = 10,
-};
+using namespace ids::startup;
 /// No restart choice selected.
 constexpr int kNoChoice = 0;
 
@@ -195,11 +186,11 @@ MRESULT ControlPage(HWND page, unsigned, MPARAM mp1, MPARAM) {
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
     {kSaveCommand, SavePage}, {kOptimizeCommand, OptimizePage},
-    {kUndoCommand, UndoPage},
+    {kUndoButton, UndoPage},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<3>},
+    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, ControlPage}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

@@ -17,12 +17,12 @@
 #include "pages/loaded_statements.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// Controls of the page.
-constexpr int kSwapPathField = 5;
+using namespace ids::swap_file;
 constexpr int kUndoControls[] = {kSwapPathField};
 
 constexpr std::string_view kSwapPathKey = "SWAPPATH=";
@@ -103,11 +103,11 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, SavePage},
     {kOptimizeCommand, OptimizePage},
-    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<4>},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

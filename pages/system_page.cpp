@@ -15,19 +15,12 @@
 #include "framework/text.h"
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// Controls of the page.
-constexpr int kBuffersField = 3;
-constexpr int kProtectOnlyBox = 5;
-constexpr int kPriorityDiskIoBox = 7;
-constexpr int kKeysBox = 8;
-constexpr int kUndeleteBox = 9;
-constexpr int kPromptField = 10;
-/// The Enabled check box of the FAT cache and HPFS cache pages.
-constexpr int kCacheEnabledBox = 4;
+using namespace ids::system_page;
 
 /// A statement shown in an entry field or as a check box.
 struct Statement {
@@ -141,8 +134,9 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
   UndoSnapshot = TakeSnapshot(page, kUndoControls);
   // The states on screen, saved or not; a page that was not created counts as unchecked.
   const bool hpfsCache =
-      WinQueryButtonCheckstate(PageWindows[kHpfsCachePage], kCacheEnabledBox) != 0;
-  const bool fatCache = WinQueryButtonCheckstate(PageWindows[kFatCachePage], kCacheEnabledBox) != 0;
+      WinQueryButtonCheckstate(PageWindows[kHpfsCachePage], ids::hpfs_cache::kEnabledBox) != 0;
+  const bool fatCache =
+      WinQueryButtonCheckstate(PageWindows[kFatCachePage], ids::fat_cache::kEnabledBox) != 0;
   if (hpfsCache || fatCache)
     WinSetDlgItemText(page, kBuffersField, hpfsCache && fatCache ? "30" : hpfsCache ? "3" : "50");
   WinCheckButton(page, kPriorityDiskIoBox, 1);
@@ -155,11 +149,11 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, SavePage},
     {kOptimizeCommand, OptimizePage},
-    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<7>},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

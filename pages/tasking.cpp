@@ -13,18 +13,12 @@
 #include "framework/settings.h"
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-// Controls of the page.
-enum : int {
-  kMaxWaitField = 3,
-  kDynamicButton = 4,
-  kThreadsField = 5,
-  kAbsoluteButton = 6,
-  kTimesliceField = 7,
-};
+using namespace ids::tasking;
 
 constexpr std::string_view kMaxWaitKey = "MAXWAIT=";
 constexpr std::string_view kTimesliceKey = "TIMESLICE=";
@@ -128,11 +122,11 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, SavePage},
     {kOptimizeCommand, OptimizePage},
-    {kUndoCommand, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<8>},
+    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

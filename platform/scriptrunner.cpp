@@ -7,8 +7,6 @@
 namespace mw {
 namespace {
 
-constexpr int kExitButton = 993;
-
 /// Control characters would break the line format: a line end shows as \n, a tab as \t.
 std::string Field(std::string_view text) {
   std::string field;
@@ -58,8 +56,8 @@ HWND FindNotebook(HWND dialog) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::istream& script, std::ostream& events)
-    : script_(script), events_(events) {}
+ScriptRunner::ScriptRunner(std::istream& script, std::ostream& events, int exitButton)
+    : script_(script), events_(events), exitButton_(exitButton) {}
 
 void ScriptRunner::RunModal(HWND dialog) {
   bool isMain = mainWindow_ == nullptr;
@@ -74,7 +72,7 @@ void ScriptRunner::RunModal(HWND dialog) {
   // At the end of the script an open dialog gets Esc and the main window is closed as by Exit.
   if (!dialog->dismissed) {
     if (isMain) {
-      HWND exitButton = WinWindowFromID(dialog, kExitButton);
+      HWND exitButton = WinWindowFromID(dialog, exitButton_);
       if (exitButton != nullptr)
         ClickControl(exitButton);
       else
@@ -183,7 +181,7 @@ void ScriptRunner::Execute(const std::string& command, const std::string& rest) 
   } else if (command == "dump") {
     Dump(active);
   } else if (command == "exit" && rest.empty()) {
-    if (!ClickControl(Control(mainWindow_, std::to_string(kExitButton))))
+    if (!ClickControl(Control(mainWindow_, std::to_string(exitButton_))))
       Fail("Exit cannot be clicked");
   } else {
     Fail("unknown command \"" + (rest.empty() ? command : command + " " + rest) + "\"");

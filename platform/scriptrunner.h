@@ -22,7 +22,9 @@ class ScriptError : public std::runtime_error {
 
 class ScriptRunner : public FrontEnd {
  public:
-  ScriptRunner(std::istream& script, std::ostream& events);
+  /// Reads `script`, reports on `events`; `exitButton` is the main window's Exit button, which
+  /// `exit` and the end of the script press.
+  ScriptRunner(std::istream& script, std::ostream& events, int exitButton);
 
   void RunModal(HWND dialog) override;
   unsigned MessageBox(const MessageBoxRequest& request) override;
@@ -44,6 +46,7 @@ class ScriptRunner : public FrontEnd {
 
   std::istream& script_;
   std::ostream& events_;
+  int exitButton_;
   int lineNumber_ = 0;
   bool ended_ = false;
   HWND mainWindow_ = nullptr;

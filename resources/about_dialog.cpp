@@ -1,7 +1,10 @@
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
+
+using namespace ids::about;
 
 constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "", {4, 106, 178, 21}},
@@ -19,6 +22,7 @@ constexpr ControlTemplate kControls[] = {
 
 }  // namespace
 
-const DialogTemplate kAboutDialogTemplate = {12, "", {0, 0, 186, 129}, 0, "10.Helv", kControls};
+const DialogTemplate kAboutDialogTemplate = {kDialog, "",        {0, 0, 186, 129},
+                                             0,       "10.Helv", kControls};
 
 }  // namespace mw

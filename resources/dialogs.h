@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "resources/ids.h"
 
 namespace mw {
 
@@ -9,8 +10,8 @@ namespace mw {
 const DialogTemplate* FindDialogTemplate(int id);
 
 /// The Undo button that the pages with an optimize action carry at their lower right.
-inline constexpr ControlTemplate kUndoButtonTemplate = {WindowClass::Button, 980,         "Undo",
-                                                        {170, 2, 27, 9},     WS_DISABLED, "8.Helv"};
+inline constexpr ControlTemplate kUndoButtonTemplate = {
+    WindowClass::Button, ids::kUndoButton, "Undo", {170, 2, 27, 9}, WS_DISABLED, "8.Helv"};
 
 /// The templates that the resources hold, one per dialog.
 extern const DialogTemplate kMainDialogTemplate;         // 1

@@ -1,33 +1,36 @@
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
+
+using namespace ids::dos_settings;
 
 constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "", {4, 110, 192, 26}},
     {WindowClass::Static, kNoId, "DOS settings", {10, 116, 180, 12}, SS_HEADING, "10.Helv"},
     {WindowClass::Static, kNoId, "~Files: ", {10, 94, 38, 8}},
-    {WindowClass::Entry, 9, "", {52, 94, 40, 8}},
+    {WindowClass::Entry, kFilesField, "", {52, 94, 40, 8}},
     {WindowClass::Static, kNoId, "RAM size:", {108, 94, 38, 8}},
-    {WindowClass::Entry, 8, "", {150, 94, 44, 8}},
+    {WindowClass::Entry, kRamSizeField, "", {150, 94, 44, 8}},
     {WindowClass::Static, kNoId, "~Path:", {10, 80, 38, 8}},
-    {WindowClass::Combo, 3, "", {52, 78, 108, 11}, CBS_DROPDOWN},
-    {WindowClass::Button, 981, "+", {163, 78, 15, 11}},
-    {WindowClass::Button, 982, "-", {180, 78, 15, 11}},
+    {WindowClass::Combo, kPathList, "", {52, 78, 108, 11}, CBS_DROPDOWN},
+    {WindowClass::Button, kAddPath, "+", {163, 78, 15, 11}},
+    {WindowClass::Button, kRemovePath, "-", {180, 78, 15, 11}},
     {WindowClass::Static, kNoId, "P~rompt:", {10, 64, 38, 8}},
-    {WindowClass::Entry, 4, "", {52, 64, 142, 8}},
+    {WindowClass::Entry, kPromptField, "", {52, 64, 142, 8}},
     {WindowClass::GroupBox, kNoId, "", {6, 13, 188, 46}},
-    {WindowClass::Check, 10, "~DOS=High", {14, 38, 80, 10}},
-    {WindowClass::Check, 11, "~UMB's", {14, 27, 80, 10}},
-    {WindowClass::Check, 12, "~Break On", {14, 16, 80, 10}},
-    {WindowClass::Check, 5, "~Undelete", {104, 38, 80, 10}},
-    {WindowClass::Check, 6, "DOS~Key on", {104, 27, 80, 10}},
+    {WindowClass::Check, kDosHighBox, "~DOS=High", {14, 38, 80, 10}},
+    {WindowClass::Check, kUmbBox, "~UMB's", {14, 27, 80, 10}},
+    {WindowClass::Check, kBreakBox, "~Break On", {14, 16, 80, 10}},
+    {WindowClass::Check, kUndeleteBox, "~Undelete", {104, 38, 80, 10}},
+    {WindowClass::Check, kDosKeyBox, "DOS~Key on", {104, 27, 80, 10}},
     kUndoButtonTemplate,
 };
 
 }  // namespace
 
-const DialogTemplate kDosSettingsDialogTemplate = {9, "",        {0, 0, 200, 140},
-                                                   0, "10.Helv", kControls};
+const DialogTemplate kDosSettingsDialogTemplate = {kDialog, "",        {0, 0, 200, 140},
+                                                   0,       "10.Helv", kControls};
 
 }  // namespace mw

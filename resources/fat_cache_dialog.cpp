@@ -1,7 +1,10 @@
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
+
+using namespace ids::fat_cache;
 
 constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "", {4, 116, 192, 22}},
@@ -12,21 +15,21 @@ constexpr ControlTemplate kControls[] = {
      SS_HEADING,
      "10.Helv"},
     {WindowClass::GroupBox, kNoId, "", {4, 14, 192, 100}},
-    {WindowClass::Check, 4, "~Enabled", {10, 98, 60, 10}},
+    {WindowClass::Check, kEnabledBox, "~Enabled", {10, 98, 60, 10}},
     {WindowClass::Static, kNoId, "~Size:", {10, 82, 46, 8}},
-    {WindowClass::Entry, 5, "", {58, 82, 40, 8}},
+    {WindowClass::Entry, kSizeField, "", {58, 82, 40, 8}},
     {WindowClass::Static, kNoId, "~Threshold:", {10, 70, 46, 8}},
-    {WindowClass::Entry, 6, "", {58, 70, 40, 8}},
+    {WindowClass::Entry, kThresholdField, "", {58, 70, 40, 8}},
     {WindowClass::Static, kNoId, "~Autocheck:", {10, 58, 46, 8}},
-    {WindowClass::Entry, 7, "", {58, 58, 104, 8}},
-    {WindowClass::Check, 3, "~LazyWrite enabled", {10, 42, 86, 10}},
+    {WindowClass::Entry, kAutocheckField, "", {58, 58, 104, 8}},
+    {WindowClass::Check, kLazyWriteBox, "~LazyWrite enabled", {10, 42, 86, 10}},
     kUndoButtonTemplate,
 };
 
 }  // namespace
 
 const DialogTemplate kFatCacheDialogTemplate = {
-    2, "", {0, 0, 200, 140}, 0, "10.Helv", kControls,
+    kDialog, "", {0, 0, 200, 140}, 0, "10.Helv", kControls,
 };
 
 }  // namespace mw

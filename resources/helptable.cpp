@@ -1,12 +1,21 @@
 #include "resources/helptable.h"
 
+#include "resources/ids.h"
+
 namespace mw {
 namespace {
 
+/// Every window has the subtable and the extended help panel of its own number.
+constexpr HelpTableEntry Row(int window) {
+  return {window, window, window};
+}
+
 constexpr HelpTableEntry kHelpTable[] = {
-    {1, 1, 1},    {2, 2, 2},    {3, 3, 3},    {4, 4, 4},    {5, 5, 5},
-    {6, 6, 6},    {7, 7, 7},    {8, 8, 8},    {9, 9, 9},    {10, 10, 10},
-    {11, 11, 11}, {12, 12, 12}, {15, 15, 15}, {19, 19, 19}, {20, 20, 20},
+    Row(ids::main_window::kDialog), Row(ids::fat_cache::kDialog), Row(ids::startup::kDialog),
+    Row(ids::swap_file::kDialog),   Row(ids::shell::kDialog),     Row(ids::paths::kDialog),
+    Row(ids::system_page::kDialog), Row(ids::tasking::kDialog),   Row(ids::dos_settings::kDialog),
+    Row(ids::hpfs_cache::kDialog),  Row(ids::user_page::kDialog), Row(ids::about::kDialog),
+    Row(ids::comments::kDialog),    Row(ids::add_path::kDialog),  Row(ids::backups::kDialog),
 };
 
 }  // namespace

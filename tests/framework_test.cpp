@@ -49,7 +49,7 @@ const DialogTemplate* TestDialogs(int id) {
                                    FCF_TITLEBAR, "10.Helv",     kDialogControls};
     return templates;
   }();
-  if (id == kMainDialog) return FindDialogTemplate(id);
+  if (id == ids::main_window::kDialog) return FindDialogTemplate(id);
   return id >= 2 && id <= 15 && id != 13 && id != 14 ? &kTemplates[static_cast<std::size_t>(id)]
                                                      : nullptr;
 }
@@ -90,7 +90,7 @@ MRESULT RecordKey(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 
 constexpr CommandEntry kPageCommands[] = {
     {DID_OK, RecordKey},          {DID_CANCEL, RecordKey}, {kSaveCommand, RecordCommand},
-    {kOptimizeCommand, Optimize}, {kUndoCommand, Undo},    {kRefreshCommand, RecordCommand},
+    {kOptimizeCommand, Optimize}, {kUndoButton, Undo},     {kRefreshCommand, RecordCommand},
 };
 
 constexpr MessageEntry kPageMessages[] = {

@@ -234,7 +234,7 @@ TEST_F(SwapFilePageTest, OptimizeWithoutTheMemorySize) {
   drive_.Write("CONFIG.SYS", ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 1024"));
   std::istringstream script;
   std::ostringstream events;
-  ScriptRunner runner(script, events);
+  ScriptRunner runner(script, events, ids::main_window::kExitButton);
   WinInitialize(runner, FindDialogTemplate);
   const SystemValues saved = HostSystem();
   HostSystem().totalMemory.reset();

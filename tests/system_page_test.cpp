@@ -14,6 +14,7 @@
 #include "framework/settings.h"
 #include "platform/files.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "tests/page_testing.h"
 
 namespace mw {
@@ -27,13 +28,14 @@ using testing::RunScript;
 using testing::SampleFile;
 
 // Stand-ins for the FAT cache and HPFS cache pages: nothing but their Enabled check box.
+static_assert(ids::fat_cache::kEnabledBox == ids::hpfs_cache::kEnabledBox);
 constexpr ControlTemplate kCachePageControls[] = {
-    {WindowClass::Check, 4, "~Enabled", {10, 100, 60, 10}},
+    {WindowClass::Check, ids::fat_cache::kEnabledBox, "~Enabled", {10, 100, 60, 10}},
 };
-constexpr DialogTemplate kFatCacheStandIn = {2, "",        {0, 0, 200, 140},
-                                             0, "10.Helv", kCachePageControls};
-constexpr DialogTemplate kHpfsCacheStandIn = {10, "",        {0, 0, 200, 140},
-                                              0,  "10.Helv", kCachePageControls};
+constexpr DialogTemplate kFatCacheStandIn = {
+    ids::fat_cache::kDialog, "", {0, 0, 200, 140}, 0, "10.Helv", kCachePageControls};
+constexpr DialogTemplate kHpfsCacheStandIn = {
+    ids::hpfs_cache::kDialog, "", {0, 0, 200, 140}, 0, "10.Helv", kCachePageControls};
 
 const DialogTemplate* DialogsWithCacheStandIns(int id) {
   if (id == kFatCacheStandIn.id) return &kFatCacheStandIn;
@@ -295,18 +297,15 @@ TEST_F(SystemPageTest, OptimizeWithoutTheCachePages) {
 }
 
 TEST_F(SystemPageTest, OptimizeWithTheProgramsCachePages) {
-  // The program's own cache pages, those that it has, from a file without any disk cache.
-  const bool fat = ProgramParts.pages[kFatCachePage].proc != nullptr;
-  const bool hpfs = ProgramParts.pages[kHpfsCachePage].proc != nullptr;
-  if (!fat && !hpfs) GTEST_SKIP() << "the program has no cache page yet";
-  std::string clicks;
-  if (fat) clicks += "page FAT Cache\nclick 4\n";
-  if (hpfs) clicks += "page HPFS Cache\nclick 4\n";
+  // The program's own cache pages, both switched on in a file without any disk cache.
   ProgramWindows windows = OnlyPage(kSystemPage);
   for (PageIndex cache : {kFatCachePage, kHpfsCachePage})
     windows.pages[cache].proc = ProgramParts.pages[cache].proc;
-  RunResult result = Run("BUFFERS=90\r\n", clicks + "page System\nmain 996\ndump\n", windows);
-  Shown shown{fat && hpfs ? "30" : fat ? "50" : "3"};
+  RunResult result = Run("BUFFERS=90\r\n",
+                         "page FAT Cache\nclick 4\npage HPFS Cache\nclick 4\npage System\n"
+                         "main 996\ndump\n",
+                         windows);
+  Shown shown{"30"};
   shown.priorityDiskIo = true;
   shown.undo = true;
   EXPECT_EQ(result.output, PageDump(shown));

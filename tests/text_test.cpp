@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/scriptrunner.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
@@ -48,7 +49,9 @@ TEST(TextTest, SliceTextCopiesTheSpan) {
 
 class ScriptedHelpersTest : public ::testing::Test {
  protected:
-  ScriptedHelpersTest() : runner_(script_, events_) { WinInitialize(runner_, nullptr); }
+  ScriptedHelpersTest() : runner_(script_, events_, ids::main_window::kExitButton) {
+    WinInitialize(runner_, nullptr);
+  }
   ~ScriptedHelpersTest() override { WinTerminate(); }
 
   std::istringstream script_;

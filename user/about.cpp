@@ -1,6 +1,7 @@
 #include "user/about.h"
 
 #include "framework/pageframework.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
@@ -13,7 +14,7 @@ constexpr CommandEntry kCommands[] = {
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, DoNothing}, {WM_HELP, ShowPageHelp<12>},
+    {WM_INITDLG, DoNothing}, {WM_HELP, ShowPageHelp<ids::about::kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

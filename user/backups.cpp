@@ -12,21 +12,14 @@
 #include "framework/pageframework.h"
 #include "platform/drivemap.h"
 #include "platform/files.h"
+#include "resources/ids.h"
 #include "user/comments.h"
 #include "user/diff.h"
 
 namespace mw {
 namespace {
 
-enum : int {
-  kConfigState = 3,
-  kConfigDiff = 4,
-  kConfigRestore = 5,
-  kAutoexecState = 6,
-  kAutoexecDiff = 7,
-  kAutoexecRestore = 8,
-};
-constexpr int kHelpPanel = 20;
+using namespace ids::backups;
 
 /// The controls of each file in use and the backup file beside it.
 struct BackupFile {
@@ -120,7 +113,7 @@ constexpr CommandEntry kCommands[] = {
 
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},
-    {WM_HELP, ShowPageHelp<kHelpPanel>},
+    {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing},
     {WM_COMMAND, DispatchCommands<kCommands>},
 };

@@ -6,9 +6,6 @@
 
 namespace mw {
 
-/// The dialog id of the Backups dialog.
-inline constexpr int kBackupsDialog = 20;
-
 /// The dialog procedure of the Backups dialog, opened by the User Settings page.
 MRESULT BackupsDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2);
 

@@ -6,13 +6,13 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "platform/help.h"
+#include "resources/ids.h"
 
 namespace mw {
 namespace {
 
-enum : int { kConfigComment = 3, kAutoexecComment = 4 };
+using namespace ids::comments;
 constexpr std::size_t kCommentLimit = 60;
-constexpr int kHelpPanel = 15;
 
 /// Where each comment goes and what a failure says.
 struct CommentFile {
@@ -24,9 +24,9 @@ struct CommentFile {
 };
 
 constexpr CommentFile kCommentFiles[] = {
-    {kConfigComment, "REM * ", &ConfigSysPath, ConfigTempPath,
+    {kConfigCommentField, "REM * ", &ConfigSysPath, ConfigTempPath,
      "Unable to insert comments in CONFIG.SYS file."},
-    {kAutoexecComment, "@REM * ", &AutoexecPath, AutoexecTempPath,
+    {kAutoexecCommentField, "@REM * ", &AutoexecPath, AutoexecTempPath,
      "Unable to insert comments in AUTOEXEC.BAT file."},
 };
 
@@ -58,7 +58,7 @@ MRESULT Cancel(HWND dialog, unsigned, MPARAM, MPARAM) {
 
 /// Without a help instance the Help button does nothing, and says nothing.
 MRESULT Help(HWND, unsigned, MPARAM, MPARAM) {
-  WinSendMsg(HelpInstance, HM_DISPLAY_HELP, MPFROM2SHORT(kHelpPanel, 0), HM_RESOURCEID);
+  WinSendMsg(HelpInstance, HM_DISPLAY_HELP, MPFROM2SHORT(kDialog, 0), HM_RESOURCEID);
   return 0;
 }
 

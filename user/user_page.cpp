@@ -6,23 +6,13 @@
 #include "framework/text.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "resources/ids.h"
 #include "user/backups.h"
 
 namespace mw {
 namespace {
 
-enum : int {
-  kConfigEdit = 3,
-  kConfigSelect = 4,
-  kAutoexecEdit = 5,
-  kAutoexecSelect = 6,
-  kConfigField = 7,
-  kAutoexecField = 8,
-  kSaveSettings = 10,
-  kCommentsCheck = 11,
-  kBackups = 12,
-  kSetBackups = 13,
-};
+using namespace ids::user_page;
 constexpr std::size_t kPathLimit = 144;
 constexpr const char* kApplication = "MW";
 constexpr const char* kCommentsKey = "Enable Comments";
@@ -72,7 +62,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   HINI profile = PrfOpenProfile(ProfilePath);
   int enabled = profile ? PrfQueryProfileInt(profile, kApplication, kCommentsKey, 1) : 1;
   PrfCloseProfile(profile);
-  WinCheckButton(page, kCommentsCheck, enabled != 0 ? 1 : 0);
+  WinCheckButton(page, kCommentsBox, enabled != 0 ? 1 : 0);
   return 0;
 }
 
@@ -91,7 +81,7 @@ void StoreSettings(HWND page, bool checkFiles) {
     }
     PrfWriteProfileString(profile, kApplication, file.key, *file.path);
   }
-  CommentsEnabled = WinQueryButtonCheckstate(page, kCommentsCheck) != 0 ? 1 : 0;
+  CommentsEnabled = WinQueryButtonCheckstate(page, kCommentsBox) != 0 ? 1 : 0;
   PrfWriteProfileString(profile, kApplication, kCommentsKey, CommentsEnabled != 0 ? "1" : "0");
   PrfCloseProfile(profile);
 }
@@ -143,19 +133,26 @@ MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT OpenBackups(HWND page, unsigned, MPARAM, MPARAM) {
-  WinDlgBox(nullptr, page, BackupsDlgProc, kBackupsDialog, nullptr);
+  WinDlgBox(nullptr, page, BackupsDlgProc, ids::backups::kDialog, nullptr);
   return 0;
 }
 
 constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},         {DID_CANCEL, KeepPage},        {kConfigEdit, Edit},
-    {kConfigSelect, Select},    {kAutoexecEdit, Edit},         {kAutoexecSelect, Select},
-    {kRefreshCommand, Refresh}, {kSaveSettings, SaveSettings}, {kBackups, OpenBackups},
-    {kSetBackups, SetBackups},  {kSaveCommand, Save},
+    {DID_OK, KeepPage},
+    {DID_CANCEL, KeepPage},
+    {kConfigEdit, Edit},
+    {kConfigSelect, Select},
+    {kAutoexecEdit, Edit},
+    {kAutoexecSelect, Select},
+    {kRefreshButton, Refresh},
+    {kSaveSettingsButton, SaveSettings},
+    {kBackupsButton, OpenBackups},
+    {kSetBackupsButton, SetBackups},
+    {kSaveCommand, Save},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},         {WM_HELP, ShowPageHelp<11>},
+    {WM_INITDLG, Load},         {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing},    {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, SaveSettings},
 };
