@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "platform/drivemap.h"
-#include "platform/files.h"
+#include "platform/filesystem.h"
+#include "platform/lines.h"
+#include "platform/replace.h"
 
 namespace mw {
 namespace {

@@ -5,7 +5,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/text.h"
-#include "platform/files.h"
+#include "platform/paths.h"
 #include "resources/ids.h"
 
 namespace mw {

@@ -10,7 +10,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "pages/loaded_statements.h"
-#include "platform/files.h"
+#include "platform/paths.h"
 #include "resources/ids.h"
 
 namespace mw {

@@ -15,7 +15,7 @@
 #include "framework/text.h"
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
-#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "resources/ids.h"
 

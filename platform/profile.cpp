@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/drivemap.h"
-#include "platform/files.h"
+#include "platform/lines.h"
+#include "platform/replace.h"
 
 namespace mw {
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/filesystem.h"
+#include "tests/failing_files.h"
 #include "tests/testing.h"
 #include "tests/user_fixture.h"
 
@@ -168,7 +169,7 @@ TEST_F(BackupsTest, RestoreAsksThenPutsTheBackupInPlaceAndReloadsThePages) {
 
 TEST_F(BackupsTest, AFailedRestoreLeavesTheFileAsItWas) {
   WriteBackup("CONFIG.SAV", kOldConfig, 2026, 12, 1, 8, 30);
-  FailingFileSystem failing(1, EIO, {FileOperation::kRename});
+  testing::FailingFileSystem failing(1, EIO, {testing::FileOperation::kRename});
   ScopedFileSystem scoped(failing);
   testing::RunResult result = Run("click 12\nanswer yes\nclick 5\ndump\n");
   EXPECT_TRUE(failing.failed());

@@ -6,7 +6,8 @@
 
 #include "engine/entries.h"
 #include "platform/drivemap.h"
-#include "platform/files.h"
+#include "platform/filesystem.h"
+#include "tests/failing_files.h"
 #include "tests/testing.h"
 
 namespace mw {
@@ -231,16 +232,16 @@ TEST_F(EngineTest, CopyFailuresLeaveTheDestinationUnchanged) {
   folder_.Write("CONFIG.SAV", "old backup\r\n");
   WriteConfig("A\r\n");
   struct Case {
-    FileOperation operation;
+    testing::FileOperation operation;
     EngineResult result;
   } cases[] = {
-      {FileOperation::kCreateNew, "Error opening temp file for writing."},
-      {FileOperation::kWrite, "Error writing line to file."},
-      {FileOperation::kRename, "Error writing line to file."},
-      {FileOperation::kRead, "Error"},
+      {testing::FileOperation::kCreateNew, "Error opening temp file for writing."},
+      {testing::FileOperation::kWrite, "Error writing line to file."},
+      {testing::FileOperation::kRename, "Error writing line to file."},
+      {testing::FileOperation::kRead, "Error"},
   };
   for (const Case& c : cases) {
-    FailingFileSystem failing(1, EIO, {c.operation});
+    testing::FailingFileSystem failing(1, EIO, {c.operation});
     ScopedFileSystem use(failing);
     EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), c.result) << c.result;
     EXPECT_EQ(folder_.Read("CONFIG.SAV"), "old backup\r\n") << c.result;
@@ -296,7 +297,7 @@ TEST_F(EngineTest, TemporaryFileThatCannotBeOpened) {
       EXPECT_EQ(operation.run(kFile, temp), operation.tempMessage) << operation.name << temp;
       EXPECT_EQ(Config(), kOriginal) << operation.name << temp;
     }
-    FailingFileSystem failing(1, EROFS, {FileOperation::kOpenWrite});
+    testing::FailingFileSystem failing(1, EROFS, {testing::FileOperation::kOpenWrite});
     ScopedFileSystem use(failing);
     EXPECT_EQ(operation.run(kFile, kTemp), operation.tempMessage) << operation.name;
     EXPECT_EQ(Config(), kOriginal) << operation.name;
@@ -306,27 +307,27 @@ TEST_F(EngineTest, TemporaryFileThatCannotBeOpened) {
 TEST_F(EngineTest, FailuresAtEachLaterPoint) {
   struct Point {
     const char* what;
-    FileOperation operation;
+    testing::FileOperation operation;
     int failAt;
     std::function<std::string(const Operation&)> message;
     bool tempComplete;  // whether the temporary file then holds the whole new version
   } points[] = {
-      {"reading the file", FileOperation::kRead, 1, [](auto&) { return "Error"; }, false},
-      {"writing the temporary file", FileOperation::kWrite, 1,
+      {"reading the file", testing::FileOperation::kRead, 1, [](auto&) { return "Error"; }, false},
+      {"writing the temporary file", testing::FileOperation::kWrite, 1,
        [](auto&) { return "Error during write of Temp file."; }, false},
-      {"reopening the temporary file", FileOperation::kOpenRead, 2,
+      {"reopening the temporary file", testing::FileOperation::kOpenRead, 2,
        [](const Operation& o) {
          return std::string(o.name) == "DeleteEntry" ? "Error Opening temp file for reading."
                                                      : "Error";
        },
        true},
-      {"creating the new file", FileOperation::kCreateNew, 1,
+      {"creating the new file", testing::FileOperation::kCreateNew, 1,
        [](const Operation& o) { return o.createMessage; }, true},
-      {"writing the new file", FileOperation::kWrite, 2,
+      {"writing the new file", testing::FileOperation::kWrite, 2,
        [](const Operation& o) { return o.writeMessage; }, true},
-      {"flushing the new file", FileOperation::kSync, 1,
+      {"flushing the new file", testing::FileOperation::kSync, 1,
        [](const Operation& o) { return o.writeMessage; }, true},
-      {"renaming the new file", FileOperation::kRename, 1,
+      {"renaming the new file", testing::FileOperation::kRename, 1,
        [](const Operation& o) { return o.writeMessage; }, true},
   };
   for (const Operation& operation : kOperations) {
@@ -335,7 +336,7 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
     std::string rewritten = Config();
     for (const Point& point : points) {
       WriteConfig(kOriginal);
-      FailingFileSystem failing(point.failAt, ENOSPC, {point.operation});
+      testing::FailingFileSystem failing(point.failAt, ENOSPC, {point.operation});
       {
         ScopedFileSystem use(failing);
         EXPECT_EQ(operation.run(kFile, kTemp), point.message(operation))
@@ -355,7 +356,7 @@ TEST_F(EngineTest, AppendedEntryNotWritten) {
     WriteConfig(content);
     // The lines go out first (the first write, if there are any), then the appended entry.
     int entryWrite = *content ? 2 : 1;
-    FailingFileSystem failing(entryWrite, ENOSPC, {FileOperation::kWrite});
+    testing::FailingFileSystem failing(entryWrite, ENOSPC, {testing::FileOperation::kWrite});
     ScopedFileSystem use(failing);
     EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "Error writing new entry to temp file.");
     EXPECT_EQ(SetCacheRunEntry(kFile, kTemp, "CACHE.EXE /L"), "");  // the failure was used up

@@ -15,8 +15,9 @@
 
 #include "engine/entries.h"
 #include "platform/drivemap.h"
-#include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/profile.h"
+#include "tests/failing_files.h"
 #include "tests/testing.h"
 
 namespace mw {
@@ -30,7 +31,7 @@ constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS, EXDEV, EPERM};
 
 /// One call of a file operation and the file it concerns.
 struct Call {
-  FileOperation kind;
+  testing::FileOperation kind;
   fs::path path;
 };
 
@@ -41,59 +42,59 @@ class RecordingFileSystem : public FileSystem {
   const std::vector<Call>& calls() const { return calls_; }
 
   int OpenRead(const fs::path& path, int* fd) override {
-    return Opened(FileOperation::kOpenRead, path, fd, inner_.OpenRead(path, fd));
+    return Opened(testing::FileOperation::kOpenRead, path, fd, inner_.OpenRead(path, fd));
   }
   int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override {
-    Note(FileOperation::kRead, fd);
+    Note(testing::FileOperation::kRead, fd);
     return inner_.Read(fd, buffer, size, got);
   }
   int OpenWrite(const fs::path& path, int* fd) override {
-    return Opened(FileOperation::kOpenWrite, path, fd, inner_.OpenWrite(path, fd));
+    return Opened(testing::FileOperation::kOpenWrite, path, fd, inner_.OpenWrite(path, fd));
   }
   int CreateNew(const fs::path& path, int* fd) override {
-    return Opened(FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
+    return Opened(testing::FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
   }
   int Write(int fd, const char* data, std::size_t size) override {
-    Note(FileOperation::kWrite, fd);
+    Note(testing::FileOperation::kWrite, fd);
     return inner_.Write(fd, data, size);
   }
   int Sync(int fd) override {
-    Note(FileOperation::kSync, fd);
+    Note(testing::FileOperation::kSync, fd);
     return inner_.Sync(fd);
   }
   int SetMode(int fd, unsigned mode) override {
-    Note(FileOperation::kSetMode, fd);
+    Note(testing::FileOperation::kSetMode, fd);
     return inner_.SetMode(fd, mode);
   }
   int Close(int fd) override {
-    Note(FileOperation::kClose, fd);
+    Note(testing::FileOperation::kClose, fd);
     paths_.erase(fd);
     return inner_.Close(fd);
   }
   int Rename(const fs::path& from, const fs::path& to) override {
-    calls_.push_back({FileOperation::kRename, from});
+    calls_.push_back({testing::FileOperation::kRename, from});
     return inner_.Rename(from, to);
   }
   int SyncFolder(const fs::path& folder) override {
-    calls_.push_back({FileOperation::kSyncFolder, folder});
+    calls_.push_back({testing::FileOperation::kSyncFolder, folder});
     return inner_.SyncFolder(folder);
   }
   int Remove(const fs::path& path) override {
-    calls_.push_back({FileOperation::kRemove, path});
+    calls_.push_back({testing::FileOperation::kRemove, path});
     return inner_.Remove(path);
   }
   int Stat(const fs::path& path, FileStatus* status) override {
-    calls_.push_back({FileOperation::kStat, path});
+    calls_.push_back({testing::FileOperation::kStat, path});
     return inner_.Stat(path, status);
   }
 
  private:
-  int Opened(FileOperation kind, const fs::path& path, int* fd, int error) {
+  int Opened(testing::FileOperation kind, const fs::path& path, int* fd, int error) {
     calls_.push_back({kind, path});
     if (error == 0) paths_[*fd] = path;
     return error;
   }
-  void Note(FileOperation kind, int fd) { calls_.push_back({kind, paths_[fd]}); }
+  void Note(testing::FileOperation kind, int fd) { calls_.push_back({kind, paths_[fd]}); }
 
   FileSystem& inner_;
   std::vector<Call> calls_;
@@ -115,32 +116,34 @@ int FailurePoint(const std::vector<Call>& calls, std::size_t n, const Job& job) 
   bool secondPass = job.temp.empty();
   std::size_t lastTempWrite = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (i < n && calls[i].kind == FileOperation::kOpenRead && calls[i].path == job.temp)
+    if (i < n && calls[i].kind == testing::FileOperation::kOpenRead && calls[i].path == job.temp)
       secondPass = true;
-    if (calls[i].kind == FileOperation::kWrite && calls[i].path == job.temp) lastTempWrite = i;
+    if (calls[i].kind == testing::FileOperation::kWrite && calls[i].path == job.temp)
+      lastTempWrite = i;
   }
   bool temp = !job.temp.empty() && call.path == job.temp;
   int create = job.temp.empty() ? 2 : 6;
   int write = create + 1;
   // The appended entry is the last write of the temporary file, and its close writes it out.
-  int tempWrite = job.appends && (n == lastTempWrite || call.kind == FileOperation::kClose) ? 4 : 3;
+  int tempWrite =
+      job.appends && (n == lastTempWrite || call.kind == testing::FileOperation::kClose) ? 4 : 3;
   switch (call.kind) {
-    case FileOperation::kOpenRead:
+    case testing::FileOperation::kOpenRead:
       return temp ? 5 : 1;
-    case FileOperation::kRead:
+    case testing::FileOperation::kRead:
       return temp ? write : 1;
-    case FileOperation::kOpenWrite:
+    case testing::FileOperation::kOpenWrite:
       return 2;
-    case FileOperation::kStat:
+    case testing::FileOperation::kStat:
       // Pass 1 asks whether the temporary file is the file itself; when that cannot be told,
       // the temporary file is not opened.
       if (!secondPass) return 2;
       return call.path == job.target ? create : 0;
-    case FileOperation::kCreateNew:
+    case testing::FileOperation::kCreateNew:
       return create;
-    case FileOperation::kWrite:
+    case testing::FileOperation::kWrite:
       return temp ? tempWrite : write;
-    case FileOperation::kClose:
+    case testing::FileOperation::kClose:
       if (temp) return secondPass ? 0 : tempWrite;
       return call.path == job.source ? 0 : write;
     default:
@@ -197,7 +200,7 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
       std::string where =
           what + ", call " + std::to_string(n + 1) + " failing with " + std::strerror(error);
       prepare();
-      FailingFileSystem failing(static_cast<int>(n + 1), error);
+      testing::FailingFileSystem failing(static_cast<int>(n + 1), error);
       std::string result;
       {
         ScopedFileSystem use(failing);
@@ -213,7 +216,8 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
       ++tally.runs;
       if (point != 0) tally.steps.insert(point);
       bool renamed = false;
-      for (std::size_t i = 0; i < n; ++i) renamed |= calls[i].kind == FileOperation::kRename;
+      for (std::size_t i = 0; i < n; ++i)
+        renamed |= calls[i].kind == testing::FileOperation::kRename;
       EXPECT_EQ(result, point == 0 ? "" : messages[point - 1]) << where;
       EXPECT_EQ(testing::ReadFile(job.target), renamed || point == 0 ? after : before) << where;
       std::set<std::string> left = Names(job.target.parent_path());

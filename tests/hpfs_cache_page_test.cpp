@@ -10,8 +10,9 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "pages/hpfs_cache.h"
-#include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/system.h"
+#include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
 
@@ -324,7 +325,7 @@ TEST_F(HpfsCachePageTest, FailuresOfTheFileAreShown) {
 
 TEST_F(HpfsCachePageTest, AFailedRemovalOfTheCacheProgramIsShown) {
   // The IFS= statement goes; putting the new version without the RUN= statement in place fails.
-  FailingFileSystem failing(2, EIO, {FileOperation::kRename});
+  testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
   RunResult result;
   {
     ScopedFileSystem use(failing);

@@ -6,7 +6,8 @@
 #include <climits>
 
 #include "platform/drivemap.h"
-#include "platform/files.h"
+#include "platform/filesystem.h"
+#include "tests/failing_files.h"
 #include "tests/testing.h"
 
 namespace mw {
@@ -118,7 +119,7 @@ TEST_F(ProfileTest, FailedSaveLeavesFileAndProfileUnchanged) {
   folder_.Write("MW.INI", "[MW]\nCONFIG.SYS=C:\\CONFIG.SYS\n");
   HINI profile = Open();
   {
-    FailingFileSystem failing(1, ENOSPC, {FileOperation::kWrite});
+    testing::FailingFileSystem failing(1, ENOSPC, {testing::FileOperation::kWrite});
     ScopedFileSystem use(failing);
     EXPECT_FALSE(PrfWriteProfileString(profile, "MW", "CONFIG.SYS", "D:\\CONFIG.SYS"));
   }
@@ -130,7 +131,7 @@ TEST_F(ProfileTest, FailedSaveLeavesFileAndProfileUnchanged) {
 TEST_F(ProfileTest, AValueThatIsAlreadyStoredIsNotWrittenAgain) {
   folder_.Write("MW.INI", "[MW]\nCONFIG.SYS=C:\\CONFIG.SYS\n");
   HINI profile = Open();
-  FailingFileSystem failing(1, EIO);
+  testing::FailingFileSystem failing(1, EIO);
   {
     ScopedFileSystem use(failing);
     EXPECT_TRUE(PrfWriteProfileString(profile, "MW", "CONFIG.SYS", "C:\\CONFIG.SYS"));

@@ -12,9 +12,10 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "platform/files.h"
+#include "platform/filesystem.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
+#include "tests/failing_files.h"
 #include "tests/page_testing.h"
 
 namespace mw {
@@ -247,7 +248,7 @@ TEST_F(SystemPageTest, SaveThatCannotWrite) {
       {6, "", "Error deleting SET DELDIR setting from CONFIG.SYS file."},
   };
   for (const Case& c : cases) {
-    FailingFileSystem files(c.failingWrite, EACCES, {FileOperation::kOpenWrite});
+    testing::FailingFileSystem files(c.failingWrite, EACCES, {testing::FileOperation::kOpenWrite});
     ScopedFileSystem scope(files);
     RunResult result = Run(config, c.script + "main 990\n");
     EXPECT_EQ(result.output, Box("Error", c.message)) << c.message;

@@ -4,7 +4,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/text.h"
-#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "resources/ids.h"
 #include "user/backups.h"

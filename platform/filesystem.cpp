@@ -1,0 +1,110 @@
+#include "platform/filesystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace mw {
+namespace {
+
+int ErrnoOr(int result) {
+  return result < 0 ? errno : 0;
+}
+
+/// The host's own file operations.
+class PosixFileSystem : public FileSystem {
+ public:
+  int OpenRead(const std::filesystem::path& path, int* fd) override {
+    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (*fd < 0) return errno;
+    struct stat status;
+    if (::fstat(*fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+      ::close(*fd);
+      *fd = -1;
+      return EISDIR;
+    }
+    return 0;
+  }
+  int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override {
+    ssize_t result;
+    do result = ::read(fd, buffer, size);
+    while (result < 0 && errno == EINTR);
+    *got = result < 0 ? 0 : static_cast<std::size_t>(result);
+    return result < 0 ? errno : 0;
+  }
+  int OpenWrite(const std::filesystem::path& path, int* fd) override {
+    // A new file in place of the old one rather than the old one emptied: a file system may
+    // take an emptied and rewritten file for a file rewritten in place and send it to the disk
+    // at once (ext4 does), which doubles what a rewrite of the engine writes to the disk.
+    ::unlink(path.c_str());
+    *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return *fd < 0 ? errno : 0;
+  }
+  int CreateNew(const std::filesystem::path& path, int* fd) override {
+    *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return *fd < 0 ? errno : 0;
+  }
+  int Write(int fd, const char* data, std::size_t size) override {
+    while (size > 0) {
+      ssize_t written = ::write(fd, data, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+  }
+  int Sync(int fd) override { return ErrnoOr(::fsync(fd)); }
+  int SetMode(int fd, unsigned mode) override {
+    return ErrnoOr(::fchmod(fd, static_cast<mode_t>(mode)));
+  }
+  int Close(int fd) override { return ErrnoOr(::close(fd)); }
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return ErrnoOr(::rename(from.c_str(), to.c_str()));
+  }
+  int SyncFolder(const std::filesystem::path& folder) override {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = ErrnoOr(::fsync(fd));
+    ::close(fd);
+    return error;
+  }
+  int Remove(const std::filesystem::path& path) override { return ErrnoOr(::unlink(path.c_str())); }
+  int Stat(const std::filesystem::path& path, FileStatus* status) override {
+    struct stat host;
+    if (::stat(path.c_str(), &host) < 0) return errno;
+    status->regular = S_ISREG(host.st_mode);
+    status->directory = S_ISDIR(host.st_mode);
+    status->mode = host.st_mode & 07777;
+    status->device = host.st_dev;
+    status->inode = host.st_ino;
+    return 0;
+  }
+};
+
+FileSystem* currentFiles = nullptr;
+
+}  // namespace
+
+FileSystem& HostFiles() {
+  static PosixFileSystem files;
+  return files;
+}
+
+FileSystem& Files() {
+  return currentFiles ? *currentFiles : HostFiles();
+}
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& files) : previous_(currentFiles) {
+  currentFiles = &files;
+}
+
+ScopedFileSystem::~ScopedFileSystem() {
+  currentFiles = previous_;
+}
+
+}  // namespace mw

@@ -1,0 +1,67 @@
+// The file operations that every read and write of the engine and the profile goes through, and
+// the means for tests to put others in their place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace mw {
+
+/// What Stat tells of a file, after following symbolic links.
+struct FileStatus {
+  bool regular = false;
+  bool directory = false;
+  unsigned mode = 0;  ///< permission bits
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+/// The file operations through which the engine and the profile read and write. Each returns 0
+/// on success or an errno value. Abstract so that tests can make any one of them fail.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  /// Opens an existing file for reading; a folder is refused with EISDIR.
+  virtual int OpenRead(const std::filesystem::path& path, int* fd) = 0;
+  /// Reads up to `size` bytes; `*got` is 0 at the end of the file.
+  virtual int Read(int fd, char* buffer, std::size_t size, std::size_t* got) = 0;
+  /// Opens a file for writing as a new, empty file; a file of that name is removed first.
+  virtual int OpenWrite(const std::filesystem::path& path, int* fd) = 0;
+  /// Creates a file for writing; fails with EEXIST when the name is taken.
+  virtual int CreateNew(const std::filesystem::path& path, int* fd) = 0;
+  /// Writes all `size` bytes.
+  virtual int Write(int fd, const char* data, std::size_t size) = 0;
+  /// Flushes an open file to the disk.
+  virtual int Sync(int fd) = 0;
+  /// Sets the permission bits of an open file.
+  virtual int SetMode(int fd, unsigned mode) = 0;
+  /// Closes the file; the descriptor is released even when an error is reported.
+  virtual int Close(int fd) = 0;
+  /// Renames `from` to `to`, putting it in place of `to` in one step.
+  virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  /// Flushes a folder's entries to the disk.
+  virtual int SyncFolder(const std::filesystem::path& folder) = 0;
+  virtual int Remove(const std::filesystem::path& path) = 0;
+  virtual int Stat(const std::filesystem::path& path, FileStatus* status) = 0;
+};
+
+/// The host's own file operations, whatever is in use.
+FileSystem& HostFiles();
+
+/// The file operations in use: the host's own unless a test installed others.
+FileSystem& Files();
+
+/// Puts `files` in use for as long as the object lives, then the previous ones again.
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& files);
+  ~ScopedFileSystem();
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
+}  // namespace mw

@@ -1,0 +1,89 @@
+// Files read line by line and written through a buffer.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mw {
+
+/// How much a LineReader reads and an OutputFile writes at a time: enough that a big file costs
+/// few system calls. A reader's block is not zeroed, so that a small file pays nothing for it.
+inline constexpr std::size_t kFileBlockSize = 64 * 1024;
+
+class OutputFile;
+
+/// A file read line by line. A line ends at LF; a CR right before the LF belongs to the line end,
+/// and a Ctrl-Z ends the file. Every other byte (a lone CR, NUL, bytes above 127) is part of the
+/// line, and a line may be of any length.
+class LineReader {
+ public:
+  LineReader();
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// Opens the file; 0 or an errno value.
+  int Open(const std::filesystem::path& path);
+  /// Reads the next line without its line end; false at the end of the file or on a read error.
+  bool Next(std::string& line);
+  /// As Next(std::string&), without a copy: `line` is valid until the next call.
+  bool Next(std::string_view& line);
+  /// Writes the bytes not read yet to `out` as they stand, Ctrl-Z and all; false when reading or
+  /// writing failed.
+  bool CopyRest(OutputFile& out);
+  /// Whether the line last read had a line end (the last line of a file may have none).
+  bool ended() const { return ended_; }
+  /// The read error that ended the file early, or 0.
+  int error() const { return error_; }
+
+ private:
+  bool Fill();
+
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::string spill_;  ///< a line that runs past the end of the buffer
+  std::size_t position_ = 0;
+  std::size_t size_ = 0;
+  std::size_t linesEnd_ = 0;  ///< where the lines of the buffer end: its size or its Ctrl-Z
+  bool finished_ = false;
+  bool ended_ = false;
+  int error_ = 0;
+};
+
+/// A file written through a buffer. The first error is kept; writes after it do nothing.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  /// Opens the file for writing, creating it or discarding what it holds; 0 or an errno value.
+  int Open(const std::filesystem::path& path);
+  /// Creates a file that must not exist yet; 0 or an errno value.
+  int CreateNew(const std::filesystem::path& path);
+  /// Sets the permission bits of the open file; false on failure.
+  bool SetMode(unsigned mode);
+  /// Adds `data` to the file; false once anything failed.
+  bool Write(std::string_view data);
+  /// Writes out what the buffer holds; false once anything failed.
+  bool Flush();
+  /// Writes out the buffer and flushes the file to the disk; false once anything failed.
+  bool Sync();
+  /// Writes out the buffer and closes the file; false once anything failed.
+  bool Close();
+  /// The first errno value of a failure, or 0.
+  int error() const { return error_; }
+
+ private:
+  bool Check(int error);
+
+  int fd_ = -1;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+}  // namespace mw

@@ -1,0 +1,87 @@
+#include "platform/paths.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/drivemap.h"
+
+namespace mw {
+namespace {
+
+/// Whether `name` matches `pattern`, where * stands for any run of characters and ? for one.
+bool Glob(std::string_view pattern, std::string_view name, bool ignoreCase) {
+  auto same = [ignoreCase](char a, char b) {
+    return ignoreCase ? UpperAscii(a) == UpperAscii(b) : a == b;
+  };
+  std::size_t p = 0, n = 0;
+  std::optional<std::size_t> star;
+  std::size_t starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starName = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star) {
+      p = *star + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+/// Wildcard match of a file name as the program's system does it: "*.*" also takes names
+/// without an extension.
+bool MatchesPattern(std::string_view pattern, std::string_view name, bool ignoreCase) {
+  if (Glob(pattern, name, ignoreCase)) return true;
+  return pattern.ends_with(".*") && name.find('.') == std::string_view::npos &&
+         Glob(pattern.substr(0, pattern.size() - 2), name, ignoreCase);
+}
+
+bool IsNormalFile(const std::filesystem::path& path) {
+  std::error_code error;
+  std::string name = path.filename().string();
+  return !name.empty() && name[0] != '.' && std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+bool FileExists(std::string_view programPath) {
+  std::size_t cut = programPath.find_last_of("\\/");
+  if (cut == std::string_view::npos && HasDriveLetter(programPath)) cut = 1;
+  std::string_view name = cut == std::string_view::npos ? programPath : programPath.substr(cut + 1);
+  if (name.find_first_of("*?") == std::string_view::npos) {
+    auto host = Drives().Resolve(programPath);
+    return host && IsNormalFile(*host);
+  }
+  std::string_view folderPath =
+      cut == std::string_view::npos ? "." : programPath.substr(0, cut + 1);
+  auto folder = Drives().Resolve(folderPath);
+  if (!folder) return false;
+  bool ignoreCase = HasDriveLetter(programPath);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+    if (MatchesPattern(name, entry.path().filename().string(), ignoreCase) &&
+        IsNormalFile(entry.path()))
+      return true;
+  }
+  return false;
+}
+
+int DosQueryPathInfo(std::string_view programPath) {
+  auto host = Drives().Resolve(programPath);
+  if (!host || host->empty()) return kErrorPathNotFound;
+  std::error_code error;
+  if (std::filesystem::exists(*host, error)) return kNoError;
+  std::filesystem::path parent =
+      host->has_filename() ? host->parent_path() : host->parent_path().parent_path();
+  if (parent.empty()) parent = ".";
+  return std::filesystem::is_directory(parent, error) ? kErrorFileNotFound : kErrorPathNotFound;
+}
+
+}  // namespace mw

@@ -1,0 +1,23 @@
+// The file tests of the program's paths: whether a file or a folder is there.
+#pragma once
+
+#include <string_view>
+
+namespace mw {
+
+/// Results of DosQueryPathInfo. The values are our own.
+enum : int {
+  kNoError = 0,
+  kErrorFileNotFound = 2,
+  kErrorPathNotFound = 3,
+};
+
+/// Whether a program path names a normal file: not a folder, not hidden (a name that begins with
+/// '.'); read-only files count. With * or ? in the last name: whether any normal file matches.
+bool FileExists(std::string_view programPath);
+
+/// kNoError when something exists at the program path, kErrorPathNotFound when the folder that
+/// would hold it does not exist (or its drive is not mapped), kErrorFileNotFound otherwise.
+int DosQueryPathInfo(std::string_view programPath);
+
+}  // namespace mw

@@ -1,0 +1,62 @@
+// A file system for tests that makes one chosen operation fail.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+#include "platform/filesystem.h"
+
+namespace mw::testing {
+
+/// The kinds of FileSystem operations.
+enum class FileOperation {
+  kOpenRead,
+  kRead,
+  kOpenWrite,
+  kCreateNew,
+  kWrite,
+  kSync,
+  kSetMode,
+  kClose,
+  kRename,
+  kSyncFolder,
+  kRemove,
+  kStat,
+};
+
+/// The host's file operations, except that the `failAt`th operation (counting from 1) of the
+/// given kinds (all kinds when none are given) fails with `error` instead of running. Close
+/// still releases the descriptor when it fails.
+class FailingFileSystem : public FileSystem {
+ public:
+  FailingFileSystem(int failAt, int error, std::vector<FileOperation> kinds = {});
+  /// How many operations of the counted kinds were asked for.
+  int count() const { return count_; }
+  /// Whether the failure happened.
+  bool failed() const { return count_ >= failAt_; }
+
+  int OpenRead(const std::filesystem::path& path, int* fd) override;
+  int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override;
+  int OpenWrite(const std::filesystem::path& path, int* fd) override;
+  int CreateNew(const std::filesystem::path& path, int* fd) override;
+  int Write(int fd, const char* data, std::size_t size) override;
+  int Sync(int fd) override;
+  int SetMode(int fd, unsigned mode) override;
+  int Close(int fd) override;
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  int SyncFolder(const std::filesystem::path& folder) override;
+  int Remove(const std::filesystem::path& path) override;
+  int Stat(const std::filesystem::path& path, FileStatus* status) override;
+
+ private:
+  /// Counts an operation of `kind`; true when it is the one to fail.
+  bool Fails(FileOperation kind);
+
+  int failAt_;
+  int error_;
+  std::vector<FileOperation> kinds_;
+  int count_ = 0;
+};
+
+}  // namespace mw::testing

@@ -1,0 +1,79 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/drivemap.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A fresh folder that stands for drive C:.
+class DriveCTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Drives().Clear();
+    Drives().Map('C', folder_.path());
+  }
+  void TearDown() override { Drives().Clear(); }
+
+  testing::TempFolder folder_;
+};
+
+using FileExistsTest = DriveCTest;
+
+TEST_F(FileExistsTest, CountsNormalFilesOnly) {
+  folder_.Write("CONFIG.SYS", "");
+  folder_.Write("README", "");
+  folder_.Write(".hidden", "");
+  folder_.Write("OS2/BOOT/X", "");
+  fs::permissions(folder_.Write("RO.TXT", ""), fs::perms::owner_read);
+  fs::create_symlink(folder_.path() / "CONFIG.SYS", folder_.path() / "LINK.SYS");
+  struct Case {
+    const char* path;
+    bool exists;
+  } cases[] = {
+      {"C:\\CONFIG.SYS", true}, {"c:\\config.sys", true},  {"C:\\RO.TXT", true},
+      {"C:\\LINK.SYS", true},   {"C:\\OS2", false},        {"C:\\.hidden", false},
+      {"C:\\MISSING", false},   {"D:\\CONFIG.SYS", false}, {"C:\\*.SYS", true},
+      {"C:\\config.*", true},   {"C:\\?ONFIG.SYS", true},  {"C:\\*.BAK", false},
+      {"C:\\*.*", true},        {"C:\\OS2\\*", false},     {"C:\\OS2\\BOOT\\*.*", true},
+      {"C:\\.h*", false},       {"C:\\NO\\*", false},      {"C:*.SYS", true},
+      {"D:\\*", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+}
+
+TEST_F(FileExistsTest, WildcardsWithoutAnExtension) {
+  folder_.Write("README", "");
+  EXPECT_TRUE(FileExists("C:\\*.*"));
+  EXPECT_TRUE(FileExists("C:\\READ*.*"));
+  EXPECT_FALSE(FileExists("C:\\*.TXT"));
+}
+
+TEST_F(DriveCTest, DosQueryPathInfoTellsAMissingFolderApart) {
+  folder_.Write("OS2/X.SYS", "");
+  struct Case {
+    const char* path;
+    int result;
+  } cases[] = {
+      {"C:\\OS2\\X.SYS", kNoError},
+      {"C:\\os2", kNoError},
+      {"C:\\", kNoError},
+      {"C:\\OS2\\NEW", kErrorFileNotFound},
+      {"C:\\OS2\\NEW\\", kErrorFileNotFound},
+      {"C:\\NEW\\SWAP", kErrorPathNotFound},
+      {"C:\\OS2\\X.SYS\\SWAP", kErrorPathNotFound},
+      {"D:\\", kErrorPathNotFound},
+      {"", kErrorPathNotFound},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosQueryPathInfo(c.path), c.result) << c.path;
+  EXPECT_EQ(DosQueryPathInfo((folder_.path() / "OS2").string()), kNoError);
+}
+
+}  // namespace
+}  // namespace mw
