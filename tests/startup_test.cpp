@@ -107,6 +107,7 @@ TEST_F(StartupTest, CommandLineErrors) {
       {{"--now", "2026-13-01 10:00"},
        "marrowind: --now needs \"YYYY-MM-DD HH:MM\", not \"2026-13-01 10:00\""},
       {{"--profile"}, "marrowind: option --profile needs a value"},
+      {{"--version=1"}, "marrowind: option --version takes no value"},
       {{"C:\\" + std::string(141, 'X')},
        "marrowind: path longer than 143 characters: C:\\" + std::string(141, 'X')},
   };

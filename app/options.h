@@ -1,0 +1,37 @@
+// The command line: one table of the options, from which both the parser and --help come.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/startup.h"
+#include "platform/system.h"
+
+namespace mw {
+
+/// What the command line asks for.
+struct CommandLine {
+  StartOptions start;
+  std::optional<std::string> script;  ///< a script file, "-" for standard input
+  bool showHelp = false;
+  bool showVersion = false;
+  int bootDrive = 3;
+  std::vector<std::pair<char, std::string>> drives;
+  std::optional<std::uint32_t> memory;  ///< none: the host's
+  bool memoryUnknown = false;           ///< the memory size cannot be had
+  std::optional<DateTime> now;
+};
+
+/// Parses the arguments after the program's name; the error message when they are not valid.
+std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::string> arguments);
+
+/// Writes the text of --help.
+void WriteUsage(std::ostream& output);
+
+}  // namespace mw
