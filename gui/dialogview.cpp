@@ -1,5 +1,6 @@
 #include "gui/dialogview.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -102,6 +103,13 @@ DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::W
     ConnectInput(widget);
   }
   SetBuddies();
+  // Each group of radio buttons is exclusive, so that the arrow keys move through it and select.
+  for (auto& [control, widget] : controls_) {
+    if (control->kind != WindowClass::Radio || RadioGroup(control).front() != control) continue;
+    auto* group = new QButtonGroup(this);
+    for (HWND radio : RadioGroup(control))
+      group->addButton(static_cast<QAbstractButton*>(ControlWidget(radio)));
+  }
   // Group boxes frame the controls around them and take no clicks from them.
   for (auto& [control, widget] : controls_) {
     if (control->kind == WindowClass::GroupBox) widget->lower();
@@ -116,6 +124,7 @@ QWidget* DialogView::CreateControl(HWND control) {
       if ((control->style & ES_MULTILINE) != 0) {
         auto* text = new QPlainTextEdit(this);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setTabChangesFocus(true);
         return text;
       }
       auto* edit = new QLineEdit(this);
@@ -124,12 +133,8 @@ QWidget* DialogView::CreateControl(HWND control) {
     }
     case WindowClass::Check:
       return new QCheckBox(this);
-    case WindowClass::Radio: {
-      // The window layer keeps the groups: a click checks one button and unchecks its group.
-      auto* radio = new QRadioButton(this);
-      radio->setAutoExclusive(false);
-      return radio;
-    }
+    case WindowClass::Radio:
+      return new QRadioButton(this);
     case WindowClass::Combo: {
       auto* combo = new QComboBox(this);
       if ((control->style & CBS_DROPDOWN) != 0) {
@@ -270,20 +275,25 @@ void DialogView::Refresh(HWND window) {
     case WindowClass::Check:
     case WindowClass::Radio: {
       auto* button = static_cast<QAbstractButton*>(widget);
-      button->setText(MnemonicText(window->text));
-      if (auto* check = qobject_cast<QCheckBox*>(button))
+      button->setText(ShownText(window));
+      if (auto* check = qobject_cast<QCheckBox*>(button)) {
         check->setCheckState(window->check == 0   ? Qt::Unchecked
                              : window->check == 1 ? Qt::Checked
                                                   : Qt::PartiallyChecked);
-      else
+      } else {
+        // The window layer keeps the group's state, which may have no button checked.
+        QButtonGroup* group = button->group();
+        group->setExclusive(false);
         button->setChecked(window->check != 0);
+        group->setExclusive(true);
+      }
       break;
     }
     case WindowClass::Combo:
       RefreshCombo(static_cast<QComboBox*>(widget), window);
       break;
     case WindowClass::Button:
-      static_cast<QPushButton*>(widget)->setText(MnemonicText(window->text));
+      static_cast<QPushButton*>(widget)->setText(ShownText(window));
       break;
     case WindowClass::GroupBox:
       static_cast<QGroupBox*>(widget)->setTitle(PlainText(window->text));
@@ -293,8 +303,7 @@ void DialogView::Refresh(HWND window) {
       break;
     case WindowClass::Static:
       if (auto* label = qobject_cast<QLabel*>(widget)) {
-        bool mnemonic = label->buddy() != nullptr;
-        label->setText(mnemonic ? MnemonicText(window->text) : PlainText(window->text));
+        label->setText(label->buddy() != nullptr ? ShownText(window) : PlainText(window->text));
       }
       break;
     default:
@@ -324,9 +333,49 @@ void DialogView::RefreshNotebook(HWND notebook, QWidget* widget) {
       if (view == nullptr) view = new QWidget(book);
       book->addTab(view, TabText(page));
     }
+    std::vector<QWidget*> chain;
+    AppendFocusChain(chain);
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
   }
   for (std::size_t i = 0; i < notebook->pages.size(); ++i)
     if (notebook->pages[i].id == notebook->topPage) book->setCurrentIndex(static_cast<int>(i));
+  auto* top = dynamic_cast<DialogView*>(book->currentWidget());
+  std::set<QChar> letters = top != nullptr ? top->MnemonicLetters() : std::set<QChar>();
+  if (letters == pageLetters_) return;
+  pageLetters_ = std::move(letters);
+  for (const auto& [control, shown] : controls_)
+    if (control != nullptr && control->kind != WindowClass::Notebook) Refresh(control);
+}
+
+std::set<QChar> DialogView::MnemonicLetters() const {
+  std::set<QChar> letters;
+  for (const auto& [control, widget] : controls_) {
+    if (control == nullptr) continue;
+    auto* label = qobject_cast<QLabel*>(widget);
+    bool shown = qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                 (label != nullptr && label->buddy() != nullptr);
+    if (QChar letter = MnemonicLetter(control->text); shown && !letter.isNull())
+      letters.insert(letter);
+  }
+  return letters;
+}
+
+QString DialogView::ShownText(HWND control) const {
+  if (pageLetters_.contains(MnemonicLetter(control->text))) return PlainText(control->text);
+  return MnemonicText(control->text);
+}
+
+void DialogView::AppendFocusChain(std::vector<QWidget*>& chain) const {
+  for (const auto& [control, widget] : controls_) {
+    if (control == nullptr) continue;
+    if (auto* book = dynamic_cast<NotebookWidget*>(widget)) {
+      for (int i = 0; i < book->count(); ++i)
+        if (auto* page = dynamic_cast<DialogView*>(book->widget(i))) page->AppendFocusChain(chain);
+      chain.push_back(book->tabBar());
+    } else if (TakesFocus(control)) {
+      chain.push_back(widget);
+    }
+  }
 }
 
 void DialogView::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@ class DialogView : public QWidget {
   void Refresh(HWND window);
   /// The control is gone: its widget no longer passes input on.
   void Forget(HWND control);
+  /// The mnemonic letters of this dialog's controls.
+  std::set<QChar> MnemonicLetters() const;
 
  protected:
   /// Closing the window from the desktop is WM_CLOSE to the dialog, as the system menu's Close.
@@ -42,11 +45,18 @@ class DialogView : public QWidget {
   HWND ControlOf(const QWidget* widget) const;
   void Typed(const QWidget* widget, const QString& before, const QString& after);
   void RefreshNotebook(HWND notebook, QWidget* widget);
+  /// Appends the widgets that take the focus in the order Tab visits them: the controls in
+  /// template order, and in place of a notebook the controls of its pages, then its tabs.
+  void AppendFocusChain(std::vector<QWidget*>& chain) const;
+  /// The text of a button or label as shown: without its mnemonic while the page on top of this
+  /// dialog's notebook uses the same letter, since the page's control wins then.
+  QString ShownText(HWND control) const;
 
   QtFrontEnd& frontEnd_;
   HWND dialog_;
   DialogUnits units_;
   std::vector<std::pair<HWND, QWidget*>> controls_;
+  std::set<QChar> pageLetters_;  ///< the mnemonic letters of the page on top of the notebook
 };
 
 }  // namespace mw::gui

@@ -8,6 +8,7 @@ namespace mw::gui {
 namespace {
 
 constexpr int kTabPadding = 8;
+constexpr int kFocusMargin = 3;
 
 }  // namespace
 
@@ -40,6 +41,12 @@ void AcrossTabBar::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(isTabEnabled(i) ? QPalette::Active : QPalette::Disabled,
                                    QPalette::WindowText));
     painter.drawText(tabRect(i), Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
+    if ((option.state & QStyle::State_HasFocus) != 0) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(option);
+      focus.rect = tabRect(i).adjusted(kFocusMargin, kFocusMargin, -kFocusMargin, -kFocusMargin);
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
   }
 }
 
@@ -48,6 +55,10 @@ NotebookWidget::NotebookWidget(QWidget* parent)
   setTabBar(tabs_);
   setTabPosition(QTabWidget::East);
   setDocumentMode(false);
+  // Tab reaches the tabs after the page's controls, not the notebook before them.
+  // (Qt hands a widget's focus policy on to its focus proxy, the tabs, which keep theirs.)
+  setFocusPolicy(Qt::NoFocus);
+  tabs_->setFocusPolicy(Qt::TabFocus);
 }
 
 }  // namespace mw::gui

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
@@ -77,7 +78,12 @@ class QtFrontEnd::Keys : public QObject {
     switch (key->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        PressEnter(dialog);
+        // Enter presses the push button that has the focus, which is the one that receives the
+        // key (Cancel cancels, Help shows help); elsewhere it is the dialog's Enter.
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+          button->click();
+        else
+          PressEnter(dialog);
         return true;
       case Qt::Key_Escape:
         PressEsc(dialog);

@@ -36,6 +36,12 @@ QString MnemonicText(std::string_view text) {
   return result;
 }
 
+QChar MnemonicLetter(std::string_view text) {
+  std::size_t tilde = text.find('~');
+  if (tilde == std::string_view::npos || tilde + 1 == text.size()) return {};
+  return ToQt(text.substr(tilde + 1, 1)).front().toUpper();
+}
+
 QString PlainText(std::string_view text) {
   QString result = ToQt(text);
   result.remove('~');

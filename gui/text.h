@@ -16,6 +16,8 @@ std::string FromQt(const QString& text, std::string_view like);
 
 /// A template text for a Qt button or label: "~Save" becomes "&Save", and "&" stays an "&".
 QString MnemonicText(std::string_view text);
+/// The mnemonic letter of a template text, upper case ("E~xit" gives 'X'); null without one.
+QChar MnemonicLetter(std::string_view text);
 /// A template text shown without its mnemonic: the "~" is dropped.
 QString PlainText(std::string_view text);
 

@@ -11,24 +11,22 @@ void SendCommand(HWND dialog, int command) {
   WinSendMsg(dialog, WM_COMMAND, MPFROM2SHORT(command, 0), 0);
 }
 
-/// Unchecks the other radio buttons of the group that `radio` belongs to: the run of radio
-/// buttons around it, bounded by a WS_GROUP control or any other kind of control.
-void UncheckGroup(HWND radio) {
-  const auto& controls = radio->parent->controls;
+}  // namespace
+
+std::span<const HWND> RadioGroup(HWND radio) {
+  std::span<const HWND> controls = radio->parent->controls;
   std::size_t at = 0;
   while (controls[at] != radio) ++at;
   std::size_t first = at;
   while (first > 0 && (controls[first]->style & WS_GROUP) == 0 &&
          controls[first - 1]->kind == WindowClass::Radio)
     --first;
-  for (std::size_t i = first; i < controls.size(); ++i) {
-    HWND other = controls[i];
-    if (other->kind != WindowClass::Radio || (i > first && (other->style & WS_GROUP) != 0)) break;
-    if (other != radio) WinCheckButton(radio->parent, other->id, 0);
-  }
+  std::size_t end = at + 1;
+  while (end < controls.size() && controls[end]->kind == WindowClass::Radio &&
+         (controls[end]->style & WS_GROUP) == 0)
+    ++end;
+  return controls.subspan(first, end - first);
 }
-
-}  // namespace
 
 bool ClickControl(HWND control) {
   if (!Accepts(control)) return false;
@@ -44,7 +42,8 @@ bool ClickControl(HWND control) {
       WinCheckButton(dialog, control->id, control->check == 0 ? 1 : 0);
       break;
     case WindowClass::Radio:
-      UncheckGroup(control);
+      for (HWND other : RadioGroup(control))
+        if (other != control) WinCheckButton(dialog, other->id, 0);
       WinCheckButton(dialog, control->id, 1);
       break;
     default:

@@ -1,6 +1,7 @@
 // The user's input as every front end hands it to the program's windows.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/window.h"
@@ -11,6 +12,10 @@ namespace mw {
 /// help button sends WM_HELP); a check box toggles and a radio button checks itself and unchecks
 /// its group, then WM_CONTROL goes to the dialog. False when the control is disabled or absent.
 bool ClickControl(HWND control);
+/// The radio buttons of the group that `radio` belongs to, in template order: the run of radio
+/// buttons around it, bounded by a WS_GROUP control or any other kind of control. A click on one
+/// unchecks the others.
+std::span<const HWND> RadioGroup(HWND radio);
 /// The user types `text` into an entry field or a combo box's entry part, replacing its text; what
 /// goes beyond the control's text limit is not taken.
 bool TypeText(HWND control, std::string_view text);

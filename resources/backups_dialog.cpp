@@ -15,7 +15,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Static, kAutoexecState, "", {10, 90, 188, 8}},
     {WindowClass::Button, kAutoexecRestore, "Restore ~AUTOEXEC.BAT", {202, 88, 88, 11}},
     {WindowClass::Entry, kAutoexecDiff, "", {10, 26, 280, 59}, ES_READONLY | ES_MULTILINE},
-    {WindowClass::Button, DID_OK, "~Close", {4, 4, 40, 12}, BS_DEFAULT},
+    {WindowClass::Button, DID_OK, "C~lose", {4, 4, 40, 12}, BS_DEFAULT},
     {WindowClass::Button, ids::kHelpButton, "Help", {48, 4, 40, 12}, BS_HELP},
 };
 

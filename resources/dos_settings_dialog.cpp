@@ -21,7 +21,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Entry, kPromptField, "", {52, 64, 142, 8}},
     {WindowClass::GroupBox, kNoId, "", {6, 13, 188, 46}},
     {WindowClass::Check, kDosHighBox, "~DOS=High", {14, 38, 80, 10}},
-    {WindowClass::Check, kUmbBox, "~UMB's", {14, 27, 80, 10}},
+    {WindowClass::Check, kUmbBox, "U~MB's", {14, 27, 80, 10}},
     {WindowClass::Check, kBreakBox, "~Break On", {14, 16, 80, 10}},
     {WindowClass::Check, kUndeleteBox, "~Undelete", {104, 38, 80, 10}},
     {WindowClass::Check, kDosKeyBox, "DOS~Key on", {104, 27, 80, 10}},

@@ -14,7 +14,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Entry, kBuffersField, "", {54, 88, 24, 8}},
     {WindowClass::Static, kNoId, "~Prompt:", {10, 74, 40, 8}},
     {WindowClass::Entry, kPromptField, "", {54, 74, 136, 8}},
-    {WindowClass::Check, kProtectOnlyBox, "~Protected mode Only", {10, 52, 100, 10}},
+    {WindowClass::Check, kProtectOnlyBox, "Protected ~mode Only", {10, 52, 100, 10}},
     {WindowClass::Check, kPriorityDiskIoBox, "P~riority Disk I/O", {10, 40, 100, 10}},
     {WindowClass::Check, kKeysBox, "~Keys On", {10, 28, 100, 10}},
     {WindowClass::Check, kUndeleteBox, "~Undelete", {10, 16, 100, 10}},

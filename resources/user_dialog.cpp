@@ -18,7 +18,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Entry, kAutoexecField, "", {10, 55, 104, 9}},
     {WindowClass::Button, kAutoexecSelect, "Select", {118, 54, 28, 11}},
     {WindowClass::Button, kAutoexecEdit, "E~dit", {148, 54, 28, 11}},
-    {WindowClass::Check, kCommentsBox, "Comments ~Enabled", {10, 38, 100, 10}},
+    {WindowClass::Check, kCommentsBox, "Co~mments Enabled", {10, 38, 100, 10}},
     {WindowClass::Button, kSetBackupsButton, "Set as bac~kups", {10, 22, 64, 12}},
     {WindowClass::Button, kBackupsButton, "~Backups...", {78, 22, 52, 12}},
     {WindowClass::Button, kSaveSettingsButton, "~Save settings", {10, 8, 64, 12}},

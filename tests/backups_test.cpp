@@ -43,7 +43,7 @@ std::string BackupsDump(const Side& config, const Side& autoexec) {
          config.diff + "\ncontrol\t6\tstatic\tenabled\t-\t" + autoexec.state +
          "\ncontrol\t8\tbutton\t" + enabled(autoexec.restore) +
          "\t-\tRestore ~AUTOEXEC.BAT\ncontrol\t7\tentry\tenabled\t-\t" + autoexec.diff +
-         "\ncontrol\t1\tbutton\tenabled\t-\t~Close\ncontrol\t998\tbutton\tenabled\t-\tHelp\n";
+         "\ncontrol\t1\tbutton\tenabled\t-\tC~lose\ncontrol\t998\tbutton\tenabled\t-\tHelp\n";
 }
 
 /// A diff as `dump` shows it, its line ends as \n.

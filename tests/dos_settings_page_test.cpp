@@ -43,7 +43,7 @@ std::string Dump(const Shown& shown) {
   return "control\t9\tentry\tenabled\t-\t" + shown.files + "\ncontrol\t8\tentry\tenabled\t-\t" +
          shown.ramSize + "\n" + PathListDump(3, 981, shown.pathText, shown.path, shown.selected) +
          "control\t4\tentry\tenabled\t-\t" + shown.prompt + "\n" +
-         Check(10, shown.dosHigh, "~DOS=High") + Check(11, shown.umb, "~UMB's") +
+         Check(10, shown.dosHigh, "~DOS=High") + Check(11, shown.umb, "U~MB's") +
          Check(12, shown.breakOn, "~Break On") + Check(5, shown.undelete, "~Undelete") +
          Check(6, shown.dosKey, "DOS~Key on") + "control\t980\tbutton\t" +
          (shown.undo ? "enabled" : "disabled") + "\t-\tUndo\n";

@@ -24,52 +24,6 @@
 namespace mw::testing {
 namespace {
 
-/// The sample boot drive of the project, with comments switched off.
-void CopySample(const TempFolder& drive) {
-  std::filesystem::copy(std::filesystem::path(MW_SOURCE_DIR) / "examples", drive.path(),
-                        std::filesystem::copy_options::recursive);
-  drive.Write("MW.INI", "[MW]\nEnable Comments=0\n");
-}
-
-/// Two copies of the sample: one for the desktop, one for the script runner.
-struct TwoDrives {
-  TempFolder desktop, script;
-  TwoDrives() {
-    CopySample(desktop);
-    CopySample(script);
-  }
-  void ExpectSameFiles() const {
-    for (const char* file : {"CONFIG.SYS", "AUTOEXEC.BAT"})
-      EXPECT_EQ(desktop.Read(file), script.Read(file)) << file;
-  }
-};
-
-HWND NotebookOf(gui::QtFrontEnd& frontEnd) {
-  for (HWND control : frontEnd.MainView()->Dialog()->controls)
-    if (control->kind == WindowClass::Notebook) return control;
-  return nullptr;
-}
-
-void Click(QWidget* widget) {
-  ASSERT_NE(widget, nullptr);
-  QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-/// Types `text` into a line edit as a person does: select everything, then type over it.
-void TypeOver(QLineEdit* edit, const QString& text) {
-  ASSERT_NE(edit, nullptr);
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  if (text.isEmpty())
-    QTest::keyClick(edit, Qt::Key_Delete);
-  else
-    QTest::keyClicks(edit, text);
-}
-
-QPushButton* MainButton(gui::QtFrontEnd& frontEnd, int id) {
-  return ControlWidget<QPushButton>(frontEnd.MainView(), id);
-}
-
 /// The class of widget that stands for each kind of control.
 const char* WidgetClassOf(const ControlTemplate& control) {
   switch (control.kind) {
@@ -374,21 +328,6 @@ TEST(Desktop, TheFileDialogHasTheProgramsTitleAndFilterAndGivesAProgramPath) {
   EXPECT_EQ(user.Details(), "CONFIG.*;*\nCONFIG.*;*\n");
   EXPECT_EQ(chosen, "C:\\CONFIG.SYS");
   EXPECT_EQ(afterCancel, "C:\\CONFIG.SYS");
-}
-
-/// Acts in modal dialog `id` once it is shown, from the dialog's own event loop.
-void WhenDialogShows(int id, std::function<void(QWidget*)> act) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, id, act] {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->objectName() == QString("dialog-%1").arg(id) && window->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        act(window);
-        return;
-      }
-  });
-  poll->start(10);
 }
 
 TEST(Desktop, TheCommentsDialogIsModalTakesHelpAndRunsUntilTheProgramDismissesIt) {

@@ -187,6 +187,61 @@ gui::DialogView* TurnToPage(gui::QtFrontEnd& frontEnd, const QString& tab) {
   return nullptr;
 }
 
+void CopySample(const TempFolder& drive) {
+  std::filesystem::copy(std::filesystem::path(MW_SOURCE_DIR) / "examples", drive.path(),
+                        std::filesystem::copy_options::recursive);
+  drive.Write("MW.INI", "[MW]\nEnable Comments=0\n");
+}
+
+TwoDrives::TwoDrives() {
+  CopySample(desktop);
+  CopySample(script);
+}
+
+void TwoDrives::ExpectSameFiles() const {
+  for (const char* file : {"CONFIG.SYS", "AUTOEXEC.BAT"})
+    EXPECT_EQ(desktop.Read(file), script.Read(file)) << file;
+}
+
+HWND NotebookOf(gui::QtFrontEnd& frontEnd) {
+  for (HWND control : frontEnd.MainView()->Dialog()->controls)
+    if (control->kind == WindowClass::Notebook) return control;
+  return nullptr;
+}
+
+void Click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void TypeOver(QLineEdit* edit, const QString& text) {
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty())
+    QTest::keyClick(edit, Qt::Key_Delete);
+  else
+    QTest::keyClicks(edit, text);
+}
+
+QPushButton* MainButton(gui::QtFrontEnd& frontEnd, int id) {
+  return ControlWidget<QPushButton>(frontEnd.MainView(), id);
+}
+
+void WhenDialogShows(int id, std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, id, act] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == QString("dialog-%1").arg(id) && window->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+        act(window);
+        return;
+      }
+  });
+  poll->start(10);
+}
+
 void WriteBootDrive(const TempFolder& drive, const std::string& configSys,
                     const std::string& autoexec) {
   drive.Write("CONFIG.SYS", configSys);

@@ -2,7 +2,9 @@
 // person at the desktop who answers message boxes and file dialogs.
 #pragma once
 
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -59,6 +61,27 @@ std::string DumpWidgets(const gui::DialogView* view);
 
 /// The lines of an event output that begin with one of `kinds` ("box", "help" ...).
 std::string EventsOf(const std::string& output, std::initializer_list<std::string> kinds);
+
+/// The sample boot drive of the project, with comments switched off.
+void CopySample(const TempFolder& drive);
+
+/// Two copies of the sample: one for the desktop, one for the script runner.
+struct TwoDrives {
+  TempFolder desktop, script;
+  TwoDrives();
+  void ExpectSameFiles() const;
+};
+
+/// The notebook control of the main window.
+HWND NotebookOf(gui::QtFrontEnd& frontEnd);
+/// A mouse click on a widget, which must exist.
+void Click(QWidget* widget);
+/// Types `text` into a line edit as a person does: select everything, then type over it.
+void TypeOver(QLineEdit* edit, const QString& text);
+/// The widget of a button of the main window.
+QPushButton* MainButton(gui::QtFrontEnd& frontEnd, int id);
+/// Acts in modal dialog `id` once it is shown, from the dialog's own event loop.
+void WhenDialogShows(int id, std::function<void(QWidget*)> act);
 
 /// A boot drive for the desktop tests: CONFIG.SYS and AUTOEXEC.BAT as given, comments off.
 void WriteBootDrive(const TempFolder& drive, const std::string& configSys,

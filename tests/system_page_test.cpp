@@ -73,7 +73,7 @@ std::string Check(int id, const char* text, bool checked) {
 std::string PageDump(const Shown& shown) {
   return "control\t3\tentry\tenabled\t-\t" + shown.buffers + "\n" +
          "control\t10\tentry\tenabled\t-\t" + shown.prompt + "\n" +
-         Check(5, "~Protected mode Only", shown.protectOnly) +
+         Check(5, "Protected ~mode Only", shown.protectOnly) +
          Check(7, "P~riority Disk I/O", shown.priorityDiskIo) + Check(8, "~Keys On", shown.keys) +
          Check(9, "~Undelete", shown.undelete) + "control\t980\tbutton\t" +
          (shown.undo ? "enabled" : "disabled") + "\t-\tUndo\n";

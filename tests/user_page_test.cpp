@@ -35,7 +35,7 @@ std::string PageDump(const std::string& config, const std::string& autoexec, boo
          "control\t5\tbutton\tenabled\t-\tE~dit\n"
          "control\t11\tcheck\tenabled\t" +
          (comments ? "checked" : "unchecked") +
-         "\tComments ~Enabled\n"
+         "\tCo~mments Enabled\n"
          "control\t13\tbutton\tenabled\t-\tSet as bac~kups\n"
          "control\t12\tbutton\tenabled\t-\t~Backups...\n"
          "control\t10\tbutton\tenabled\t-\t~Save settings\n"
