@@ -241,13 +241,9 @@ void DialogView::Forget(HWND control) {
 void DialogView::Typed(const QWidget* widget, const QString& before, const QString& after) {
   HWND control = ControlOf(widget);
   QString bounded = BoundTyping(before, after, control->textLimit, control->text);
-  std::string text = FromQt(bounded, control->text);
-  // Typing goes through the window layer's input; only an edit that leaves a longer text the
-  // program set (the user shortened or replaced part of it) is kept whole past the limit.
-  if (text.size() <= control->textLimit)
-    TypeText(control, text);
-  else
-    WinSetWindowText(control, text);
+  // Typing and pasting go through the window layer's input, which drops the control characters
+  // the user put in and keeps the rest of the text as it stood.
+  EditText(control, FromQt(bounded, control->text));
   if (ControlOf(widget) != nullptr) Refresh(control);
 }
 

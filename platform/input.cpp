@@ -1,10 +1,18 @@
 #include "platform/input.h"
 
+#include <algorithm>
+
 namespace mw {
 namespace {
 
 bool Accepts(HWND control) {
   return WinIsWindow(control) && control->enabled;
+}
+
+bool TakesText(HWND control) {
+  return Accepts(control) &&
+         (control->kind == WindowClass::Entry || control->kind == WindowClass::Combo) &&
+         (control->style & ES_READONLY) == 0;
 }
 
 void SendCommand(HWND dialog, int command) {
@@ -53,12 +61,40 @@ bool ClickControl(HWND control) {
   return true;
 }
 
+std::string WithoutControlCharacters(std::string_view entered) {
+  std::string taken;
+  taken.reserve(entered.size());
+  for (char c : entered)
+    if (static_cast<unsigned char>(c) >= 32) taken += c;
+  return taken;
+}
+
 bool TypeText(HWND control, std::string_view text) {
-  if (!Accepts(control) ||
-      (control->kind != WindowClass::Entry && control->kind != WindowClass::Combo) ||
-      (control->style & ES_READONLY) != 0)
-    return false;
-  WinSetWindowText(control, text.substr(0, control->textLimit));
+  if (!TakesText(control)) return false;
+  WinSetWindowText(control, WithoutControlCharacters(text).substr(0, control->textLimit));
+  return true;
+}
+
+bool EditText(HWND control, std::string_view edited) {
+  if (!TakesText(control)) return false;
+  std::string_view before = control->text;
+  // The user put edited[prefix, edited.size() - suffix) in place of the middle of `before`.
+  std::size_t shorter = std::min(before.size(), edited.size());
+  std::size_t prefix = 0;
+  while (prefix < shorter && before[prefix] == edited[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < shorter - prefix &&
+         before[before.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
+    ++suffix;
+  std::string inserted =
+      WithoutControlCharacters(edited.substr(prefix, edited.size() - prefix - suffix));
+  std::size_t kept = prefix + suffix;
+  std::size_t allowed = std::max<std::size_t>(control->textLimit, before.size());
+  inserted.resize(std::min(inserted.size(), allowed > kept ? allowed - kept : 0));
+  std::string text(edited.substr(0, prefix));
+  text += inserted;
+  text += edited.substr(edited.size() - suffix);
+  WinSetWindowText(control, text);
   return true;
 }
 

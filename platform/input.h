@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/window.h"
@@ -16,9 +17,20 @@ bool ClickControl(HWND control);
 /// buttons around it, bounded by a WS_GROUP control or any other kind of control. A click on one
 /// unchecks the others.
 std::span<const HWND> RadioGroup(HWND radio);
-/// The user types `text` into an entry field or a combo box's entry part, replacing its text; what
-/// goes beyond the control's text limit is not taken.
+/// What the user entered, as a field takes it: every control character (below 32: CR, LF, Ctrl-Z,
+/// TAB and the rest) is dropped, so that nothing typed or pasted can end a line or a file that
+/// the program writes.
+std::string WithoutControlCharacters(std::string_view entered);
+/// The user types `text` into an entry field or a combo box's entry part, replacing its text:
+/// its control characters are dropped, and what goes beyond the control's text limit is not
+/// taken.
 bool TypeText(HWND control, std::string_view text);
+/// The user edits the text of an entry field or a combo box's entry part into `edited`, as a
+/// front end's line edit does (typing, pasting or deleting anywhere in it). The part of `edited`
+/// that differs from the control's text is what the user put in: its control characters are
+/// dropped and it is cut so that the text grows no further than the control's text limit, while
+/// the rest, a longer text that the program set included, stays byte for byte.
+bool EditText(HWND control, std::string_view edited);
 /// The user picks an item of a combo box's list, or none with LIT_NONE.
 bool ChooseItem(HWND combo, int index);
 /// Enter and Esc in a dialog: WM_COMMAND 1 and 2.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -108,6 +109,42 @@ TEST(Desktop, TypingAndSaveWriteWhatTheScriptWrites) {
   EXPECT_EQ(desktop.status, 0);
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
   EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("BUFFERS=50\r\n"), std::string::npos);
+  drives.ExpectSameFiles();
+}
+
+/// Pastes `text` from the clipboard over everything a line edit holds, as a person does.
+void PasteOver(QLineEdit* edit, const QString& text) {
+  ASSERT_NE(edit, nullptr);
+  QApplication::clipboard()->setText(text);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxes) {
+  TwoDrives drives;
+  DesktopUser user;
+  QString prompt, pathEntry;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    auto* field = ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 10);
+    PasteOver(field,
+              "$p\x1a"
+              "X\r\nDEVICE=C:\\OS2\\EVIL.SYS");
+    prompt = field->text();
+    auto* combo = ControlWidget<QComboBox>(TurnToPage(frontEnd, "Paths"), 3);
+    ASSERT_NE(combo, nullptr);
+    PasteOver(combo->lineEdit(), "C:\\NEW\tPATH\n");
+    pathEntry = combo->lineEdit()->text();
+    Click(MainButton(frontEnd, 990));
+  });
+  EXPECT_EQ(prompt.toStdString(), "$pXDEVICE=C:\\OS2\\EVIL.SYS");
+  EXPECT_EQ(pathEntry.toStdString(), "C:\\NEWPATH");
+  // The script runner takes the same characters out of the same text.
+  RunResult script = RunScript(
+      drives.script, "page System\ntext 10 $p\x1aX\tDEVICE=C:\\OS2\\EVIL.SYS\nmain 990\n");
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("SET PROMPT=$pXDEVICE=C:\\OS2\\EVIL.SYS\r\n"),
+            std::string::npos);
   drives.ExpectSameFiles();
 }
 

@@ -183,7 +183,7 @@ TEST_F(SwapFilePageTest, OptimizeOnSeveralMemorySizes) {
       {"6 MB", "6M", "C:\\ 100", "C:\\ 10240"},
       {"5 MB", "5M", "C:\\ 100", "C:\\ 12288"},
       {"4 MB", "4M", "C:\\OS2\\SYSTEM 2048 4096", "C:\\OS2\\SYSTEM 2048 12288"},
-      {"blanks and tabs around the text go", "16M", "  C:\\OS2\\SYSTEM 2048 100\t",
+      {"blanks around the text go", "16M", "  C:\\OS2\\SYSTEM 2048 100  ",
        "C:\\OS2\\SYSTEM 2048 2048"},
       {"a last word without digits counts as 0", "16M", "C:\\OS2\\SYSTEM 2048 big",
        "C:\\OS2\\SYSTEM 2048 2048"},
