@@ -131,14 +131,17 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   }
   // A file that cannot be read to its end must not be replaced by what was read of it.
   if (in.error() != 0) return messages[kOpenFile];
+  // The tail from a Ctrl-Z on follows the last line as it stands, after an appended entry.
+  FailurePoint writing = kWriteTemp;
   if (action == Action::kReplaceOrAppend && !replaced) {
     if (!out.Flush()) return messages[kWriteTemp];
+    writing = kAppendEntry;
     // The entry goes on a line of its own, never onto a last line that has no line end.
-    if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true) || !out.Close())
+    if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true))
       return messages[kAppendEntry];
-    return "";
   }
-  return out.Close() ? "" : messages[kWriteTemp];
+  if (!in.CopyRest(out)) return messages[in.error() != 0 ? kOpenFile : writing];
+  return out.Close() ? "" : messages[writing];
 }
 
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
@@ -232,7 +235,7 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
   auto copy = [&](OutputFile& out) {
     for (std::string_view line; in.Next(line);)
       if (!WriteLine(out, line, in.ended())) return false;
-    return in.error() == 0;
+    return in.error() == 0 && in.CopyRest(out);
   };
   switch (ReplaceFile(*destinationHost, copy)) {
     case ReplaceResult::kReplaced:

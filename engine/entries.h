@@ -4,7 +4,7 @@
 // named by program paths (Drives()); a path on a drive that is not mapped cannot be opened.
 //
 // Files are read as text: a line ends at LF, a CR right before the LF belongs to the line end, a
-// lone CR is part of the line, and a Ctrl-Z ends the file. Lines may be of any length and hold
+// lone CR is part of the line, and a Ctrl-Z ends the lines. Lines may be of any length and hold
 // any byte; only one line is in memory at a time.
 #pragma once
 
@@ -43,7 +43,9 @@ using EngineResult = std::string;
 // then put it in place of `file` as a new file renamed over it, so that `file` is always the
 // whole old or the whole new version. Lines that the operation does not replace or drop are
 // copied unchanged; line ends are written as CR LF, and a last line without a line end keeps
-// having none unless an entry is appended after it.
+// having none unless an entry is appended after it. What follows the lines from a Ctrl-Z on is
+// the file's tail: no operation reads it, and every rewrite and copy keeps it byte for byte at
+// the end, after an appended entry.
 
 /// Drops every line that matches `key`.
 EngineResult DeleteEntry(std::string_view file, std::string_view temp, std::string_view key);

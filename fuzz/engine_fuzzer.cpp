@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the entry engine as a file, a key and a value, runs one lookup or
 // rewriting operation on them, and checks the result against a plain model of what it must do:
 // every line the operation does not replace or drop comes out unchanged, line ends become CR LF,
-// and nothing after a Ctrl-Z survives. A crash, a sanitizer report or a difference aborts.
+// and the tail from a Ctrl-Z on comes out byte for byte at the end. A crash, a sanitizer report
+// or a difference aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +76,12 @@ bool IsCacheLineToDelete(const std::string& line) {
 /// What a rewrite does in the model.
 enum class Kind { kDrop, kReplace, kReplaceOrAppend, kInsert, kCopy };
 
+/// The tail of a file: from its first Ctrl-Z to its end.
+std::string Tail(const std::string& content) {
+  std::size_t mark = content.find('\x1a');
+  return mark == std::string::npos ? "" : content.substr(mark);
+}
+
 /// The new version of `content` as the model makes it.
 std::string Rewritten(const std::string& content, Kind kind,
                       const std::function<bool(const std::string&)>& selects,
@@ -93,7 +101,7 @@ std::string Rewritten(const std::string& content, Kind kind,
   }
   if (kind == Kind::kReplaceOrAppend && !replaced)
     out += (lastEnded ? "" : "\r\n") + entry + "\r\n";
-  return out;
+  return out + Tail(content);
 }
 
 /// The first line for which `qualifies` holds.
@@ -145,7 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int operation = input.ConsumeIntegralInRange(0, 12);
   std::string key = input.ConsumeRandomLengthString(40);
   std::string value = input.ConsumeRandomLengthString(300);
+  // Half of the files get a Ctrl-Z at a chosen place, so that most tails follow some lines.
+  bool marked = input.ConsumeBool();
+  std::size_t mark = input.ConsumeIntegral<std::uint16_t>();
   std::string content = input.ConsumeRemainingBytesAsString();
+  if (marked) content.insert(std::min(mark, content.size()), "\x1a");
   const fs::path& drive = Drive();
   Write(drive / "CONFIG.SYS", content);
 

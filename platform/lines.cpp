@@ -32,20 +32,17 @@ bool LineReader::Next(std::string_view& line) {
   spill_.clear();
   bool spilled = false;
   ended_ = false;
-  while (position_ < size_ || Fill()) {
+  while (!tail_ && (position_ < size_ || Fill())) {
     const char* begin = buffer_.get() + position_;
     std::size_t left = linesEnd_ - position_;
     const char* newline = static_cast<const char*>(std::memchr(begin, '\n', left));
     if (!newline) {
-      // The line goes on in the next block, or ends the file: keep what the buffer holds of it.
+      // The line goes on in the next block, or ends the lines: keep what the buffer holds of it.
       spill_.append(begin, left);
       spilled = true;
       position_ = linesEnd_;
-      if (linesEnd_ == size_) continue;
-      // A Ctrl-Z: the file ends here.
-      finished_ = true;
-      size_ = position_;
-      break;
+      tail_ = linesEnd_ < size_;
+      continue;
     }
     position_ = static_cast<std::size_t>(newline - buffer_.get()) + 1;
     line = std::string_view(begin, static_cast<std::size_t>(newline - begin));

@@ -16,8 +16,9 @@ inline constexpr std::size_t kFileBlockSize = 64 * 1024;
 class OutputFile;
 
 /// A file read line by line. A line ends at LF; a CR right before the LF belongs to the line end,
-/// and a Ctrl-Z ends the file. Every other byte (a lone CR, NUL, bytes above 127) is part of the
-/// line, and a line may be of any length.
+/// and a Ctrl-Z ends the lines: from it to the end of the file is the file's tail, which no line
+/// holds and CopyRest copies as it stands. Every other byte (a lone CR, NUL, bytes above 127) is
+/// part of the line, and a line may be of any length.
 class LineReader {
  public:
   LineReader();
@@ -27,12 +28,12 @@ class LineReader {
 
   /// Opens the file; 0 or an errno value.
   int Open(const std::filesystem::path& path);
-  /// Reads the next line without its line end; false at the end of the file or on a read error.
+  /// Reads the next line without its line end; false at the end of the lines or on a read error.
   bool Next(std::string& line);
   /// As Next(std::string&), without a copy: `line` is valid until the next call.
   bool Next(std::string_view& line);
-  /// Writes the bytes not read yet to `out` as they stand, Ctrl-Z and all; false when reading or
-  /// writing failed.
+  /// Writes the bytes not read yet to `out` as they stand (after the last line: the tail, Ctrl-Z
+  /// and all); false when reading or writing failed.
   bool CopyRest(OutputFile& out);
   /// Whether the line last read had a line end (the last line of a file may have none).
   bool ended() const { return ended_; }
@@ -49,6 +50,7 @@ class LineReader {
   std::size_t size_ = 0;
   std::size_t linesEnd_ = 0;  ///< where the lines of the buffer end: its size or its Ctrl-Z
   bool finished_ = false;
+  bool tail_ = false;  ///< whether the lines ended at a Ctrl-Z
   bool ended_ = false;
   int error_ = 0;
 };

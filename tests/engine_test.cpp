@@ -54,7 +54,7 @@ TEST_F(EngineTest, LooksUpEntries) {
        [] { return GetEntryValue(kFile, "RMSIZE=").value; }, "640"},
       {"a key without delimiter", "PATHS=X\r\n", [] { return GetEntryValue(kFile, "PATH").value; },
        "S=X"},
-      {"Ctrl-Z ends the file",
+      {"nothing after a Ctrl-Z is read",
        "A=1\r\n\x1a"
        "FILES=3\r\n",
        [] { return GetEntryValue(kFile, "FILES=").value; }, ""},
@@ -145,10 +145,23 @@ TEST_F(EngineTest, RewritesEntries) {
       {"lone CRs stay in their line", "FILES=20\rBUFFERS=30\r",
        [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
        "FILES=20\rBUFFERS=30\r\r\nBREAK=ON\r\n"},
-      {"Ctrl-Z and all after it go",
+      {"the tail from a Ctrl-Z on stays as it stands, matching lines and all",
+       "A\nC=1\r\nB\x1a"
+       "C=2\n\x1a\r\n",
+       [] { return DeleteEntry(kFile, kTemp, "C="); },
        "A\r\nB\x1a"
-       "C\r\n",
-       [] { return DeleteEntry(kFile, kTemp, "X"); }, "A\r\nB"},
+       "C=2\n\x1a\r\n"},
+      {"an appended entry goes before the Ctrl-Z",
+       "A\r\n\x1a"
+       "B=1\n",
+       [] { return SetEntry(kFile, kTemp, "B=", "2"); },
+       "A\r\nB=2\r\n\x1a"
+       "B=1\n"},
+      {"an appended entry after a last line that a Ctrl-Z ends", "A\x1a",
+       [] { return SetEntry(kFile, kTemp, "B=", "2"); }, "A\r\nB=2\r\n\x1a"},
+      {"insert keeps a long tail", "A\n\x1a" + std::string(200000, 't'),
+       [] { return InsertEntry(kFile, kTemp, "X=", "1"); },
+       "X=1\r\nA\r\n\x1a" + std::string(200000, 't')},
       {"long lines are copied whole", longLine + "\r\nA\r\n",
        [] { return DeleteEntry(kFile, kTemp, "A"); }, longLine + "\r\n"},
       {"a long line matches by its first characters", longLine + "\r\n",
@@ -221,11 +234,11 @@ TEST_F(EngineTest, CopiesFileLines) {
   folder_.Write("AUTOEXEC.SAV", "old backup\r\n");
   folder_.Write("AUTOEXEC.BAT", "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
   EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.SAV"), "");
-  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX");
+  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX\x1aY");
   EXPECT_EQ(CopyFileLines("C:\\MISSING", "C:\\AUTOEXEC.SAV"), "Error");
   EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "D:\\AUTOEXEC.SAV"),
             "Error opening temp file for writing.");
-  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX");
+  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX\x1aY");
 }
 
 TEST_F(EngineTest, CopyFailuresLeaveTheDestinationUnchanged) {

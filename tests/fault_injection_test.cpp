@@ -297,6 +297,9 @@ const std::string kSmallFile =
     "IFS=C:\\OS2\\HPFS.IFS /CACHE:512\r\nFILES=20\r\nSET DELDIR=C:\\DELETE,512;\r\n"
     "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\nREM last line\r\n";
 
+/// A small file with a tail after a Ctrl-Z, which every rewrite and copy keeps.
+const std::string kFileWithTail = kSmallFile + "\x1a" + "FILES=99\r\n";
+
 /// Lines enough for several reads and writes of the file layer's buffers, and a long line.
 std::string LargeFile() {
   std::string content = kSmallFile;
@@ -311,7 +314,7 @@ class RewriteFaultTest : public FaultInjectionTest,
 TEST_P(RewriteFaultTest, FailingAtEveryCall) {
   const Operation& operation = GetParam();
   Tally tally;
-  for (const std::string& content : {kSmallFile, LargeFile()}) {
+  for (const std::string& content : {kSmallFile, kFileWithTail, LargeFile()}) {
     Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
             folder_.path() / "CONFIG.SYS", operation.appends};
     tally.Add(Sweep(
@@ -322,7 +325,7 @@ TEST_P(RewriteFaultTest, FailingAtEveryCall) {
         },
         operation.run, operation.messages));
   }
-  std::cout << operation.name << ": 2 files, " << std::size(kErrors) << " errors: " << tally.Text()
+  std::cout << operation.name << ": 3 files, " << std::size(kErrors) << " errors: " << tally.Text()
             << "\n";
 }
 
@@ -337,7 +340,7 @@ TEST_F(FaultInjectionTest, BackupCopyFailingAtEveryCall) {
   const std::vector<std::string> messages = {"Error", "Error opening temp file for writing.",
                                              "Error writing line to file."};
   Tally tally;
-  for (const std::string& content : {kSmallFile, LargeFile()}) {
+  for (const std::string& content : {kSmallFile, kFileWithTail, LargeFile()}) {
     Job job{folder_.path() / "CONFIG.SYS", {}, folder_.path() / "CONFIG.SAV"};
     tally.Add(Sweep(
         "CopyFileLines of " + std::to_string(content.size()) + " bytes", job,
@@ -347,7 +350,7 @@ TEST_F(FaultInjectionTest, BackupCopyFailingAtEveryCall) {
         },
         [] { return CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, messages));
   }
-  std::cout << "backup copy: 2 files, " << std::size(kErrors) << " errors: " << tally.Text()
+  std::cout << "backup copy: 3 files, " << std::size(kErrors) << " errors: " << tally.Text()
             << "\n";
 }
 

@@ -39,7 +39,7 @@ TEST(LineReaderTest, SplitsLines) {
       {"empty lines", "\r\n\n", {{"", true}, {"", true}}},
       {"a lone CR stays", "A\rB\r\nC\r", {{"A\rB", true}, {"C\r", false}}},
       {"one CR of two", "A\r\r\n", {{"A\r", true}}},
-      {"Ctrl-Z ends the file", "A\r\nB\x1a\r\nC\r\n", {{"A", true}, {"B", false}}},
+      {"Ctrl-Z ends the lines", "A\r\nB\x1a\r\nC\r\n", {{"A", true}, {"B", false}}},
       {"Ctrl-Z at a line start", "A\n\x1a", {{"A", true}}},
       {"Ctrl-Z past the first block read",
        std::string(kFileBlockSize + 10, 'x') + "\r\nB\x1a\nC\n",
@@ -61,6 +61,23 @@ TEST(LineReaderTest, ReadsLinesLongerThanItsBuffer) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].first, cr);
   EXPECT_EQ(lines[1].first, longLine);
+}
+
+TEST(LineReaderTest, CopiesTheTailFromTheCtrlZOn) {
+  testing::TempFolder folder;
+  std::string tail = "\x1a\r\nC\n" + std::string(2 * kFileBlockSize, 't') + "\x1a";
+  LineReader reader;
+  ASSERT_EQ(reader.Open(folder.Write("lines", "A\r\nB" + tail)), 0);
+  std::string line;
+  EXPECT_TRUE(reader.Next(line));
+  EXPECT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "B");
+  EXPECT_FALSE(reader.Next(line));
+  OutputFile out;
+  ASSERT_EQ(out.Open(folder.path() / "tail"), 0);
+  EXPECT_TRUE(reader.CopyRest(out));
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(folder.Read("tail"), tail);
 }
 
 TEST(LineReaderTest, ReadErrorEndsTheFileAndIsReported) {
