@@ -42,11 +42,13 @@ void RestoreSnapshot(HWND page, const ControlSnapshot& snapshot) {
   }
 }
 
-bool ControlsChanged(HWND page, const ControlSnapshot& loaded, std::span<const int> ids) {
-  return std::any_of(ids.begin(), ids.end(), [&](int id) {
-    const ControlState* state = Find(loaded, id);
-    return state == nullptr || *state != StateOf(page, id);
-  });
+std::string ShownState(HWND page, std::span<const int> ids) {
+  std::string shown;
+  // Each text goes with its length, so that no two states read the same.
+  for (const ControlState& state : TakeSnapshot(page, ids))
+    shown += std::to_string(state.check) + ' ' + std::to_string(state.text.size()) + ':' +
+             state.text + ';';
+  return shown;
 }
 
 std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, std::size_t width) {

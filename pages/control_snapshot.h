@@ -1,5 +1,5 @@
 // The texts and check states of a page's controls, kept so that a page can put them back (its
-// Undo) or tell which of its statements the user changed since Load.
+// Undo) or tell what the user typed since Load.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +25,9 @@ using ControlSnapshot = std::vector<ControlState>;
 ControlSnapshot TakeSnapshot(HWND page, std::span<const int> ids);
 /// Puts every control of `snapshot` back into the state it holds, texts whole.
 void RestoreSnapshot(HWND page, const ControlSnapshot& snapshot);
-/// Whether any of the controls `ids` differs from its state in `loaded`.
-bool ControlsChanged(HWND page, const ControlSnapshot& loaded, std::span<const int> ids);
+/// The state of the controls `ids` of `page` as one text, to tell whether a statement that the
+/// controls show together is shown as Load showed it.
+std::string ShownState(HWND page, std::span<const int> ids);
 /// The text of entry field `id` for a Save: whole while it is still the text that `loaded` holds
 /// for it, so that a value read from the file is written back unchanged; cut to `width`
 /// characters once the user has typed into it.

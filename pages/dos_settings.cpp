@@ -102,6 +102,8 @@ MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string path = GetEntryArgs(AutoexecPath, kPathLookupKey);
   FillPathList(page, kPathList, path);
   if (path.empty()) WinSetDlgItemText(page, kPathList, kNoPath);
+  Statements.Remember(AutoexecPath, kPathKey, GetEntryValue(AutoexecPath, kPathKey).matched,
+                      PathListShown(page, kPathList));
 
   // SET PROMPT= wins over PROMPT; either counts as the prompt the file holds.
   std::string prompt = GetEntryArgs(AutoexecPath, kPromptLookupKey);
@@ -149,12 +151,6 @@ bool WriteStatement(HWND page, const StartupFile& file, std::string_view key,
   return Succeeded(page, Statements.Write(file.path, file.temp, key, shown, value));
 }
 
-/// Whether the path list differs from the PATH statement of AUTOEXEC.BAT, so that Save writes it.
-bool PathChanged(HWND page) {
-  return !GetEntryValue(AutoexecPath, kPathKey).matched ||
-         !PathListHolds(page, kPathList, GetEntryArgs(AutoexecPath, kPathLookupKey));
-}
-
 bool SaveUndelete(HWND page) {
   const std::string_view shown = CheckShown(page, kUndeleteBox);
   if (!Checked(page, kUndeleteBox))
@@ -182,9 +178,11 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
     return 0;
   }
   const std::string path = JoinPathList(page, kPathList);
-  const bool pathChanged = PathChanged(page);
+  const std::string pathShown = PathListShown(page, kPathList);
   // A path that does not fit its line refuses the whole page before anything is written.
-  if (pathChanged && !PathStatementFits(page, kPathKey, path, "AUTOEXEC.BAT")) return 0;
+  if (Statements.NeedsWrite(AutoexecPath, kPathKey, pathShown) &&
+      !PathStatementFits(page, kPathKey, path, "AUTOEXEC.BAT"))
+    return 0;
 
   const std::string prompt = WinQueryDlgItemText(page, kPromptField);
   const std::string ramSize = WinQueryDlgItemText(page, kRamSizeField);
@@ -193,7 +191,7 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
   const std::optional<std::string_view> dosKey =
       Checked(page, kDosKeyBox) ? std::optional<std::string_view>("") : std::nullopt;
   if (!WriteStatement(page, kConfigSys, kFilesKey, files, files) ||
-      (pathChanged && !Succeeded(page, SetEntry(AutoexecPath, AutoexecTempPath, kPathKey, path))) ||
+      !WriteStatement(page, kAutoexec, kPathKey, pathShown, path) ||
       !WriteStatement(page, kAutoexec, kPromptKey, prompt, prompt) ||
       !WriteStatement(page, kConfigSys, kRamSizeKey, ramSize, ramSize) ||
       !WriteStatement(page, kConfigSys, kBreakKey, breakValue, breakValue) ||

@@ -1,6 +1,6 @@
 // The FAT Cache page edits DISKCACHE=SIZE[,LW][,THRESHOLD][,AC:DRIVES]. Load shows every item
-// whole; Save rewrites the statement only when the user changed the page since Load, so that a
-// Save without changes leaves the line exactly as it stands.
+// whole; Save checks the fields every time, and rewrites the statement only when the user changed
+// the page since Load, so that a Save without changes leaves the line exactly as it stands.
 #include "pages/fat_cache.h"
 
 #include <array>
@@ -14,6 +14,7 @@
 #include "framework/text.h"
 #include "pages/cache_proposal.h"
 #include "pages/control_snapshot.h"
+#include "pages/loaded_statements.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -23,22 +24,26 @@ using namespace ids::fat_cache;
 
 /// The controls that the Enabled check box switches on and off.
 constexpr std::array kCacheControls = {kSizeField, kThresholdField, kAutocheckField, kLazyWriteBox};
-/// Every control that the statement is made of.
-constexpr std::array kStatementControls = {kEnabledBox, kSizeField, kThresholdField,
-                                           kAutocheckField, kLazyWriteBox};
-constexpr std::array kSwitch = {kEnabledBox};
 
 constexpr std::string_view kKey = "DISKCACHE=";
 /// The widths to which Save cuts what the user typed.
 constexpr std::size_t kSizeWidth = 5, kThresholdWidth = 5, kAutocheckWidth = 26;
 
-/// The controls as the last Load set them.
+/// The statement as Load showed it, so that Save leaves it alone while the user did not change it.
+LoadedStatements Statements;
+/// The fields as the last Load set them, so that Save cuts only what the user typed.
 ControlSnapshot Loaded;
 /// What the last optimize action replaced, for Undo.
 ControlSnapshot UndoSnapshot;
 
 void EnableCacheControls(HWND page, bool enable) {
   for (int id : kCacheControls) WinEnableControl(page, id, enable);
+}
+
+/// How the page shows the statement: switched off, or the state of its controls.
+std::string Shown(HWND page) {
+  if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) return "off";
+  return ShownState(page, kCacheControls);
 }
 
 /// Shows the items of a DISKCACHE= value. LW may stand anywhere; the threshold is the item after
@@ -65,24 +70,25 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   WinCheckButton(page, kLazyWriteBox, 0);
   WinCheckButton(page, kEnabledBox, 0);
   EnableCacheControls(page, true);
-  std::string value = GetEntryValue(ConfigSysPath, kKey).value;
-  if (value.empty())
+  const EntryValue entry = GetEntryValue(ConfigSysPath, kKey);
+  if (entry.value.empty())
     EnableCacheControls(page, false);
   else
-    ShowValue(page, value);
-  Loaded = TakeSnapshot(page, kStatementControls);
+    ShowValue(page, entry.value);
+  Loaded = TakeSnapshot(page, kCacheControls);
+  Statements.Remember(ConfigSysPath, kKey, entry.matched, Shown(page));
   return 0;
 }
 
+/// The fields are checked on every Save; the statement is written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  const bool edited = Statements.Edited(ConfigSysPath, kKey, Shown(page));
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
-    if (ControlsChanged(page, Loaded, kSwitch) &&
-        !DeleteEntry(ConfigSysPath, ConfigTempPath, kKey).empty())
+    if (edited && !DeleteEntry(ConfigSysPath, ConfigTempPath, kKey).empty())
       ShowError(page, "Error deleting the FAT cache settings from CONFIG.SYS file.");
     return 0;
   }
-  if (!ControlsChanged(page, Loaded, kStatementControls)) return 0;
   std::string size = FieldTextForSave(page, kSizeField, Loaded, kSizeWidth);
   std::string threshold = FieldTextForSave(page, kThresholdField, Loaded, kThresholdWidth);
   std::string autocheck = FieldTextForSave(page, kAutocheckField, Loaded, kAutocheckWidth);
@@ -90,6 +96,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     ShowError(page, "FAT Cache Size field cannot be blank.");
     return 0;
   }
+  if (!edited) return 0;
   std::string value = size;
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) != 0) value += ",LW";
   if (TextToInt(threshold) != 0) value += "," + threshold;

@@ -1,11 +1,13 @@
 // The HPFS Cache page edits two statements:
 //   IFS=FILE [/CACHE:SIZE] [/CRECL:RECORD] [/AUTOCHECK:DRIVES]
 //   RUN=PROGRAM /MAXAGE:MS /DISKIDLE:MS /BUFFERIDLE:MS [/LAZY:OFF]
-// Load shows every option whole; Save rewrites a statement only when the user changed one of its
-// controls since Load, so that a Save without changes leaves both lines exactly as they stand.
+// Load shows every option whole; Save checks the fields every time, and rewrites a statement only
+// when the user changed one of its controls since Load, so that a Save without changes leaves both
+// lines exactly as they stand.
 #include "pages/hpfs_cache.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "framework/text.h"
 #include "pages/cache_proposal.h"
 #include "pages/control_snapshot.h"
+#include "pages/loaded_statements.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -32,19 +35,18 @@ constexpr std::array kFields = {kIfsFileField,    kCacheProgramField, kCacheSize
 constexpr std::array kCacheControls = {kIfsFileField,    kCacheProgramField, kCacheSizeField,
                                        kRecordSizeField, kAutocheckField,    kMaxAgeField,
                                        kDiskIdleField,   kBufferIdleField,   kLazyWriteBox};
-/// Every control that Save reads.
-constexpr std::array kPageControls = {
-    kEnabledBox,     kIfsFileField, kCacheProgramField, kCacheSizeField,  kRecordSizeField,
-    kAutocheckField, kMaxAgeField,  kDiskIdleField,     kBufferIdleField, kLazyWriteBox};
 /// The controls that Load disables when there is no HPFS statement.
 constexpr std::array kIfsControls = {kIfsFileField, kCacheSizeField, kRecordSizeField,
                                      kAutocheckField, kLazyWriteBox};
-/// The controls that each statement is made of.
-constexpr std::array kIfsStatementControls = {kEnabledBox, kIfsFileField, kCacheSizeField,
-                                              kRecordSizeField, kAutocheckField};
-constexpr std::array kRunStatementControls = {kEnabledBox,    kCacheProgramField, kMaxAgeField,
-                                              kDiskIdleField, kBufferIdleField,   kLazyWriteBox};
-constexpr std::array kSwitch = {kEnabledBox};
+/// The two statements, and the controls that show each of them while the cache is enabled. The
+/// HPFS statement is the IFS= line of the HPFS driver, the cache statement the RUN= line of the
+/// cache program.
+constexpr std::string_view kIfsKey = "IFS=";
+constexpr std::string_view kRunKey = "RUN=";
+constexpr std::array kIfsStatementControls = {kIfsFileField, kCacheSizeField, kRecordSizeField,
+                                              kAutocheckField};
+constexpr std::array kRunStatementControls = {kCacheProgramField, kMaxAgeField, kDiskIdleField,
+                                              kBufferIdleField, kLazyWriteBox};
 
 /// The longest file name the user can type into the IFS file and cache program fields.
 constexpr std::size_t kFileNameLimit = 144;
@@ -79,13 +81,21 @@ constexpr RunOption kRunOptions[] = {
 constexpr std::size_t kRunOptionWidth = 183;
 constexpr const char* kDefaultCacheProgram = "\\OS2\\CACHE.EXE";
 
-/// The controls as the last Load set them.
+/// The statements as Load showed them, so that Save leaves alone those the user did not change.
+LoadedStatements Statements;
+/// The fields as the last Load set them, so that Save cuts only what the user typed.
 ControlSnapshot Loaded;
 /// What the last optimize action replaced, for Undo.
 ControlSnapshot UndoSnapshot;
 
 void EnableControls(HWND page, std::span<const int> ids, bool enable) {
   for (int id : ids) WinEnableControl(page, id, enable);
+}
+
+/// How the page shows a statement: switched off, or the state of the controls that show it.
+std::string Shown(HWND page, std::span<const int> statementControls) {
+  if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) return "off";
+  return ShownState(page, statementControls);
 }
 
 /// The first word of a statement value: its program or driver file.
@@ -141,16 +151,20 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   WinCheckButton(page, kLazyWriteBox, 0);
   WinCheckButton(page, kEnabledBox, 0);
   EnableControls(page, kCacheControls, true);
-  std::string ifs = GetHpfsIfsValue(ConfigSysPath);
+  const std::string ifs = GetHpfsIfsValue(ConfigSysPath);
+  std::string run;
   if (ifs.empty()) {
     // Without an HPFS statement the cache statement is not read.
     EnableControls(page, kIfsControls, false);
   } else {
     ShowIfsValue(page, ifs);
-    ShowRunValue(page, GetCacheRunValue(ConfigSysPath));
+    run = GetCacheRunValue(ConfigSysPath);
+    ShowRunValue(page, run);
     WinCheckButton(page, kEnabledBox, 1);
   }
-  Loaded = TakeSnapshot(page, kPageControls);
+  Loaded = TakeSnapshot(page, kFields);
+  Statements.Remember(ConfigSysPath, kIfsKey, !ifs.empty(), Shown(page, kIfsStatementControls));
+  Statements.Remember(ConfigSysPath, kRunKey, !run.empty(), Shown(page, kRunStatementControls));
   return 0;
 }
 
@@ -160,8 +174,9 @@ bool RecordSizeAllowed(const std::string& text) {
   return size >= 2 && size <= 64;
 }
 
-/// Writes the IFS statement; false when Save has to end.
-bool SaveIfsStatement(HWND page, const std::string& ifsFile) {
+/// The value of the IFS statement from the fields; none when the record size is refused, which
+/// shows why.
+std::optional<std::string> IfsValue(HWND page, const std::string& ifsFile) {
   std::string value = ifsFile;
   for (const IfsOption& option : kIfsOptions) {
     std::string text = FieldTextForSave(page, option.field, Loaded, option.width);
@@ -169,10 +184,15 @@ bool SaveIfsStatement(HWND page, const std::string& ifsFile) {
     if (option.field == kRecordSizeField && !RecordSizeAllowed(text)) {
       ShowError(page, "Record Length must be between 2 and 64.");
       WinSetFocus(WinWindowFromID(page, kRecordSizeField));
-      return false;
+      return std::nullopt;
     }
     value += std::string(" /") + option.key + text;
   }
+  return value;
+}
+
+/// Writes the IFS statement; false when Save has to end.
+bool SaveIfsStatement(HWND page, const std::string& value) {
   EngineResult result = GetHpfsIfsValue(ConfigSysPath).empty()
                             ? InsertHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value)
                             : SetHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value);
@@ -191,30 +211,34 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
     ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
 }
 
+/// The fields are checked on every Save; a statement is written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  const bool ifsEdited =
+      Statements.Edited(ConfigSysPath, kIfsKey, Shown(page, kIfsStatementControls));
+  const bool runEdited =
+      Statements.Edited(ConfigSysPath, kRunKey, Shown(page, kRunStatementControls));
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
-    if (!ControlsChanged(page, Loaded, kSwitch)) return 0;
+    if (!ifsEdited) return 0;
     if (!DeleteHpfsIfsEntry(ConfigSysPath, ConfigTempPath).empty())
       ShowError(page, "Error deleting the HPFS settings from CONFIG.SYS file.");
     else if (!DeleteCacheRunEntry(ConfigSysPath, ConfigTempPath).empty())
       ShowError(page, "Error deleting the LazyWrite settings from CONFIG.SYS file.");
     return 0;
   }
-  bool ifsChanged = ControlsChanged(page, Loaded, kIfsStatementControls);
-  bool runChanged = ControlsChanged(page, Loaded, kRunStatementControls);
   std::string ifsFile = FieldTextForSave(page, kIfsFileField, Loaded, kIfsFileWidth);
   std::string cacheProgram = FieldTextForSave(page, kCacheProgramField, Loaded, kCacheProgramWidth);
-  if (ifsChanged && ifsFile.empty()) {
+  if (ifsFile.empty()) {
     ShowError(page, "IFS File field cannot be blank.");
     return 0;
   }
-  if (runChanged && cacheProgram.empty()) {
+  if (cacheProgram.empty()) {
     ShowError(page, "Cache file field cannot be blank.");
     return 0;
   }
-  if (ifsChanged && !SaveIfsStatement(page, ifsFile)) return 0;
-  if (runChanged) SaveRunStatement(page, cacheProgram);
+  const std::optional<std::string> ifsValue = IfsValue(page, ifsFile);
+  if (!ifsValue || (ifsEdited && !SaveIfsStatement(page, *ifsValue))) return 0;
+  if (runEdited) SaveRunStatement(page, cacheProgram);
   return 0;
 }
 

@@ -1,11 +1,11 @@
 #include "pages/loaded_statements.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace mw {
 
-LoadedStatements::Statement* LoadedStatements::Find(std::string_view file, std::string_view key) {
+const LoadedStatements::Statement* LoadedStatements::AtLoad(std::string_view file,
+                                                            std::string_view key) const {
   auto found = std::find_if(statements_.begin(), statements_.end(), [&](const Statement& known) {
     return known.file == file && known.key == key;
   });
@@ -14,18 +14,27 @@ LoadedStatements::Statement* LoadedStatements::Find(std::string_view file, std::
 
 void LoadedStatements::Remember(std::string_view file, std::string_view key, bool inFile,
                                 std::string_view shown) {
-  Statement statement = {std::string(file), std::string(key), inFile, std::string(shown)};
-  if (Statement* known = Find(file, key))
-    *known = std::move(statement);
-  else
-    statements_.push_back(std::move(statement));
+  std::erase_if(statements_,
+                [&](const Statement& known) { return known.file == file && known.key == key; });
+  statements_.push_back({std::string(file), std::string(key), inFile, std::string(shown)});
+}
+
+bool LoadedStatements::Edited(std::string_view file, std::string_view key,
+                              std::string_view shown) const {
+  const Statement* known = AtLoad(file, key);
+  return known == nullptr || known->shown != shown;
+}
+
+bool LoadedStatements::NeedsWrite(std::string_view file, std::string_view key,
+                                  std::string_view shown) const {
+  const Statement* known = AtLoad(file, key);
+  return known == nullptr || !known->inFile || known->shown != shown;
 }
 
 EngineResult LoadedStatements::Write(std::string_view file, std::string_view temp,
                                      std::string_view key, std::string_view shown,
                                      std::optional<std::string_view> value) {
-  const Statement* known = Find(file, key);
-  if (known != nullptr && known->inFile && known->shown == shown) return {};
+  if (!NeedsWrite(file, key, shown)) return {};
   EngineResult result = value ? SetEntry(file, temp, key, *value) : DeleteEntry(file, temp, key);
   if (result.empty()) Remember(file, key, value.has_value(), shown);
   return result;

@@ -1,7 +1,8 @@
-// What each statement of a page held when the page last read or wrote it, so that Save rewrites
-// only the statements that the user changed. A rewrite puts the key in upper case and gives every
-// matching line the new value; a statement the page did not change therefore stays exactly as
-// the file holds it, value, spelling and all.
+// What Load showed of each statement of a page, so that Save writes only the statements that the
+// user edited: every page tells whether a statement is edited the same way, by comparing what it
+// shows now with what it showed at Load, never with the file as it is at Save. A rewrite puts the
+// key in upper case and gives every matching line the new value; a statement the user did not edit
+// therefore stays exactly as the file holds it, value, spelling and all, whoever wrote it.
 #pragma once
 
 #include <optional>
@@ -16,22 +17,31 @@ namespace mw {
 /// The statements of one page, each as the page showed it when it last read or wrote it.
 class LoadedStatements {
  public:
+  /// One statement as Load found and showed it.
+  struct Statement {
+    std::string file;
+    std::string key;
+    bool inFile;        ///< a line of the file held the statement
+    std::string shown;  ///< how the page showed it: a text that stands for its controls' states
+  };
+
   /// Load: the page shows statement `key` of `file` as `shown`; `inFile` tells whether a line of
   /// the file holds the statement.
   void Remember(std::string_view file, std::string_view key, bool inFile, std::string_view shown);
-  /// Save: writes key + `value` (or removes the statement when there is no value) unless the file
-  /// holds the statement and the page still shows it as it was loaded. Empty when written or left.
+  /// The statement as the last Load or write left it; null when the page never showed it.
+  const Statement* AtLoad(std::string_view file, std::string_view key) const;
+  /// Whether the user edited the statement: the page shows it as `shown`, which is not how it
+  /// showed it at Load.
+  bool Edited(std::string_view file, std::string_view key, std::string_view shown) const;
+  /// Whether Save writes the statement: the user edited it, or no line held it at Load (the
+  /// page's value is then added).
+  bool NeedsWrite(std::string_view file, std::string_view key, std::string_view shown) const;
+  /// Save: writes key + `value` (or removes the statement when there is no value) when
+  /// NeedsWrite. Empty when written or left.
   EngineResult Write(std::string_view file, std::string_view temp, std::string_view key,
                      std::string_view shown, std::optional<std::string_view> value);
 
  private:
-  struct Statement {
-    std::string file;
-    std::string key;
-    bool inFile;
-    std::string shown;
-  };
-  Statement* Find(std::string_view file, std::string_view key);
   std::vector<Statement> statements_;
 };
 

@@ -61,8 +61,10 @@ std::string JoinPathList(HWND page, int list) {
   return joined;
 }
 
-bool PathListHolds(HWND page, int list, std::string_view value) {
-  return PathListItems(WinWindowFromID(page, list)) == SplitPathValue(value);
+std::string PathListShown(HWND page, int list) {
+  std::string shown;
+  for (const std::string& item : PathListItems(WinWindowFromID(page, list))) shown += item + ";";
+  return shown;
 }
 
 bool PathStatementFits(HWND page, std::string_view key, std::string_view value,

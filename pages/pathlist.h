@@ -22,9 +22,9 @@ inline constexpr std::size_t kMaxLineLength = 255;
 void FillPathList(HWND page, int list, std::string_view value);
 /// The value to write back: every non-empty item followed by ';', or the empty text.
 std::string JoinPathList(HWND page, int list);
-/// Whether the items of the list are exactly those that FillPathList makes of `value`: the list
-/// still shows the statement as the file holds it.
-bool PathListHolds(HWND page, int list, std::string_view value);
+/// The items of the list as one text, each followed by ';' (no item holds one), to tell whether
+/// the list still shows what Load showed.
+std::string PathListShown(HWND page, int list);
 /// Whether `key` + `value` fits one line of `fileName`; otherwise an error box names the
 /// statement and says that nothing of the page was saved.
 bool PathStatementFits(HWND page, std::string_view key, std::string_view value,

@@ -1,9 +1,8 @@
 // The Paths page shows each search path of CONFIG.SYS as a path list. Save refuses a path without
-// any element, and rewrites only the statements whose list the user changed, so that a path left
-// alone keeps its spelling in the file.
+// any element, and rewrites only the statements whose list the user changed since Load, so that a
+// path left alone keeps its spelling in the file, and what another program wrote into it since.
 #include "pages/paths.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "pages/loaded_statements.h"
 #include "pages/pathlist.h"
 #include "resources/ids.h"
 
@@ -38,38 +38,34 @@ constexpr PathStatement kStatements[] = {
     {kDataPathList, "SET DPATH=", "DPATH setting cannot be blank. Press the Help button", ""},
 };
 
+/// The statements as Load found them, so that Save leaves alone those the user did not change.
+LoadedStatements Statements;
+
 MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
   for (const PathStatement& statement : kStatements) {
     WinSetTextLimit(page, statement.list, kEntryPartLimit);
-    FillPathList(page, statement.list, GetEntryValue(ConfigSysPath, statement.key).value);
+    const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
+    FillPathList(page, statement.list, entry.value);
+    Statements.Remember(ConfigSysPath, statement.key, entry.matched,
+                        PathListShown(page, statement.list));
   }
   return 0;
 }
 
-/// Whether the list still shows the statement as CONFIG.SYS holds it, so that Save leaves it.
-bool Unchanged(HWND page, const PathStatement& statement) {
-  const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
-  return entry.matched && PathListHolds(page, statement.list, entry.value);
-}
-
 MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
-  std::array<bool, std::size(kStatements)> unchanged{};
   // A path that does not fit its line refuses the whole page before anything is written.
-  for (std::size_t i = 0; i < std::size(kStatements); ++i) {
-    unchanged[i] = Unchanged(page, kStatements[i]);
-    if (!unchanged[i] && !PathStatementFits(page, kStatements[i].key,
-                                            JoinPathList(page, kStatements[i].list), "CONFIG.SYS"))
+  for (const PathStatement& statement : kStatements)
+    if (Statements.NeedsWrite(ConfigSysPath, statement.key, PathListShown(page, statement.list)) &&
+        !PathStatementFits(page, statement.key, JoinPathList(page, statement.list), "CONFIG.SYS"))
       return 0;
-  }
-  for (std::size_t i = 0; i < std::size(kStatements); ++i) {
-    const PathStatement& statement = kStatements[i];
+  for (const PathStatement& statement : kStatements) {
     const std::string value = JoinPathList(page, statement.list);
     if (value.empty()) {
       ShowError(page, statement.blankMessage);
       return 0;
     }
-    if (unchanged[i]) continue;
-    const EngineResult result = SetEntry(ConfigSysPath, ConfigTempPath, statement.key, value);
+    const EngineResult result = Statements.Write(ConfigSysPath, ConfigTempPath, statement.key,
+                                                 PathListShown(page, statement.list), value);
     if (!result.empty()) {
       ShowError(page, statement.writeError.empty() ? result : statement.writeError);
       return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/dos_settings.h"
 #include "tests/page_testing.h"
 #include "tests/pathlist_testing.h"
 
@@ -215,6 +216,20 @@ TEST_F(DosSettingsPageTest, SaveWritesEachStatementTheUserChanged) {
     EXPECT_EQ(Config(), c.config) << c.what;
     EXPECT_EQ(Autoexec(), c.autoexec) << c.what;
   }
+}
+
+TEST_F(DosSettingsPageTest, WhatAnotherProgramWroteIntoThePathStaysWhenTheUserLeftIt) {
+  const std::string outside =
+      "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\OS2;C:\\TOOLS;C:\\\r\nREM SET "
+      "DELDIR=C:\\DELETE,1024;\r\n";
+  testing::OutsideChange = [&] { drive_.Write("AUTOEXEC.BAT", outside); };
+  ProgramWindows windows = testing::OnlyPage(kDosSettingsPage);
+  windows.pages[kDosSettingsPage].proc = testing::SaveAfterOutsideChange<wpDOSSettingsPage>;
+  RunResult result = RunScript(drive_, "page DOS Settings\ntext 9 30\nmain 990\n", {}, windows);
+  testing::OutsideChange = nullptr;
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), "FILES=30\r\nRMSIZE=640\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n");
+  EXPECT_EQ(Autoexec(), outside);
 }
 
 TEST_F(DosSettingsPageTest, SaveOfEmptyFilesAddsTheStatementsAtTheEnd) {

@@ -162,15 +162,13 @@ TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
       {"small letters", ConfigWith({"ifs=c:\\os2\\hpfs.ifs /cache:64", "run=c:\\os2\\cache.exe"}),
        ""},
       {"no cache statement is added", ConfigWith({kIfs}), ""},
-      {"a record size the page would refuse", ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun}),
-       ""},
       {"no HPFS statement, the cache statement stays", ConfigWith({kRun}), ""},
       {"changed and changed back", ConfigWith({kIfs, kRun}),
        "text 5 64\nclick 3\ntext 10 1\ntext 5 512\nclick 3\ntext 10 5000\n"},
       {"switched off and on again", ConfigWith({kIfs, kRun}), "click 4\nclick 4\n"},
       {"switched on and off again", ConfigWith({kRun}), "click 4\ntext 9 C:\\HPFS.IFS\nclick 4\n"},
       {"optimized and undone",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234567 /CRECL:123456 /AUTOCHECK:"
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234567 /CRECL:00000064 /AUTOCHECK:"
                    "CDEFGHIJKLMNOPQRSTUVWXYZCDEFGHIJKLMNOPQRSTUVWXYZ",
                    "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:12345678901 /LAZY:OFF"}),
        "main 996\nclick 980\n"},
@@ -179,6 +177,38 @@ TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
     RunResult result = Run(c.config, c.script + "main 990\n");
     EXPECT_EQ(result.status, 0) << c.name << result.errors;
     EXPECT_EQ(result.output, "") << c.name;
+    EXPECT_EQ(Config(), c.config) << c.name;
+  }
+}
+
+TEST_F(HpfsCachePageTest, TheFieldsAreCheckedOnEverySave) {
+  // Also those that Load filled from the file: the first refusal ends Save, nothing is written.
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string script;  // before Save
+    std::string box;
+  };
+  const Case cases[] = {
+      {"a record size read from the file, the cache statement changed",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:1", kRun}), "text 10 6000\n",
+       "Record Length must be between 2 and 64."},
+      {"a record size read from the file, nothing changed",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun}), "",
+       "Record Length must be between 2 and 64."},
+      {"a cache program that loads empty, the HPFS statement changed",
+       ConfigWith({kIfs, "RUN= C:\\OS2\\CACHE.EXE /MAXAGE:5000"}), "text 5 256\n",
+       "Cache file field cannot be blank."},
+      {"the IFS file comes before the cache program", ConfigWith({kIfs, kRun}),
+       "text 9 \ntext 13 \n", "IFS File field cannot be blank."},
+      {"the cache program comes before the record size",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun}), "text 13 \n",
+       "Cache file field cannot be blank."},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.config, c.script + "main 990\n");
+    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.output, "box\tError\t" + c.box + "\tok\n") << c.name;
     EXPECT_EQ(Config(), c.config) << c.name;
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/testing.h"
@@ -27,6 +28,15 @@ inline ProgramWindows OnlyPage(PageIndex page) {
   for (std::size_t other = 0; other < kPageCount; ++other)
     if (other != page) windows.pages[other].proc = nullptr;
   return windows;
+}
+
+/// What another program does to the files just before a page's Save reaches it.
+inline std::function<void()> OutsideChange;
+/// Page procedure `Proc`, with OutsideChange run before each Save that the page receives.
+template <WindowProc Proc>
+MRESULT SaveAfterOutsideChange(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  if (message == WM_COMMAND && SHORT1FROMMP(mp1) == kSaveCommand && OutsideChange) OutsideChange();
+  return Proc(window, message, mp1, mp2);
 }
 
 /// The Restart question answered Yes, as the event output shows it.

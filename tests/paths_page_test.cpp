@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/paths.h"
 #include "tests/page_testing.h"
 #include "tests/pathlist_testing.h"
 
@@ -131,6 +132,21 @@ TEST_F(PathsPageTest, SaveRewritesOnlyTheListsTheUserChanged) {
     EXPECT_EQ(result.output, c.output) << c.what;
     EXPECT_EQ(Config(), c.after) << c.what;
   }
+}
+
+TEST_F(PathsPageTest, WhatAnotherProgramWroteIntoAPathTheUserLeftStays) {
+  WriteConfig("SET PATH=C:\\OS2;\r\nLIBPATH=.;\r\nSET DPATH=C:\\OS2;\r\n");
+  testing::OutsideChange = [this] {
+    WriteConfig("SET PATH=C:\\OS2;C:\\TOOLS;\r\nLIBPATH=.;\r\nSET DPATH=C:\\OS2;\r\n");
+  };
+  ProgramWindows windows = testing::OnlyPage(kPathsPage);
+  windows.pages[kPathsPage].proc = testing::SaveAfterOutsideChange<wpPathSettingsPage>;
+  RunResult result =
+      RunScript(drive_, "page Paths\n" + Append(4, 983, "C:\\OS2") + "main 990\n", {}, windows);
+  testing::OutsideChange = nullptr;
+  EXPECT_EQ(result.output, kDialogAccepted);
+  EXPECT_EQ(Config(),
+            "SET PATH=C:\\OS2;C:\\TOOLS;\r\nLIBPATH=.;C:\\OS2;\r\nSET DPATH=C:\\OS2;\r\n");
 }
 
 TEST_F(PathsPageTest, AMissingStatementIsAddedAtTheEnd) {
