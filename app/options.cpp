@@ -121,6 +121,23 @@ std::string Synopsis(const Option& option) {
   return text;
 }
 
+/// Text for a manual page: a minus sign for each '-', the backslash and the quote escaped. A line
+/// end stays one: the lines of a text are filled into one paragraph.
+std::string Roff(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '-')
+      out += "\\-";
+    else if (c == '\\')
+      out += "\\e";
+    else if (c == '"')
+      out += "\\(dq";
+    else
+      out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::string> arguments) {
@@ -176,6 +193,17 @@ void WriteUsage(std::ostream& output) {
       left.assign(kColumn, ' ');
     }
     output << left << help << "\n";
+  }
+}
+
+void WriteManualOptions(std::ostream& output) {
+  for (const Option& option : kOptions) {
+    output << ".TP\n";
+    if (option.value.empty())
+      output << ".B " << Roff(option.name) << "\n";
+    else
+      output << ".BI \"" << Roff(option.name) << " \" \"" << Roff(option.value) << "\"\n";
+    output << Roff(option.help) << "\n";
   }
 }
 

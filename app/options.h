@@ -1,4 +1,5 @@
-// The command line: one table of the options, from which both the parser and --help come.
+// The command line: one table of the options, from which the parser, --help and the manual page
+// all come.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
 
 /// Writes the text of --help.
 void WriteUsage(std::ostream& output);
+
+/// Writes the options as the body of a manual page's OPTIONS section.
+void WriteManualOptions(std::ostream& output);
 
 }  // namespace mw
