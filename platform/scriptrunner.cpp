@@ -149,6 +149,10 @@ void ScriptRunner::Execute(const std::string& command, const std::string& rest) 
   HWND active = ActiveWindow();
   std::string id = rest.substr(0, rest.find(' '));
   std::string argument = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
+  // The main window takes no input behind a modal dialog, as on the desktop.
+  if ((command == "page" || command == "main" || command == "exit") && !modalDialogs_.empty())
+    Fail("the main window is disabled while dialog " + std::to_string(modalDialogs_.back()->id) +
+         " is open");
   if (command == "page") {
     HWND notebook = FindNotebook(mainWindow_);
     if (notebook != nullptr)

@@ -144,6 +144,16 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
       {"main 12345\n", "script line 1: no control 12345\n"},
       {"key space\n", "script line 1: unknown command \"key space\"\n"},
       {"answer maybe\n", "script line 1: unknown command \"answer maybe\"\n"},
+      // The main window takes no input behind a modal dialog: no second Save behind the comments
+      // dialog, no other page or Exit behind the Add/Modify Path dialog.
+      {"main 990\nmain 990\n",
+       "script line 2: the main window is disabled while dialog 15 is open\n"},
+      {"page Paths\nclick 981\npage Shell\n",
+       "script line 3: the main window is disabled while dialog 19 is open\n"},
+      {"page Paths\nclick 981\nmain 993\n",
+       "script line 3: the main window is disabled while dialog 19 is open\n"},
+      {"page Paths\nclick 981\nexit\n",
+       "script line 3: the main window is disabled while dialog 19 is open\n"},
   };
   for (const Case& c : cases) {
     drive_.Write("~CONFIG.TMP", "left behind\r\n");
