@@ -1,5 +1,6 @@
 #include "platform/replace.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,10 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
 
 }  // namespace
 
+int WriteProtection(const FileStatus& status) {
+  return (status.mode & S_IWUSR) == 0 ? EACCES : 0;
+}
+
 ReplaceResult ReplaceFile(const std::filesystem::path& target,
                           const std::function<bool(OutputFile&)>& write) {
   std::filesystem::path file = FollowLinks(target);
@@ -33,6 +38,7 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target,
   bool exists = statError == 0;
   if ((!exists && statError != ENOENT) || (exists && !status.regular))
     return ReplaceResult::kNotCreated;
+  if (exists && WriteProtection(status) != 0) return ReplaceResult::kNotWritten;
 
   std::filesystem::path folder = file.parent_path();
   std::string stem = "." + file.filename().string() + ".new-" + std::to_string(::getpid()) + "-";

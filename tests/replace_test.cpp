@@ -73,6 +73,22 @@ TEST_F(ReplaceFileTest, FolderWithoutWritePermission) {
   EXPECT_EQ(testing::ReadFile(file), "old");
 }
 
+TEST_F(ReplaceFileTest, AWriteProtectedFileIsLeftAloneWhoeverRuns) {
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  fs::create_symlink("CONFIG.SYS", folder_.path() / "LINK.SYS");
+  for (fs::perms mode : {readOnly, fs::perms::group_write | fs::perms::others_write}) {
+    fs::permissions(file, mode);
+    for (const char* name : {"CONFIG.SYS", "LINK.SYS"})
+      EXPECT_EQ(WriteText(folder_.path() / name, "new"), ReplaceResult::kNotWritten) << name;
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.SYS", "LINK.SYS"}));
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(testing::ReadFile(file), "old");
+  EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kReplaced);
+}
+
 TEST_F(ReplaceFileTest, AFailedStepLeavesTheFileUnchanged) {
   struct Case {
     testing::FileOperation operation;

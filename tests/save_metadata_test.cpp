@@ -1,5 +1,5 @@
 // What a Save keeps of the files it replaces: their permission bits, the symbolic links that name
-// them, and the other names of a file with several hard links.
+// them, and the other names of a file with several hard links; and a write-protected file, kept.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -78,6 +78,24 @@ TEST(SaveMetadataTest, KeepsModesLinksAndOtherNames) {
 
   EXPECT_EQ(Names(drive.path()), names);
   EXPECT_EQ(Names(elsewhere.path()), (std::set<std::string>{"CONFIG.SYS", "MW.INI"}));
+}
+
+TEST(SaveMetadataTest, AWriteProtectedFileIsNotReplacedWhoeverRuns) {
+  TempFolder drive;
+  CopySampleDrive(drive);
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(drive.path() / "CONFIG.SYS", readOnly);
+  const std::string before = drive.Read("CONFIG.SYS");
+  const std::set<std::string> names = Names(drive.path());
+
+  EXPECT_EQ(testing::RunScript(drive, kSave).output,
+            "box\tError\tError writing entry to file.\tok\n"
+            "dialog\t15\topen\n"
+            "box\tError\tUnable to insert comments in CONFIG.SYS file.\tok\n"
+            "dialog\t15\tclosed\t0\n");
+  EXPECT_EQ(drive.Read("CONFIG.SYS"), before);
+  EXPECT_EQ(fs::status(drive.path() / "CONFIG.SYS").permissions(), readOnly);
+  EXPECT_EQ(Names(drive.path()), names);
 }
 
 }  // namespace
