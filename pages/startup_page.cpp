@@ -106,7 +106,7 @@ std::string RestartValue(HWND page) {
   return value;
 }
 
-MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   EntryValue autostart = GetEntryValue(ConfigSysPath, kAutostartKey);
   const std::string autostartValue = ToUpperAscii(autostart.value);
   for (const AutostartBox& box : kAutostartBoxes)
@@ -130,7 +130,7 @@ MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string autostart = AutostartValue(page);
   if (!Contains(autostart, "FOLDERS") &&
       !AskQuestion(page, "Warning", "Are you sure you want to disable the folders on startup?"))
@@ -147,7 +147,7 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   UndoSnapshot = TakeSnapshot(page, kUndoControls);
   UndoRebootOnlyEnabled = WinIsWindowEnabled(WinWindowFromID(page, kRebootOnlyBox));
   for (int id : {kProgramsBox, kTaskListBox, kFoldersBox}) WinCheckButton(page, id, 1);
@@ -157,14 +157,14 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT UndoPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Undo(HWND page, unsigned, MPARAM, MPARAM) {
   UndoPageAction(page, UndoSnapshot);
   WinEnableControl(page, kRebootOnlyBox, UndoRebootOnlyEnabled);
   return 0;
 }
 
 /// Reboot Only qualifies Startup Folders Only and is open only with that choice.
-MRESULT ControlPage(HWND page, unsigned, MPARAM mp1, MPARAM) {
+MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
   if (SHORT2FROMMP(mp1) != BN_CLICKED) return 0;
   switch (SHORT1FROMMP(mp1)) {
     case kStartupFoldersButton:
@@ -184,14 +184,13 @@ MRESULT ControlPage(HWND page, unsigned, MPARAM mp1, MPARAM) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage}, {kOptimizeCommand, OptimizePage},
-    {kUndoButton, UndoPage},
+    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage}, {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize}, {kUndoButton, Undo},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},    {WM_HELP, ShowPageHelp<kDialog>},
-    {WM_CONTROL, ControlPage}, {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };
 

@@ -65,7 +65,7 @@ std::string Shown(HWND page, int control, bool checkBox) {
   return WinQueryButtonCheckstate(page, control) != 0 ? "checked" : "unchecked";
 }
 
-MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Statement& statement : kStatements) {
     const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
     if (statement.checkBox)
@@ -111,7 +111,7 @@ void SaveUndelete(HWND page) {
                  "Error writing SET DELDIR setting to CONFIG.SYS file.");
 }
 
-MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   if (TextToInt(WinQueryDlgItemText(page, kBuffersField)) > 100) {
     ShowError(page, "BUFFERS value must not be over 100.");
     return 0;
@@ -130,7 +130,7 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   UndoSnapshot = TakeSnapshot(page, kUndoControls);
   // The states on screen, saved or not; a page that was not created counts as unchecked.
   const bool hpfsCache =
@@ -147,13 +147,13 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},
     {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage},
-    {kOptimizeCommand, OptimizePage},
+    {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize},
     {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

@@ -1,6 +1,8 @@
 // The FAT Cache page, driven through the script runner on a boot drive in a temporary folder: Load
 // of DISKCACHE= values, Save in both Enabled states with its refusals, the Enabled switch, the
 // optimize action on several machines, and Undo.
+#include "pages/fat_cache_page.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "pages/fat_cache.h"
 #include "platform/system.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"

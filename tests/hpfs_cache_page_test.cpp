@@ -1,6 +1,8 @@
 // The HPFS Cache page, driven through the script runner on a boot drive in a temporary folder:
 // Load of the IFS= and RUN= statements, Save in both Enabled states with its refusals, the
 // Enabled switch, the optimize action on several machines, and Undo.
+#include "pages/hpfs_cache_page.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "pages/hpfs_cache.h"
 #include "platform/filesystem.h"
 #include "platform/system.h"
 #include "tests/failing_files.h"

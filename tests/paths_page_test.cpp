@@ -1,5 +1,7 @@
 // The Paths page, driven through the script runner on a CONFIG.SYS in a temporary folder, with no
 // other page in the notebook.
+#include "pages/paths_page.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "pages/paths.h"
 #include "tests/page_testing.h"
 #include "tests/pathlist_testing.h"
 

@@ -1,5 +1,7 @@
 // The Swap file page, driven through the script runner on a boot drive in a temporary folder: Load,
 // Save with its directory check, the optimize action on several memory sizes, and Undo.
+#include "pages/swap_file_page.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "pages/swap_file.h"
 #include "platform/frontend.h"
 #include "platform/scriptrunner.h"
 #include "platform/system.h"

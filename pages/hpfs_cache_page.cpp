@@ -4,7 +4,7 @@
 // Load shows every option whole; Save checks the fields every time, and rewrites a statement only
 // when the user changed one of its controls since Load, so that a Save without changes leaves both
 // lines exactly as they stand.
-#include "pages/hpfs_cache.h"
+#include "pages/hpfs_cache_page.h"
 
 #include <array>
 #include <optional>

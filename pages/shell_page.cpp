@@ -1,6 +1,6 @@
 // The Shell page shows the two programs the system starts as its shells as editable file names;
 // Save asks before it writes a name that leads to no file.
-#include "pages/shell.h"
+#include "pages/shell_page.h"
 
 #include <string>
 #include <string_view>
@@ -34,7 +34,7 @@ constexpr std::size_t kFileNameLimit = 144;
 /// The statements as Load found them, so that Save leaves alone those the user did not change.
 LoadedStatements Statements;
 
-MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     WinSetTextLimit(page, field.id, kFileNameLimit);
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
@@ -46,7 +46,7 @@ MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
 
 /// Each name is written once it leads to a file or the user lets it be; No ends Save. A failed
 /// write is shown and Save goes on with the next name.
-MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     const std::string name = WinQueryDlgItemText(page, field.id);
     if (!FileExists(name) &&
@@ -62,12 +62,12 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
 
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage}, {kOptimizeCommand, DoNothing},
+    {kSaveCommand, Save},     {kOptimizeCommand, DoNothing},
     {kUndoButton, DoNothing},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

@@ -1,7 +1,7 @@
 // The Tasking page edits three values as typed text (MAXWAIT=, TIMESLICE= and THREADS=) and the
 // priority as a choice: Dynamic is the system's own behaviour without a PRIORITY statement, and
 // Absolute writes PRIORITY=ABSOLUTE. A time slice of "default" likewise removes TIMESLICE=.
-#include "pages/tasking.h"
+#include "pages/tasking_page.h"
 
 #include <optional>
 #include <string>
@@ -64,7 +64,7 @@ std::string_view ShownPriority(HWND page) {
   return Checked(page, kAbsoluteButton) ? "Absolute" : "";
 }
 
-MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
     std::string shown = entry.value.empty() ? std::string(field.fallback) : entry.value;
@@ -89,7 +89,7 @@ bool WriteStatement(HWND page, std::string_view key, std::string_view shown,
   return result.empty();
 }
 
-MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string maxWait = WinQueryDlgItemText(page, kMaxWaitField);
   const std::string timeslice = WinQueryDlgItemText(page, kTimesliceField);
   const std::string threads = WinQueryDlgItemText(page, kThreadsField);
@@ -107,7 +107,7 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   UndoSnapshot = TakeSnapshot(page, kUndoControls);
   WinSetDlgItemText(page, kMaxWaitField, "3");
   WinSetDlgItemText(page, kTimesliceField, kDefaultTimeslice);
@@ -120,13 +120,13 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},
     {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage},
-    {kOptimizeCommand, OptimizePage},
+    {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize},
     {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

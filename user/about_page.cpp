@@ -1,4 +1,4 @@
-#include "user/about.h"
+#include "user/about_page.h"
 
 #include "framework/pageframework.h"
 #include "resources/ids.h"

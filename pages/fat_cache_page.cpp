@@ -1,7 +1,7 @@
 // The FAT Cache page edits DISKCACHE=SIZE[,LW][,THRESHOLD][,AC:DRIVES]. Load shows every item
 // whole; Save checks the fields every time, and rewrites the statement only when the user changed
 // the page since Load, so that a Save without changes leaves the line exactly as it stands.
-#include "pages/fat_cache.h"
+#include "pages/fat_cache_page.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // of CONFIG.SYS, and the search path, the prompt, SET DELDIR= and DOSKEY of AUTOEXEC.BAT. The
 // search path is a path list; Undelete takes the value of SET DELDIR= from the commented statement
 // REM SET DELDIR=. Save rewrites only the statements that the user changed since Load.
-#include "pages/dos_settings.h"
+#include "pages/dos_settings_page.h"
 
 #include <optional>
 #include <string>
@@ -91,7 +91,7 @@ std::string SetField(HWND page, int id, const std::string& text, std::string_vie
   return shown;
 }
 
-MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (int field : {kFilesField, kPromptField, kRamSizeField})
     WinSetTextLimit(page, field, kFieldLimit);
 
@@ -167,7 +167,7 @@ bool SaveUndelete(HWND page) {
   return WriteStatement(page, kAutoexec, kDelDirKey, shown, value);
 }
 
-MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string files = WinQueryDlgItemText(page, kFilesField);
   if (TextToInt(files) > kMostFiles) {
     ShowError(page, "FILES field value too high. The maximum is 255.");
@@ -202,7 +202,7 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   UndoSnapshot = TakeSnapshot(page, kUndoControls);
   WinSetDlgItemText(page, kFilesField, "30");
   WinSetDlgItemText(page, kRamSizeField, "512");
@@ -216,15 +216,15 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},
     {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage},
+    {kSaveCommand, Save},
     {kAddPath, InsertPathCommand<kPathList>},
     {kRemovePath, RemovePathCommand<kPathList>},
-    {kOptimizeCommand, OptimizePage},
+    {kOptimizeCommand, Optimize},
     {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

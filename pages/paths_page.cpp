@@ -1,7 +1,7 @@
 // The Paths page shows each search path of CONFIG.SYS as a path list. Save refuses a path without
 // any element, and rewrites only the statements whose list the user changed since Load, so that a
 // path left alone keeps its spelling in the file, and what another program wrote into it since.
-#include "pages/paths.h"
+#include "pages/paths_page.h"
 
 #include <string>
 #include <string_view>
@@ -41,7 +41,7 @@ constexpr PathStatement kStatements[] = {
 /// The statements as Load found them, so that Save leaves alone those the user did not change.
 LoadedStatements Statements;
 
-MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const PathStatement& statement : kStatements) {
     WinSetTextLimit(page, statement.list, kEntryPartLimit);
     const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
@@ -52,7 +52,7 @@ MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   // A path that does not fit its line refuses the whole page before anything is written.
   for (const PathStatement& statement : kStatements)
     if (Statements.NeedsWrite(ConfigSysPath, statement.key, PathListShown(page, statement.list)) &&
@@ -77,7 +77,7 @@ MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},
     {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage},
+    {kSaveCommand, Save},
     {kAddProgramPath, InsertPathCommand<kProgramPathList>},
     {kRemoveProgramPath, RemovePathCommand<kProgramPathList>},
     {kAddLibraryPath, InsertPathCommand<kLibraryPathList>},
@@ -90,7 +90,7 @@ constexpr CommandEntry kCommands[] = {
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };

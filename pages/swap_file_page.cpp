@@ -2,7 +2,7 @@
 // blank-separated numbers, the last the file's size in kilobytes) as one line of text. Save checks
 // that the directory exists; the optimize action raises the size to a minimum that depends on the
 // machine's memory.
-#include "pages/swap_file.h"
+#include "pages/swap_file_page.h"
 
 #include <cstdint>
 #include <string>
@@ -32,14 +32,14 @@ LoadedStatements Statements;
 /// The field before the last optimize action, which Undo puts back.
 ControlSnapshot UndoSnapshot;
 
-MRESULT LoadPage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   const EntryValue entry = GetEntryValue(ConfigSysPath, kSwapPathKey);
   WinSetDlgItemText(page, kSwapPathField, entry.value);
   Statements.Remember(ConfigSysPath, kSwapPathKey, entry.matched, entry.value);
   return 0;
 }
 
-MRESULT SavePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string text = WinQueryDlgItemText(page, kSwapPathField);
   if (text.empty()) {
     ShowError(page, "SWAPPATH setting can not be blank.");
@@ -76,7 +76,7 @@ std::uint32_t RecommendedSwapSize(std::uint32_t megabytes) {
   return kSwapSizes[std::size(kSwapSizes) - 1].kilobytes;
 }
 
-MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
+MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   UndoSnapshot = TakeSnapshot(page, kUndoControls);
   std::uint32_t bytes = 0;
   if (unsigned rc = DosQuerySysInfo(QSV_TOTPHYSMEM, bytes); rc != NO_ERROR) {
@@ -101,13 +101,13 @@ MRESULT OptimizePage(HWND page, unsigned, MPARAM, MPARAM) {
 constexpr CommandEntry kCommands[] = {
     {DID_OK, KeepPage},
     {DID_CANCEL, KeepPage},
-    {kSaveCommand, SavePage},
-    {kOptimizeCommand, OptimizePage},
+    {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize},
     {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadPage},  {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, DoNothing},
 };
