@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "framework/centerwindow.h"
+#include "framework/messages.h"
+#include "framework/pagechanges.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -77,13 +79,29 @@ MRESULT Exit(HWND window, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
+/// Reloads every page from the files; what the pages proposed is gone with it, so no Undo can
+/// bring it back.
 MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
-  if (WinMessageBox(nullptr, window,
-                    "Discard the changes that are not saved and reload all pages from CONFIG.SYS "
-                    "and AUTOEXEC.BAT?",
-                    "Restart", 0, MB_YESNO | MB_QUERY | MB_MOVEABLE | MB_APPLMODAL) == MBID_YES)
-    SendToConfigurationPages(WM_INITDLG, 0);
+  if (!AskQuestion(window, "Restart",
+                   "Discard the changes that are not saved and reload all pages from CONFIG.SYS "
+                   "and AUTOEXEC.BAT?"))
+    return 0;
+  for (PageIndex page : kConfigurationPageOrder) {
+    ReloadPage(PageWindows[page]);
+    WinEnableControl(PageWindows[page], kUndoButton, false);
+  }
+  OptimizedPages.clear();
   return 0;
+}
+
+/// Exit and the window's close button: a page that shows changes that are not saved keeps the
+/// window open unless the user says to discard them.
+MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  bool changed = std::any_of(kConfigurationPageOrder.begin(), kConfigurationPageOrder.end(),
+                             [](PageIndex page) { return PageShowsChanges(PageWindows[page]); });
+  if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?"))
+    return 0;
+  return WinDefDlgProc(window, message, mp1, mp2);
 }
 
 MRESULT OptimizeTopPage(HWND, unsigned, MPARAM, MPARAM) {
@@ -129,6 +147,7 @@ constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, InitMainWindow},
     {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_HELP, HelpForTopPage},
+    {WM_CLOSE, Close},
 };
 
 }  // namespace

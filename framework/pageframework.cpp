@@ -1,5 +1,7 @@
 #include "framework/pageframework.h"
 
+#include "framework/pagechanges.h"
+
 namespace mw {
 
 MRESULT DispatchMessage(std::span<const MessageEntry> table, HWND window, unsigned message,
@@ -34,6 +36,7 @@ HWND CreatePage(HWND notebook, const PageInfo& page, unsigned long pageId) {
     return nullptr;
   }
   BookSetTabText(notebook, pageId, page.tabText);
+  RememberLoadedState(window);
   return window;
 }
 

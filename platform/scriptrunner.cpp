@@ -57,7 +57,14 @@ HWND FindNotebook(HWND dialog) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::istream& script, std::ostream& events, int exitButton)
-    : script_(script), events_(events), exitButton_(exitButton) {}
+    : script_(script), events_(events), exitButton_(exitButton) {
+  // The answers at the head of the script are queued before start-up, so that they answer what
+  // the start asks; the first other command waits for the interactive phase.
+  while (NextCommand() && IsAnswer(*next_)) {
+    Execute(next_->command, next_->rest);
+    next_.reset();
+  }
+}
 
 void ScriptRunner::RunModal(HWND dialog) {
   bool isMain = mainWindow_ == nullptr;
@@ -69,17 +76,10 @@ void ScriptRunner::RunModal(HWND dialog) {
   }
   while (!dialog->dismissed && Step()) {
   }
-  // At the end of the script an open dialog gets Esc and the main window is closed as by Exit.
+  // At the end of the script an open dialog gets Esc, and the main window is closed without the
+  // question about changes that are not saved: nobody is there to answer it.
   if (!dialog->dismissed) {
-    if (isMain) {
-      HWND exitButton = WinWindowFromID(dialog, exitButton_);
-      if (exitButton != nullptr)
-        ClickControl(exitButton);
-      else
-        WinSendMsg(dialog, WM_CLOSE, 0, 0);
-    } else {
-      PressEsc(dialog);
-    }
+    if (!isMain) PressEsc(dialog);
     if (!dialog->dismissed) WinDismissDlg(dialog, DID_CANCEL);
   }
   if (isMain) {
@@ -126,23 +126,35 @@ bool ScriptRunner::StartEditor(std::string_view program, std::string_view argume
   return true;
 }
 
-bool ScriptRunner::Step() {
-  if (ended_) return false;
+bool ScriptRunner::NextCommand() {
+  if (next_) return true;
   std::string line;
-  while (std::getline(script_, line)) {
+  while (!ended_ && std::getline(script_, line)) {
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     line.erase(0, start);
     std::size_t blank = line.find(' ');
-    std::string command = line.substr(0, blank);
-    std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    Execute(command, rest);
+    next_ = Command{line.substr(0, blank),
+                    blank == std::string::npos ? std::string() : line.substr(blank + 1)};
     return true;
   }
   ended_ = true;
   return false;
+}
+
+bool ScriptRunner::IsAnswer(const Command& command) {
+  return (command.command == "answer" && (command.rest == "yes" || command.rest == "no")) ||
+         command.command == "choose";
+}
+
+bool ScriptRunner::Step() {
+  if (!NextCommand()) return false;
+  Command command = std::move(*next_);
+  next_.reset();
+  Execute(command.command, command.rest);
+  return true;
 }
 
 void ScriptRunner::Execute(const std::string& command, const std::string& rest) {

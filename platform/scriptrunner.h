@@ -23,7 +23,7 @@ class ScriptError : public std::runtime_error {
 class ScriptRunner : public FrontEnd {
  public:
   /// Reads `script`, reports on `events`; `exitButton` is the main window's Exit button, which
-  /// `exit` and the end of the script press.
+  /// `exit` presses. The answers at the head of the script are queued at once.
   ScriptRunner(std::istream& script, std::ostream& events, int exitButton);
 
   void RunModal(HWND dialog) override;
@@ -34,6 +34,15 @@ class ScriptRunner : public FrontEnd {
   bool StartEditor(std::string_view program, std::string_view arguments) override;
 
  private:
+  /// A script line: the command and the rest of the line after one blank.
+  struct Command {
+    std::string command;
+    std::string rest;
+  };
+  /// Reads the next command into next_, unless it holds one already; false at the end.
+  bool NextCommand();
+  /// Whether the command queues an answer to a question or a file dialog.
+  static bool IsAnswer(const Command& command);
   /// Carries out the next script line; false at the end of the script.
   bool Step();
   void Execute(const std::string& command, const std::string& rest);
@@ -49,6 +58,7 @@ class ScriptRunner : public FrontEnd {
   int exitButton_;
   int lineNumber_ = 0;
   bool ended_ = false;
+  std::optional<Command> next_;  ///< a command read ahead and not yet carried out
   HWND mainWindow_ = nullptr;
   std::vector<HWND> modalDialogs_;  ///< open modal dialogs above the main window, innermost last
   std::deque<bool> answers_;

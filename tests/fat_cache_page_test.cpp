@@ -270,12 +270,10 @@ TEST_F(FatCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) 
     RunResult result = Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra);
     EXPECT_EQ(result.output, Dump(c.proposed) + Dump(loaded)) << c.name;
   }
-  // A proposal is written by the next Save; the Undo button stays enabled across the reload.
-  RunResult result =
-      Run(config, "text 7 C\nclick 3\nmain 996\nmain 990\n" + kReload + "click 980\ndump\n",
-          {"--memory", "16M", "--drive", d});
-  EXPECT_EQ(result.output, kRestart + Dump({true, "819", "32", "CD", true, true}) +
-                               Dump({true, "512", "default", "C", false}));
+  // A proposal is written by the next Save; Restart then discards what Undo would bring back.
+  RunResult result = Run(config, "text 7 C\nclick 3\nmain 996\nmain 990\n" + kReload,
+                         {"--memory", "16M", "--drive", d});
+  EXPECT_EQ(result.output, kRestart + Dump({true, "819", "32", "CD", true}));
   EXPECT_EQ(Config(), ConfigWith({"DISKCACHE=819,LW,32,AC:CD"}));
 }
 

@@ -234,6 +234,10 @@ TEST_F(FrameworkTest, OptimizeButtons) {
        "page FAT Cache\nmain 996\npage Shell\nmain 996\nmain 995\nmain 995\n",
        {"2 996", "5 996", "5 980", "2 980"}},
       {"Undo last with nothing to undo", "main 992\nmain 995\n", {}},
+      {"Restart discards what Undo could bring back",
+       "page System\nmain 996\nanswer yes\nmain 994\nmain 992\nmain 995\n",
+       {"7 996", "5 init", "3 init", "6 init", "7 init", "8 init", "4 init", "2 init", "10 init",
+        "9 init"}},
   };
   for (const Case& c : cases) {
     RunPages(c.script);
@@ -251,10 +255,36 @@ TEST_F(FrameworkTest, RestartAsksBeforeReloading) {
                                     "2 init", "10 init", "9 init"}));
 }
 
-TEST_F(FrameworkTest, ExitClosesWithoutSaving) {
-  RunResult result = RunPages("page Startup\ntext 3 changed\nexit\nmain 990\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(LogAfterStart(), Lines{});
+TEST_F(FrameworkTest, ExitAsksBeforeDiscardingChangesThatAreNotSaved) {
+  const std::string question = "box\tExit\tDiscard the changes that are not saved and exit?\t";
+  const Lines saved = {"5 990", "3 990",  "6 990", "7 990",  "8 990", "4 990",
+                       "2 990", "10 990", "9 990", "11 990", "11 9"};
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string output;
+    Lines log;
+  };
+  const Case cases[] = {
+      {"nothing changed: Exit closes at once", "exit\nmain 990\n", "", {}},
+      {"a typed value: No keeps the window open", "page Startup\ntext 3 changed\nexit\nmain 990\n",
+       question + "no\n", saved},
+      {"Yes discards it",
+       "page Startup\ntext 3 changed\nanswer yes\nexit\nmain 990\n",
+       question + "yes\n",
+       {}},
+      {"a value typed back to what Load showed is no change",
+       "page Startup\ntext 3 changed\ntext 3\nexit\nmain 990\n",
+       "",
+       {}},
+      {"the end of the script closes without asking", "page Startup\ntext 3 changed\n", "", {}},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunPages(c.script);
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.output, c.output) << c.name;
+    EXPECT_EQ(LogAfterStart(), c.log) << c.name;
+  }
 }
 
 TEST_F(FrameworkTest, ControlsReachThePage) {

@@ -238,6 +238,30 @@ TEST(Desktop, AQuestionBoxHasYesAndNoAndItsAnswerIsUsed) {
   EXPECT_EQ(afterYes, loaded);
 }
 
+TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
+  TwoDrives drives;
+  DesktopUser user;
+  user.Answer(QMessageBox::No);
+  user.Answer(QMessageBox::Yes);
+  bool closedAfterNo = true, closedAfterYes = false;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3), "77");
+    frontEnd.MainView()->close();
+    closedAfterNo = frontEnd.MainView()->Dialog()->dismissed;
+    frontEnd.MainView()->close();
+    closedAfterYes = frontEnd.MainView()->Dialog()->dismissed;
+  });
+  RunResult script =
+      RunScript(drives.script, "page System\ntext 3 77\nexit\nanswer yes\nexit\nmain 990\n");
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_EQ(user.Details(), "question\tyes/no\nquestion\tyes/no\n");
+  EXPECT_NE(user.Seen().find("box\tExit\tDiscard the changes that are not saved and exit?\tno\n"),
+            std::string::npos);
+  EXPECT_FALSE(closedAfterNo);
+  EXPECT_TRUE(closedAfterYes);
+  drives.ExpectSameFiles();
+}
+
 TEST(Desktop, TheNotebookTurnsPagesByTabAndByTheProgram) {
   TempFolder drive;
   CopySample(drive);

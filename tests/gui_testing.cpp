@@ -159,12 +159,13 @@ RunResult RunOnDesktop(const TempFolder& drive, const std::function<void(gui::Qt
       if (modal != nullptr)
         modal->close();
       else if (gui::DialogView* main = frontEnd.MainView())
-        WinSendMsg(main->Dialog(), WM_CLOSE, 0, 0);
+        WinDismissDlg(main->Dialog(), DID_CANCEL);
     });
     watchdog.start(30000);
     frontEnd.WhenMainWindowRuns([&] {
       test(frontEnd);
-      if (gui::DialogView* main = frontEnd.MainView()) WinSendMsg(main->Dialog(), WM_CLOSE, 0, 0);
+      // The run ends as a script's end ends it, without the question about changes not saved.
+      if (gui::DialogView* main = frontEnd.MainView()) WinDismissDlg(main->Dialog(), DID_CANCEL);
     });
     return RunMarrowind(options, frontEnd);
   };

@@ -42,7 +42,7 @@ class DesktopUser {
 
 /// Runs the whole program on the Qt front end for the boot drive `drive`, as RunScript does for the
 /// script runner, and calls `test` from the main window's event loop; the main window is then
-/// closed as by Exit.
+/// closed as at the end of a script.
 RunResult RunOnDesktop(const TempFolder& drive, const std::function<void(gui::QtFrontEnd&)>& test);
 
 /// The widget of control `id` in a view, or null.

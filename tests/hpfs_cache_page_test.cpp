@@ -405,10 +405,12 @@ TEST_F(HpfsCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack)
     RunResult result = Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra);
     EXPECT_EQ(result.output, Dump(c.proposed) + Dump(loaded)) << c.name;
   }
-  // A proposal is written by the next Save; the Undo button stays enabled across the reload.
-  RunResult result = Run(config, "main 996\nmain 990\n" + kReload + "click 980\ndump\n",
-                         {"--memory", "16M", "--drive", "D=" + folder});
-  EXPECT_EQ(result.output, kRestart + Dump(proposed("819", "CD")) + Dump(loaded));
+  // A proposal is written by the next Save; Restart then discards what Undo would bring back.
+  RunResult result =
+      Run(config, "main 996\nmain 990\n" + kReload, {"--memory", "16M", "--drive", "D=" + folder});
+  View restarted = proposed("819", "CD");
+  restarted.undo = false;
+  EXPECT_EQ(result.output, kRestart + Dump(restarted));
   EXPECT_EQ(Config(), ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:819 /CRECL:64 /AUTOCHECK:CD",
                                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:30000 /DISKIDLE:15000 "
                                   "/BUFFERIDLE:10000"}));

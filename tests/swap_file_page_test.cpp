@@ -220,12 +220,12 @@ TEST_F(SwapFilePageTest, UndoPutsBackTheWholeText) {
   EXPECT_EQ(result.output, PageDump(loaded, false));
 }
 
-TEST_F(SwapFilePageTest, UndoStaysEnabledAcrossSaveAndRestart) {
+TEST_F(SwapFilePageTest, SaveKeepsTheProposalAndRestartDropsItsUndo) {
   RunResult result = Run(ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 1024"),
-                         "main 996\nmain 990\nanswer yes\nmain 994\ndump\nclick 980\ndump\n");
+                         "main 996\nmain 990\ndump\nanswer yes\nmain 994\ndump\n");
   EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.output, kRestart + PageDump("C:\\OS2\\SYSTEM\\ 2048 2048", true) +
-                               PageDump("C:\\OS2\\SYSTEM 2048 1024", false));
+  EXPECT_EQ(result.output, PageDump("C:\\OS2\\SYSTEM 2048 2048", true) + kRestart +
+                               PageDump("C:\\OS2\\SYSTEM\\ 2048 2048", false));
   EXPECT_EQ(drive_.Read("CONFIG.SYS"), ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM\\ 2048 2048"));
 }
 

@@ -324,15 +324,14 @@ TEST_F(SystemPageTest, UndoPutsBackWhatTheOptimizeActionFound) {
   EXPECT_EQ(result.output, PageDump(shown));
 }
 
-TEST_F(SystemPageTest, UndoStaysEnabledAcrossSaveAndRestart) {
+TEST_F(SystemPageTest, SaveKeepsTheProposalAndRestartDropsItsUndo) {
   RunResult result =
-      Run(kAllSix, "click 7\nmain 996\nmain 990\nanswer yes\nmain 994\ndump\nclick 980\ndump\n");
+      Run(kAllSix, "click 7\nmain 996\nmain 990\ndump\nanswer yes\nmain 994\ndump\n");
   EXPECT_EQ(result.status, 0) << result.errors;
   Shown afterSave{"50", "$p$g", true, true, true, true, true};
-  Shown undone = afterSave;
-  undone.priorityDiskIo = false;
-  undone.undo = false;
-  EXPECT_EQ(result.output, kRestart + PageDump(afterSave) + PageDump(undone));
+  Shown restarted = afterSave;
+  restarted.undo = false;
+  EXPECT_EQ(result.output, PageDump(afterSave) + kRestart + PageDump(restarted));
 }
 
 TEST_F(SystemPageTest, HelpAndKeys) {

@@ -2,6 +2,7 @@
 
 #include "engine/entries.h"
 #include "framework/messages.h"
+#include "framework/pagechanges.h"
 #include "framework/pageframework.h"
 #include "framework/text.h"
 #include "platform/paths.h"
@@ -98,7 +99,7 @@ MRESULT SaveSettings(HWND page, unsigned, MPARAM, MPARAM) {
 
 MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM) {
   for (const UserFile& file : kUserFiles) TakeField(page, file);
-  for (PageIndex other : kConfigurationPageOrder) WinSendMsg(PageWindows[other], WM_INITDLG, 0, 0);
+  for (PageIndex other : kConfigurationPageOrder) ReloadPage(PageWindows[other]);
   return 0;
 }
 
