@@ -26,7 +26,7 @@ grep -q -P '^control\t3\tentry\tenabled\t-\tC:\\OS2\\PMSHELL\.EXE$' "$out/stdout
   fail "the Shell page was not printed"
 grep -q -P '^control\t7\tentry\tenabled\t-\tC:\\CONFIG\.SYS$' "$out/stdout" ||
   fail "the User Settings page was not printed"
-grep -q '^scripts/run: no display and no terminal, so every page of the sample boot drive' \
+grep -q '^scripts/run: no front end can open here, so every page of the sample boot drive' \
   "$out/stderr" || fail "no line that says what was done"
 grep -q 'DISPLAY or WAYLAND_DISPLAY set to open the desktop' "$out/stderr" ||
   fail "no line that says how to open the desktop"
