@@ -8,6 +8,9 @@
 #ifdef MW_HAVE_GUI
 #include "gui/desktop.h"
 #endif
+#ifdef MW_HAVE_TUI
+#include "tui/terminal.h"
+#endif
 
 namespace {
 
@@ -46,12 +49,26 @@ std::vector<std::string> WithInstalledFiles(std::vector<std::string> arguments,
   return arguments;
 }
 
-#ifndef MW_HAVE_GUI
-int NoDesktop(const mw::StartOptions&, std::ostream& errors) {
+/// The front end of an interactive run: the terminal when asked for, the desktop where there is
+/// a display, else the terminal when standard input and output are one. The desktop front end
+/// says so when there is neither.
+int RunFrontEnd(const mw::StartOptions& options, std::ostream& errors) {
+#ifdef MW_HAVE_TUI
+  if (options.terminal) return mw::RunTerminal(options, errors);
+#endif
+#ifdef MW_HAVE_GUI
+#ifdef MW_HAVE_TUI
+  if (!mw::HasDesktopDisplay() && mw::HasTerminal()) return mw::RunTerminal(options, errors);
+#endif
+  return mw::RunDesktop(options, errors);
+#else
+#ifdef MW_HAVE_TUI
+  if (mw::HasTerminal()) return mw::RunTerminal(options, errors);
+#endif
   errors << "marrowind: this build has no desktop front end; run a script with --script FILE\n";
   return 1;
-}
 #endif
+}
 
 }  // namespace
 
@@ -59,9 +76,5 @@ int main(int argc, char** argv) {
   std::string folder = ProgramFolder(argv[0]);
   std::vector<std::string> arguments =
       WithInstalledFiles(std::vector<std::string>(argv + 1, argv + argc), folder);
-#ifdef MW_HAVE_GUI
-  return mw::MarrowindMain(arguments, folder, std::cin, std::cout, std::cerr, mw::RunDesktop);
-#else
-  return mw::MarrowindMain(arguments, folder, std::cin, std::cout, std::cerr, NoDesktop);
-#endif
+  return mw::MarrowindMain(arguments, folder, std::cin, std::cout, std::cerr, RunFrontEnd);
 }

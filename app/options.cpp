@@ -102,6 +102,11 @@ constexpr Option kOptions[] = {
        line.script = value;
        return "";
      }},
+    {"--terminal", "", "run in the terminal, even where there is a display",
+     [](CommandLine& line, const std::string&) -> std::string {
+       line.start.terminal = true;
+       return "";
+     }},
     {"--help", "", "show this help and exit",
      [](CommandLine& line, const std::string&) -> std::string {
        line.showHelp = true;

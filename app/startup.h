@@ -18,6 +18,7 @@ struct StartOptions {
   std::optional<std::string> autoexec;   ///< the AUTOEXEC.BAT to edit
   std::string profilePath;               ///< another profile than MW.INI beside the program
   std::string helpLibraryPath;           ///< another help library than MW.HLP beside the program
+  bool terminal = false;                 ///< run in the terminal even where there is a display
 };
 
 /// Runs the program from start-up to shutdown on a front end and returns its exit status.

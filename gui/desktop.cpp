@@ -6,6 +6,10 @@
 
 namespace mw {
 
+bool HasDesktopDisplay() {
+  return gui::HasDisplay();
+}
+
 int RunDesktop(const StartOptions& options, std::ostream& errors) {
   if (!gui::HasDisplay()) {
     errors << "marrowind: no display to open the desktop on (DISPLAY and WAYLAND_DISPLAY are not "

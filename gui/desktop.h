@@ -7,6 +7,9 @@
 
 namespace mw {
 
+/// Whether there is a display to open the desktop on.
+bool HasDesktopDisplay();
+
 /// Runs the program on the Qt desktop front end and returns its exit status; without a display
 /// it says so on `errors` and returns 1.
 int RunDesktop(const StartOptions& options, std::ostream& errors);

@@ -1,9 +1,10 @@
 #include "gui/dialogunits.h"
 
 #include <QFontMetricsF>
-#include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/layout.h"
 
 namespace mw::gui {
 namespace {
@@ -48,19 +49,16 @@ DialogUnits::DialogUnits(const QFont& font) {
 }
 
 QRect DialogUnits::ToPixels(const Rect& rect, int parentHeight) const {
-  int left = Width(rect.x);
-  int right = Width(rect.x + rect.cx);
-  int top = Height(parentHeight - rect.y - rect.cy);
-  int bottom = Height(parentHeight - rect.y);
-  return QRect(left, top, right - left, bottom - top);
+  ScreenRect pixels = PlaceRect(rect, parentHeight, x, y);
+  return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
 }
 
 int DialogUnits::Width(int units) const {
-  return static_cast<int>(std::lround(units * x));
+  return ScreenLength(units, x);
 }
 
 int DialogUnits::Height(int units) const {
-  return static_cast<int>(std::lround(units * y));
+  return ScreenLength(units, y);
 }
 
 }  // namespace mw::gui

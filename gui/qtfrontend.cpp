@@ -194,27 +194,20 @@ unsigned QtFrontEnd::MessageBox(const MessageBoxRequest& request) {
 
 std::optional<std::string> QtFrontEnd::FileDialog(HWND owner, std::string_view title,
                                                   std::string_view initialName) {
-  // The initial name is a file name pattern, perhaps after a folder: "CONFIG.*", "C:\OS2\*.SYS".
-  std::size_t slash = initialName.find_last_of("\\/");
-  std::string_view folder = slash == std::string_view::npos ? "" : initialName.substr(0, slash + 1);
-  std::string_view pattern =
-      slash == std::string_view::npos ? initialName : initialName.substr(slash + 1);
-  // Without a folder the dialog opens in the root of the boot drive, where the files it edits are.
-  std::string bootRoot =
-      std::string(1, static_cast<char>('A' + HostSystem().bootDrive - 1)) + ":\\";
-  std::optional<std::filesystem::path> start = Drives().Resolve(folder.empty() ? bootRoot : folder);
-  QFileDialog dialog(WindowFor(owner), ToQt(title),
-                     start ? QString::fromStdString(start->string()) : QDir::currentPath());
+  FileDialogStart start = FileDialogStartOf(initialName);
+  QFileDialog dialog(
+      WindowFor(owner), ToQt(title),
+      start.folder ? QString::fromStdString(start.folder->string()) : QDir::currentPath());
   dialog.setObjectName("file-dialog");
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   QStringList filters;
-  if (!pattern.empty()) filters << ToQt(pattern);
+  if (!start.pattern.empty()) filters << ToQt(start.pattern);
   filters << "*";
   dialog.setNameFilters(filters);
   dialog.setWindowModality(Qt::ApplicationModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return ProgramPathOf(dialog.selectedFiles().front());
+  return ProgramPathOf(dialog.selectedFiles().front().toStdString());
 }
 
 void QtFrontEnd::ShowHelp(std::string_view windowTitle, const HelpPanel& panel) {
@@ -311,25 +304,6 @@ bool HasDisplay() {
 #else
   return true;
 #endif
-}
-
-std::string ProgramPathOf(const QString& hostPath) {
-  std::filesystem::path file = std::filesystem::path(hostPath.toStdString()).lexically_normal();
-  // The boot drive comes first: it and C: often stand for the same folder.
-  std::string letters = std::string(1, static_cast<char>('A' + HostSystem().bootDrive - 1)) +
-                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (char letter : letters) {
-    if (!Drives().IsMapped(letter)) continue;
-    std::optional<std::filesystem::path> root = Drives().Resolve(std::string(1, letter) + ":\\");
-    if (!root) continue;
-    std::filesystem::path relative = file.lexically_relative(root->lexically_normal());
-    if (relative.empty() || *relative.begin() == "..") continue;
-    std::string path = std::string(1, letter) + ":\\";
-    if (relative != ".") path += relative.string();
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-  }
-  return hostPath.toStdString();
 }
 
 }  // namespace mw::gui

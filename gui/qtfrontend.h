@@ -70,7 +70,4 @@ class QtFrontEnd : public FrontEnd {
 /// and none is named (no DISPLAY, no WAYLAND_DISPLAY and no QT_QPA_PLATFORM).
 bool HasDisplay();
 
-/// The program's path for a host file: on a mapped drive "C:\DIR\FILE", else the host path.
-std::string ProgramPathOf(const QString& hostPath);
-
 }  // namespace mw::gui

@@ -1,7 +1,10 @@
 #include "platform/drivemap.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/system.h"
 
 namespace mw {
 namespace {
@@ -95,6 +98,35 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]).has_value();
+}
+
+std::string ProgramPathOf(const std::filesystem::path& hostPath) {
+  std::filesystem::path file = hostPath.lexically_normal();
+  std::string letters = std::string(1, static_cast<char>('A' + HostSystem().bootDrive - 1)) +
+                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (char letter : letters) {
+    if (!Drives().IsMapped(letter)) continue;
+    std::optional<std::filesystem::path> root = Drives().Resolve(std::string(1, letter) + ":\\");
+    if (!root) continue;
+    std::filesystem::path relative = file.lexically_relative(root->lexically_normal());
+    if (relative.empty() || *relative.begin() == "..") continue;
+    std::string path = std::string(1, letter) + ":\\";
+    if (relative != ".") path += relative.string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }
+  return hostPath.string();
+}
+
+FileDialogStart FileDialogStartOf(std::string_view initialName) {
+  std::size_t slash = initialName.find_last_of("\\/");
+  std::string_view folder = slash == std::string_view::npos ? "" : initialName.substr(0, slash + 1);
+  std::string_view pattern =
+      slash == std::string_view::npos ? initialName : initialName.substr(slash + 1);
+  // Without a folder the dialog opens in the root of the boot drive, where the files it edits are.
+  std::string bootRoot =
+      std::string(1, static_cast<char>('A' + HostSystem().bootDrive - 1)) + ":\\";
+  return {Drives().Resolve(folder.empty() ? bootRoot : folder), std::string(pattern)};
 }
 
 }  // namespace mw

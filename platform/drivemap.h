@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mw {
@@ -40,5 +41,18 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 /// Whether `path` begins with a drive letter and a colon.
 bool HasDriveLetter(std::string_view path);
+
+/// The program's path for a host file: on a mapped drive "C:\DIR\FILE" (the boot drive first,
+/// as it and C: often stand for the same folder), else the host path.
+std::string ProgramPathOf(const std::filesystem::path& hostPath);
+
+/// Where a file dialog opens for the program's initial name, a file name pattern perhaps after a
+/// folder ("CONFIG.*", "C:\OS2\*.SYS"): the host folder (the root of the boot drive when the
+/// name has no folder; none when its drive is not mapped) and the pattern.
+struct FileDialogStart {
+  std::optional<std::filesystem::path> folder;
+  std::string pattern;
+};
+FileDialogStart FileDialogStartOf(std::string_view initialName);
 
 }  // namespace mw

@@ -1,0 +1,31 @@
+#include "tui/terminal.h"
+
+#include <final/final.h>
+#include <unistd.h>
+
+#include "tui/terminalfrontend.h"
+
+namespace mw {
+
+bool HasTerminal() {
+  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
+
+int RunTerminal(const StartOptions& options, std::ostream& errors) {
+  if (!HasTerminal()) {
+    errors << "marrowind: standard input and output are not a terminal to run in\n";
+    return 1;
+  }
+  // The library reads no options of its own: the program's were parsed already.
+  static char name[] = "marrowind";
+  static char* argv[] = {name, nullptr};
+  finalcut::FApplication application(1, argv);
+  tui::TerminalFrontEnd frontEnd(application);
+  try {
+    return RunMarrowind(options, frontEnd);
+  } catch (const tui::TerminalEnded& ended) {
+    return 128 + ended.signal;
+  }
+}
+
+}  // namespace mw

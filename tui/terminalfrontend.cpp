@@ -1,0 +1,472 @@
+#include "tui/terminalfrontend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/drivemap.h"
+#include "platform/input.h"
+#include "tui/handover.h"
+#include "tui/text.h"
+
+namespace mw::tui {
+namespace {
+
+using finalcut::FKey;
+using finalcut::FPoint;
+using finalcut::FSize;
+using finalcut::FWidget;
+
+constexpr int kExitButton = 993;
+/// How often the front end looks for signals that arrived, in milliseconds.
+constexpr int kSignalPoll = 50;
+
+bool TakesFocus(const Window& control) {
+  switch (control.kind) {
+    case WindowClass::Entry:
+    case WindowClass::Check:
+    case WindowClass::Radio:
+    case WindowClass::Combo:
+    case WindowClass::Button:
+      return control.enabled;
+    default:
+      return false;
+  }
+}
+
+/// Whether the focus lies on `widget` or inside it (a combo box's entry part).
+bool HoldsFocus(const FWidget* widget) {
+  const FWidget* focus = FWidget::getFocusWidget();
+  return focus != nullptr && (focus == widget || focus->getParentWidget() == widget);
+}
+
+/// The letter of an Alt+letter key in lower case, or 0.
+char MetaLetter(FKey key) {
+  auto code = static_cast<std::uint32_t>(key);
+  if (code >= static_cast<std::uint32_t>(FKey::Meta_a) &&
+      code <= static_cast<std::uint32_t>(FKey::Meta_z))
+    return static_cast<char>('a' + (code - static_cast<std::uint32_t>(FKey::Meta_a)));
+  if (code >= static_cast<std::uint32_t>(FKey::Meta_A) &&
+      code <= static_cast<std::uint32_t>(FKey::Meta_Z))
+    return static_cast<char>('a' + (code - static_cast<std::uint32_t>(FKey::Meta_A)));
+  return 0;
+}
+
+/// A help panel in a window of its own: its title and its text, which scrolls.
+class HelpDialog : public finalcut::FDialog {
+ public:
+  HelpDialog(std::string_view windowTitle, const HelpPanel& panel, FWidget* parent)
+      : FDialog(parent), title_(this), text_(this) {
+    setText(ToTerminal(panel.title + " - " + std::string(windowTitle)));
+    setResizeable(false);
+    setMinimizable(false);
+    setShadow(false);
+    title_.setText(ToTerminal(panel.title));
+    title_.setEmphasis();
+    text_.setText(ToTerminal(panel.text));
+    adjustSize();
+  }
+
+ protected:
+  void adjustSize() override {
+    FDialog::adjustSize();
+    FWidget* desktop = getRootWidget();
+    std::size_t columns = desktop->getWidth();
+    std::size_t rows = desktop->getHeight();
+    std::size_t width = std::min<std::size_t>(columns, 78);
+    std::size_t height = std::min<std::size_t>(rows, 22);
+    setGeometry(
+        FPoint{1 + static_cast<int>(columns - width) / 2, 1 + static_cast<int>(rows - height) / 2},
+        FSize{width, height}, false);
+    title_.setGeometry(FPoint{2, 1}, FSize{width - 4, 1});
+    text_.setGeometry(FPoint{1, 2}, FSize{width - 2, height > 4 ? height - 4 : 1});
+  }
+
+ private:
+  finalcut::FLabel title_;
+  finalcut::FTextView text_;
+};
+
+/// The words of an editor command ("emacs -nw"): split at blanks, never run through a shell.
+std::vector<std::string> EditorWords() {
+  const char* chosen = nullptr;
+  for (const char* name : {"VISUAL", "EDITOR"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      chosen = value;
+      break;
+    }
+  }
+  std::istringstream words(chosen != nullptr ? chosen : "vi");
+  std::vector<std::string> command;
+  for (std::string word; words >> word;) command.push_back(word);
+  if (command.empty()) command.push_back("vi");
+  return command;
+}
+
+}  // namespace
+
+/// Looks for signals that arrived while the event loop runs: the handlers only note them.
+class TerminalFrontEnd::SignalWatch : public finalcut::FObject {
+ public:
+  explicit SignalWatch(TerminalFrontEnd& frontEnd) : frontEnd_(frontEnd) { addTimer(kSignalPoll); }
+
+ protected:
+  void onTimer(finalcut::FTimerEvent*) override;
+
+ private:
+  TerminalFrontEnd& frontEnd_;
+};
+
+namespace {
+
+volatile std::sig_atomic_t PendingSignal = 0;
+
+void NoteSignal(int signal) {
+  PendingSignal = signal;
+}
+
+}  // namespace
+
+void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
+  int signal = PendingSignal;
+  PendingSignal = 0;
+  if (signal != 0) frontEnd_.Signalled(signal);
+}
+
+TerminalFrontEnd::TerminalFrontEnd(finalcut::FApplication& application)
+    : application_(application), watch_(std::make_unique<SignalWatch>(*this)) {
+  // The library's own handlers would end the program at once, leaving the temporary files.
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  // The main window takes the windows that belong to it along.
+  delete main_;
+}
+
+FWidget* TerminalFrontEnd::Owner() const {
+  return main_ != nullptr ? static_cast<FWidget*>(main_) : &application_;
+}
+
+void TerminalFrontEnd::DialogCreated(HWND dialog) {
+  HWND parent = dialog->parent;
+  if (DialogContent* holder = ContentHolding(parent);
+      holder != nullptr && parent->kind == WindowClass::Notebook) {
+    auto* page = new PageSurface(*this, dialog, holder->WidgetOf(parent));
+    page->hide();
+    pages_[dialog] = page;
+    return;
+  }
+  // The application holds one widget, the main window; the other windows belong to it.
+  FWidget* owner = Owner();
+  auto* window = new WindowSurface(*this, dialog, owner);
+  window->hide();
+  windows_[dialog] = window;
+  if (owner == &application_) {
+    main_ = window;
+    FWidget::setMainWidget(window);
+  }
+}
+
+void TerminalFrontEnd::WindowChanged(HWND window) {
+  if (DialogContent* holder = ContentHolding(window)) {
+    holder->Refresh(window);
+    return;
+  }
+  auto found = windows_.find(window);
+  if (found == windows_.end()) return;
+  WindowSurface* surface = found->second;
+  surface->setText(ToTerminal(window->text));
+  surface->redraw();
+  if (!window->dismissed) return;
+  // A modal window's loop ends when it hides; the main window's loop is the application's.
+  if (surface->isModal())
+    surface->hide();
+  else
+    application_.exitLoop();
+}
+
+void TerminalFrontEnd::WindowDestroyed(HWND window) {
+  if (DialogContent* holder = ContentHolding(window)) {
+    holder->Forget(window);
+    return;
+  }
+  if (auto page = pages_.find(window); page != pages_.end()) {
+    page->second->Content().Forget(window);
+    pages_.erase(page);
+    return;
+  }
+  auto found = windows_.find(window);
+  if (found == windows_.end()) return;
+  WindowSurface* surface = found->second;
+  windows_.erase(found);
+  surface->unsetModal();
+  surface->hide();
+  if (surface == main_) main_ = nullptr;
+  delete surface;
+}
+
+void TerminalFrontEnd::RunModal(HWND dialog) {
+  auto found = windows_.find(dialog);
+  if (found == windows_.end()) return;
+  WindowSurface* window = found->second;
+  bool isMain = modal_.empty();
+  modal_.push_back(dialog);
+  window->FitToTerminal();
+  if (isMain) {
+    window->show();
+    FocusFirst(dialog);
+    application_.redraw();
+    while (!dialog->dismissed && ending_ == 0) application_.enterLoop();
+  } else {
+    // The library runs a modal window's loop while it is shown; the others take no input.
+    window->setModal();
+    FocusFirst(dialog);
+    while (!dialog->dismissed && ending_ == 0) window->show();
+    window->unsetModal();
+    window->hide();
+  }
+  modal_.pop_back();
+  if (ending_ == 0) return;
+  // Every loop around this one ends too; the main window's run stops the program.
+  application_.exitLoop();
+  if (isMain) throw TerminalEnded{ending_};
+}
+
+unsigned TerminalFrontEnd::MessageBox(const MessageBoxRequest& request) {
+  bool question = (request.style & MB_YESNO) != 0;
+  if (ending_ != 0) return question ? MBID_NO : MBID_OK;
+  using Button = finalcut::FMessageBox::ButtonType;
+  auto width =
+      static_cast<std::size_t>(std::max(20, static_cast<int>(application_.getWidth()) - 12));
+  finalcut::FMessageBox box(ToTerminal(request.title), ToTerminal(WrapText(request.text, width)),
+                            question ? Button::Yes : Button::Ok,
+                            question ? Button::No : Button::Reject, Button::Reject, Owner());
+  box.setShadow(false);
+  Button answer = box.exec();
+  if (!question) return MBID_OK;
+  return answer == Button::Yes ? MBID_YES : MBID_NO;
+}
+
+std::optional<std::string> TerminalFrontEnd::FileDialog(HWND, std::string_view title,
+                                                        std::string_view initialName) {
+  if (ending_ != 0) return std::nullopt;
+  FileDialogStart start = FileDialogStartOf(initialName);
+  std::error_code error;
+  std::filesystem::path folder =
+      start.folder ? *start.folder : std::filesystem::current_path(error);
+  finalcut::FFileDialog dialog(ToTerminal(folder.string()),
+                               ToTerminal(start.pattern.empty() ? "*" : start.pattern),
+                               finalcut::FFileDialog::DialogType::Open, Owner());
+  dialog.setText(ToTerminal(title));
+  dialog.setShadow(false);
+  if (dialog.exec() != finalcut::FDialog::ResultCode::Accept) return std::nullopt;
+  std::filesystem::path chosen(FromTerminal(dialog.getPath(), folder.string()));
+  chosen /= FromTerminal(dialog.getSelectedFile(), folder.string());
+  if (!std::filesystem::is_regular_file(chosen, error)) return std::nullopt;
+  return ProgramPathOf(chosen);
+}
+
+void TerminalFrontEnd::ShowHelp(std::string_view windowTitle, const HelpPanel& panel) {
+  if (ending_ != 0) return;
+  HelpDialog help(windowTitle, panel, Owner());
+  help.setModal();
+  help.exec();
+}
+
+bool TerminalFrontEnd::StartEditor(std::string_view program, std::string_view arguments) {
+  // E.EXE, the system editor, stands for the user's editor; the argument is the file to edit.
+  if (!EqualIgnoringCase(program, "E.EXE") || arguments.empty() || ending_ != 0) return false;
+  std::optional<std::filesystem::path> file = Drives().Resolve(arguments);
+  if (!file) return false;
+  std::vector<std::string> command = EditorWords();
+  command.push_back(file->string());
+  return RunInTerminal(command) >= 0;
+}
+
+int TerminalFrontEnd::ScreenWidth() const {
+  return static_cast<int>(application_.getWidth()) * 4;
+}
+
+int TerminalFrontEnd::ScreenHeight() const {
+  return static_cast<int>(application_.getHeight()) * 8;
+}
+
+PageSurface* TerminalFrontEnd::PageOf(HWND page) const {
+  auto found = pages_.find(page);
+  return found != pages_.end() ? found->second : nullptr;
+}
+
+DialogContent* TerminalFrontEnd::ContentOf(HWND dialog) const {
+  if (auto window = windows_.find(dialog); window != windows_.end())
+    return &window->second->Content();
+  if (auto page = pages_.find(dialog); page != pages_.end()) return &page->second->Content();
+  return nullptr;
+}
+
+DialogContent* TerminalFrontEnd::ContentHolding(HWND control) const {
+  if (control == nullptr || control->kind == WindowClass::Dialog) return nullptr;
+  DialogContent* content = ContentOf(control->parent);
+  if (content == nullptr) return nullptr;
+  const std::vector<ControlView>& controls = content->Controls();
+  return std::any_of(controls.begin(), controls.end(),
+                     [control](const ControlView& view) { return view.window == control; })
+             ? content
+             : nullptr;
+}
+
+HWND TerminalFrontEnd::DialogOf(FWidget* widget) const {
+  for (const auto& [dialog, window] : windows_)
+    if (window == widget || window->Content().ControlOf(widget) != nullptr) return dialog;
+  for (const auto& [dialog, page] : pages_)
+    if (page == widget || page->Content().ControlOf(widget) != nullptr) return dialog;
+  return modal_.empty() ? nullptr : modal_.back();
+}
+
+NotebookView* TerminalFrontEnd::MainNotebook() const {
+  if (modal_.size() != 1) return nullptr;
+  DialogContent* content = ContentOf(modal_.front());
+  if (content == nullptr) return nullptr;
+  for (const ControlView& view : content->Controls())
+    if (auto* notebook = dynamic_cast<NotebookView*>(view.widget)) return notebook;
+  return nullptr;
+}
+
+std::vector<FWidget*> TerminalFrontEnd::FocusChain() const {
+  std::vector<FWidget*> chain;
+  if (modal_.empty()) return chain;
+  auto add = [&chain](const DialogContent& content, auto& self,
+                      const TerminalFrontEnd& frontEnd) -> void {
+    for (const ControlView& view : content.Controls()) {
+      if (view.window == nullptr || view.widget == nullptr) continue;
+      if (auto* notebook = dynamic_cast<NotebookView*>(view.widget)) {
+        chain.push_back(notebook);
+        if (PageSurface* page = notebook->TopPage()) self(page->Content(), self, frontEnd);
+      } else if (TakesFocus(*view.window)) {
+        chain.push_back(view.widget);
+      }
+    }
+  };
+  if (DialogContent* content = ContentOf(modal_.back())) add(*content, add, *this);
+  return chain;
+}
+
+void TerminalFrontEnd::MoveFocus(int step) {
+  std::vector<FWidget*> chain = FocusChain();
+  if (chain.empty()) return;
+  auto count = static_cast<int>(chain.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (HoldsFocus(chain[static_cast<std::size_t>(i)])) at = i;
+  int next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+  finalcut::setWidgetFocus(chain[static_cast<std::size_t>(next)]);
+}
+
+void TerminalFrontEnd::FocusFirst(HWND) {
+  std::vector<FWidget*> chain = FocusChain();
+  if (!chain.empty()) finalcut::setWidgetFocus(chain.front());
+}
+
+bool TerminalFrontEnd::Mnemonic(char letter) {
+  std::vector<DialogContent*> contents;
+  if (modal_.size() == 1) {
+    if (NotebookView* notebook = MainNotebook())
+      if (PageSurface* page = notebook->TopPage()) contents.push_back(&page->Content());
+  }
+  if (!modal_.empty())
+    if (DialogContent* content = ContentOf(modal_.back())) contents.push_back(content);
+  for (DialogContent* content : contents) {
+    const std::vector<ControlView>& controls = content->Controls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      HWND control = controls[i].window;
+      if (control == nullptr || MnemonicOf(control->text) != letter) continue;
+      if (control->kind == WindowClass::Static) {
+        // A label's mnemonic moves the focus to the control that follows it.
+        for (std::size_t k = i + 1; k < controls.size(); ++k)
+          if (controls[k].window != nullptr && controls[k].widget != nullptr &&
+              TakesFocus(*controls[k].window)) {
+            finalcut::setWidgetFocus(controls[k].widget);
+            return true;
+          }
+        continue;
+      }
+      if (!control->enabled || controls[i].widget == nullptr) continue;
+      finalcut::setWidgetFocus(controls[i].widget);
+      ClickControl(control);
+      if (WinIsWindow(control)) content->Refresh(control);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TerminalFrontEnd::PressExit() {
+  if (modal_.size() != 1) return;
+  ClickControl(WinWindowFromID(modal_.front(), kExitButton));
+}
+
+bool TerminalFrontEnd::Key(FWidget* focus, FKey key) {
+  // An open drop-down list takes its own keys.
+  if (FWidget::getOpenMenu() != nullptr || modal_.empty()) return false;
+  switch (key) {
+    case FKey::Enter:
+    case FKey::Return: {
+      HWND dialog = DialogOf(focus);
+      DialogContent* content = ContentOf(dialog);
+      HWND control = content != nullptr ? content->ControlOf(focus) : nullptr;
+      if (control != nullptr && control->kind == WindowClass::Button)
+        ClickControl(control);
+      else
+        PressEnter(dialog);
+      return true;
+    }
+    case FKey::Escape:
+    case FKey::Escape_mintty:
+      PressEsc(DialogOf(focus));
+      return true;
+    case FKey::F1:
+      PressHelp(modal_.size() > 1 ? modal_.back() : nullptr, modal_.front());
+      return true;
+    case FKey::Tab:
+      MoveFocus(1);
+      return true;
+    case FKey::Back_tab:
+      MoveFocus(-1);
+      return true;
+    case FKey::Ctrl_page_up:
+    case FKey::Ctrl_page_down:
+      if (NotebookView* notebook = MainNotebook()) {
+        bool onPage = !HoldsFocus(notebook);
+        notebook->Turn(key == FKey::Ctrl_page_up ? -1 : 1);
+        if (onPage) finalcut::setWidgetFocus(notebook);
+      }
+      return true;
+    case FKey::Ctrl_c:
+      if (modal_.size() == 1)
+        PressExit();
+      else
+        PressEsc(modal_.back());
+      return true;
+    default: {
+      char letter = MetaLetter(key);
+      return letter != 0 && Mnemonic(letter);
+    }
+  }
+}
+
+void TerminalFrontEnd::Signalled(int signal) {
+  if (signal == SIGINT) {
+    PressExit();
+    return;
+  }
+  // A closed terminal or a request to stop: nothing is saved and no box is shown any more.
+  ending_ = signal;
+  application_.exitLoop();
+}
+
+}  // namespace mw::tui

@@ -1,0 +1,70 @@
+// The terminal front end of the window layer, on the FINAL CUT widget library.
+#pragma once
+
+#include <final/final.h>
+
+#include <csignal>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "tui/views.h"
+
+namespace mw::tui {
+
+/// Thrown out of the main window's run when a signal ends the program: the run stops as on an
+/// error, storing nothing, and start-up's clean-up deletes the temporary files.
+struct TerminalEnded {
+  int signal;
+};
+
+class TerminalFrontEnd : public FrontEnd, public ViewHost {
+ public:
+  explicit TerminalFrontEnd(finalcut::FApplication& application);
+  ~TerminalFrontEnd() override;
+
+  void DialogCreated(HWND dialog) override;
+  void WindowChanged(HWND window) override;
+  void WindowDestroyed(HWND window) override;
+  void RunModal(HWND dialog) override;
+  unsigned MessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> FileDialog(HWND owner, std::string_view title,
+                                        std::string_view initialName) override;
+  void ShowHelp(std::string_view windowTitle, const HelpPanel& panel) override;
+  bool StartEditor(std::string_view program, std::string_view arguments) override;
+  int ScreenWidth() const override;
+  int ScreenHeight() const override;
+
+  bool Key(finalcut::FWidget* focus, finalcut::FKey key) override;
+  PageSurface* PageOf(HWND page) const override;
+
+  /// A signal that arrived: SIGINT presses Exit, SIGHUP and SIGTERM end the run.
+  void Signalled(int signal);
+
+ private:
+  class SignalWatch;
+  /// The controls of a dialog, or null.
+  DialogContent* ContentOf(HWND dialog) const;
+  DialogContent* ContentHolding(HWND control) const;
+  HWND DialogOf(finalcut::FWidget* widget) const;
+  /// The widgets that Tab visits in the active window, in order.
+  std::vector<finalcut::FWidget*> FocusChain() const;
+  void MoveFocus(int step);
+  void FocusFirst(HWND dialog);
+  bool Mnemonic(char letter);
+  NotebookView* MainNotebook() const;
+  /// The widget that new windows belong to: the main window once there is one.
+  finalcut::FWidget* Owner() const;
+  void PressExit();
+
+  finalcut::FApplication& application_;
+  std::unique_ptr<SignalWatch> watch_;
+  WindowSurface* main_ = nullptr;
+  std::unordered_map<HWND, WindowSurface*> windows_;
+  std::unordered_map<HWND, PageSurface*> pages_;
+  std::vector<HWND> modal_;  ///< running modal dialogs, the main window first
+  int ending_ = 0;           ///< the signal that ends the run, or 0
+};
+
+}  // namespace mw::tui

@@ -1,0 +1,501 @@
+#include "tui/views.h"
+
+#include <algorithm>
+
+#include "platform/input.h"
+#include "platform/layout.h"
+#include "tui/text.h"
+
+namespace mw::tui {
+namespace {
+
+using finalcut::FKey;
+using finalcut::FPoint;
+using finalcut::FSize;
+using finalcut::FString;
+using finalcut::FWidget;
+
+/// A widget of the library whose keys the front end sees first.
+template <typename Base>
+class Keyed : public Base {
+ public:
+  Keyed(ViewHost& host, FWidget* parent) : Base(parent), host_(host) {}
+
+  void onKeyPress(finalcut::FKeyEvent* event) override {
+    if (host_.Key(this, event->key()))
+      event->accept();
+    else
+      Base::onKeyPress(event);
+  }
+
+ private:
+  ViewHost& host_;
+};
+
+/// The entry part of a combo box: the line edit the library keeps inside it.
+finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
+  for (finalcut::FObject* child : combo->getChildren())
+    if (auto* edit = dynamic_cast<finalcut::FLineEdit*>(child)) return edit;
+  return nullptr;
+}
+
+bool SingleRow(const Window& control) {
+  return control.kind != WindowClass::Notebook && control.kind != WindowClass::GroupBox &&
+         !(control.kind == WindowClass::Entry && (control.style & ES_MULTILINE) != 0);
+}
+
+/// Paints a widget's own cells blank (the library's clearing takes the whole window).
+void Blank(FWidget* widget) {
+  finalcut::FString row(widget->getWidth(), L' ');
+  for (int y = 1; y <= static_cast<int>(widget->getHeight()); ++y)
+    widget->print() << FPoint{1, y} << row;
+}
+
+/// The scale at which `units` dialog units fit into `cells` cells of `perCell` units each: 1 when
+/// they fit, smaller when they do not.
+double FitScale(int cells, int units, double perCell) {
+  double needed = units / perCell;
+  return needed <= cells || needed <= 0 ? 1.0 : cells / needed;
+}
+
+}  // namespace
+
+DialogContent::DialogContent(ViewHost& host, HWND dialog, FWidget* surface)
+    : host_(host), dialog_(dialog), surface_(surface) {
+  for (HWND control : dialog->controls) controls_.push_back({control, CreateControl(control), {}});
+  for (ControlView& view : controls_) Refresh(view.window);
+}
+
+HWND DialogContent::ControlOf(const FWidget* widget) const {
+  for (const ControlView& view : controls_)
+    if (view.widget != nullptr && (view.widget == widget || view.widget == widget->getParent()))
+      return view.window;
+  return nullptr;
+}
+
+FWidget* DialogContent::WidgetOf(HWND control) const {
+  for (const ControlView& view : controls_)
+    if (view.window == control) return view.widget;
+  return nullptr;
+}
+
+FWidget* DialogContent::CreateControl(HWND control) {
+  switch (control->kind) {
+    case WindowClass::Entry: {
+      if ((control->style & ES_MULTILINE) != 0)
+        return new Keyed<finalcut::FTextView>(host_, surface_);
+      auto* edit = new Keyed<finalcut::FLineEdit>(host_, surface_);
+      edit->unsetShadow();
+      edit->addCallback("changed", [this, edit] { Typed(edit, edit->getText()); });
+      return edit;
+    }
+    case WindowClass::Check:
+    case WindowClass::Radio: {
+      FWidget* button = control->kind == WindowClass::Check
+                            ? static_cast<FWidget*>(new Keyed<finalcut::FCheckBox>(host_, surface_))
+                            : new Keyed<finalcut::FRadioButton>(host_, surface_);
+      button->addCallback("clicked", [this, button] { Clicked(button); });
+      return button;
+    }
+    case WindowClass::Combo: {
+      auto* combo = new Keyed<finalcut::FComboBox>(host_, surface_);
+      combo->unsetShadow();
+      combo->setEditable((control->style & CBS_DROPDOWN) != 0);
+      combo->addCallback("row-changed", [this, combo] { Chosen(combo); });
+      if (finalcut::FLineEdit* entry = EntryPartOf(combo)) {
+        entry->addCallback("changed", [this, combo, entry] { Typed(combo, entry->getText()); });
+        // The entry part takes Enter itself; it is the dialog's Enter all the same.
+        entry->addCallback("activate", [this, entry] { host_.Key(entry, FKey::Enter); });
+      }
+      return combo;
+    }
+    case WindowClass::Button: {
+      auto* button = new Keyed<finalcut::FButton>(host_, surface_);
+      button->unsetShadow();
+      button->setClickAnimation(false);
+      button->addCallback("clicked", [this, button] { Clicked(button); });
+      return button;
+    }
+    case WindowClass::Static: {
+      auto* label = new finalcut::FLabel(surface_);
+      if ((control->style & SS_HEADING) != 0) label->setEmphasis();
+      if ((control->style & SS_RIGHT) != 0) label->setAlignment(finalcut::Align::Right);
+      return label;
+    }
+    case WindowClass::Notebook:
+      return new NotebookView(host_, control, surface_);
+    default:
+      // Group boxes are drawn by the surface; pictures do not show in character cells.
+      return nullptr;
+  }
+}
+
+void DialogContent::Place(int columns, int rows) {
+  const Rect& area = dialog_->rect;
+  unitX_ = FitScale(columns, area.cx, 4) / 4;
+  unitY_ = FitScale(rows, area.cy, 8) / 8;
+  for (ControlView& view : controls_) {
+    if (view.widget == nullptr || view.window == nullptr) continue;
+    ScreenRect cells = PlaceRect(view.window->rect, area.cy, unitX_, unitY_);
+    int height = SingleRow(*view.window) ? 1 : std::max(cells.height, 1);
+    int top = std::clamp(cells.top, 0, std::max(rows - height, 0));
+    view.widget->setGeometry(FPoint{cells.left + 1, top + 1},
+                             FSize{static_cast<std::size_t>(std::max(cells.width, 1)),
+                                   static_cast<std::size_t>(height)});
+    if (auto* notebook = dynamic_cast<NotebookView*>(view.widget)) notebook->PlacePages();
+  }
+}
+
+void DialogContent::DrawFrames(int left, int top) {
+  for (const ControlView& view : controls_) {
+    if (view.window == nullptr || view.window->kind != WindowClass::GroupBox) continue;
+    ScreenRect cells = PlaceRect(view.window->rect, dialog_->rect.cy, unitX_, unitY_);
+    FPoint corner{left + cells.left + 1, top + cells.top + 1};
+    FPoint opposite{corner.getX() + std::max(cells.width, 2) - 1,
+                    corner.getY() + std::max(cells.height, 2) - 1};
+    finalcut::drawBorder(surface_, finalcut::FRect{corner, opposite});
+    if (!view.window->text.empty())
+      surface_->print() << FPoint{corner.getX() + 1, corner.getY()}
+                        << " " + PlainText(view.window->text) + " ";
+  }
+}
+
+void DialogContent::Refresh(HWND control) {
+  auto found = std::find_if(controls_.begin(), controls_.end(),
+                            [control](const ControlView& view) { return view.window == control; });
+  if (found == controls_.end()) return;
+  FWidget* widget = found->widget;
+  if (widget == nullptr) {
+    surface_->redraw();
+    return;
+  }
+  refreshing_ = true;
+  widget->setEnable(control->enabled);
+  switch (control->kind) {
+    case WindowClass::Entry:
+      if (auto* text = dynamic_cast<finalcut::FTextView*>(widget)) {
+        FString shown = ToTerminal(control->text);
+        if (text->getText() != shown) text->setText(shown);
+      } else {
+        auto* edit = static_cast<finalcut::FLineEdit*>(widget);
+        FString shown = ToTerminal(control->text);
+        // What the user types stays within the text limit; a longer text the program set shows
+        // whole.
+        edit->setMaxLength(std::max(control->textLimit, shown.getLength()));
+        if (edit->getText() != shown) edit->setText(shown);
+        edit->setReadOnly((control->style & ES_READONLY) != 0);
+      }
+      break;
+    case WindowClass::Check:
+    case WindowClass::Radio: {
+      auto* button = static_cast<finalcut::FToggleButton*>(widget);
+      button->setText(MnemonicText(control->text));
+      button->delAccelerator();
+      button->setChecked(control->check != 0);
+      break;
+    }
+    case WindowClass::Combo: {
+      auto* combo = static_cast<finalcut::FComboBox*>(widget);
+      if (found->items != control->items) {
+        combo->clear();
+        for (const std::string& item : control->items) combo->insert(ToTerminal(item));
+        found->items = control->items;
+      }
+      if (control->selection >= 0)
+        combo->setCurrentItem(static_cast<std::size_t>(control->selection) + 1);
+      combo->setText(ToTerminal(control->text));
+      break;
+    }
+    case WindowClass::Button: {
+      auto* button = static_cast<finalcut::FButton*>(widget);
+      button->setText(MnemonicText(control->text));
+      button->delAccelerator();
+      break;
+    }
+    case WindowClass::Static: {
+      auto* label = static_cast<finalcut::FLabel*>(widget);
+      label->setText(MnemonicText(control->text));
+      label->delAccelerator();
+      break;
+    }
+    case WindowClass::Notebook:
+      static_cast<NotebookView*>(widget)->Refresh();
+      break;
+    default:
+      break;
+  }
+  refreshing_ = false;
+  widget->redraw();
+}
+
+void DialogContent::Forget(HWND control) {
+  for (ControlView& view : controls_)
+    if (view.window == control) view.window = nullptr;
+}
+
+void DialogContent::Typed(FWidget* widget, const FString& text) {
+  HWND control = ControlOf(widget);
+  if (refreshing_ || control == nullptr) return;
+  std::string typed = FromTerminal(text, control->text);
+  // Typing goes through the window layer's input; only an edit of a longer text the program set
+  // (the user shortened or replaced part of it) is kept whole past the limit.
+  if (typed.size() <= control->textLimit)
+    TypeText(control, typed);
+  else
+    WinSetWindowText(control, typed);
+  if (ControlOf(widget) != nullptr) Refresh(control);
+}
+
+void DialogContent::Clicked(FWidget* widget) {
+  HWND control = ControlOf(widget);
+  if (refreshing_ || control == nullptr) return;
+  // The library has already toggled a check box; the window layer decides its state.
+  ClickControl(control);
+  if (ControlOf(widget) != nullptr) Refresh(control);
+}
+
+void DialogContent::Chosen(FWidget* widget) {
+  HWND control = ControlOf(widget);
+  if (refreshing_ || control == nullptr) return;
+  auto* combo = static_cast<finalcut::FComboBox*>(widget);
+  // The library counts its items from 1.
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < control->items.size(); ++i)
+    if (ToTerminal(control->items[i]) == combo->getText()) index = i + 1;
+  if (index > 0) ChooseItem(control, static_cast<int>(index) - 1);
+  if (ControlOf(widget) != nullptr) Refresh(control);
+}
+
+WindowSurface::WindowSurface(ViewHost& host, HWND dialog, FWidget* parent)
+    : finalcut::FDialog(parent), host_(host), content_(host, dialog, this) {
+  setText(ToTerminal(dialog->text));
+  setResizeable(false);
+  setMinimizable(false);
+  setShadow(false);
+}
+
+void WindowSurface::FitToTerminal() {
+  FWidget* desktop = getRootWidget();
+  int columns = static_cast<int>(desktop->getWidth());
+  int rows = static_cast<int>(desktop->getHeight());
+  const Rect& area = content_.Dialog()->rect;
+  // A window that does not fit with its border gives the border's cells to its controls. Setting
+  // the border adjusts the size again, which must not start another fit.
+  if (fitting_) return;
+  fitting_ = true;
+  for (bool bordered : {true, false}) {
+    setBorder(bordered);
+    int frameX = getLeftPadding() + getRightPadding();
+    int frameY = getTopPadding() + getBottomPadding();
+    double scaleX = FitScale(columns - frameX, area.cx, 4);
+    double scaleY = FitScale(rows - frameY, area.cy, 8);
+    if (bordered && scaleX * scaleY < 1) continue;
+    int width = ScreenLength(area.cx, scaleX / 4) + frameX;
+    int height = ScreenLength(area.cy, scaleY / 8) + frameY;
+    FPoint at{1 + std::max(columns - width, 0) / 2, 1 + std::max(rows - height, 0) / 2};
+    setGeometry(at, FSize{static_cast<std::size_t>(width), static_cast<std::size_t>(height)});
+    content_.Place(width - frameX, height - frameY);
+    break;
+  }
+  fitting_ = false;
+}
+
+void WindowSurface::draw() {
+  finalcut::FDialog::draw();
+  content_.DrawFrames(getLeftPadding(), getTopPadding());
+}
+
+void WindowSurface::onKeyPress(finalcut::FKeyEvent* event) {
+  if (host_.Key(this, event->key()))
+    event->accept();
+  else
+    finalcut::FDialog::onKeyPress(event);
+}
+
+void WindowSurface::onClose(finalcut::FCloseEvent* event) {
+  // Closing the window is WM_CLOSE to the dialog, as the system menu's Close.
+  event->ignore();
+  WinSendMsg(content_.Dialog(), WM_CLOSE, 0, 0);
+}
+
+void WindowSurface::adjustSize() {
+  finalcut::FDialog::adjustSize();
+  FitToTerminal();
+}
+
+PageSurface::PageSurface(ViewHost& host, HWND page, FWidget* notebook)
+    : FWidget(notebook), host_(host), content_(host, page, this) {}
+
+void PageSurface::draw() {
+  setColor();
+  Blank(this);
+  content_.DrawFrames(0, 0);
+}
+
+void PageSurface::onKeyPress(finalcut::FKeyEvent* event) {
+  if (host_.Key(this, event->key())) event->accept();
+}
+
+NotebookView::NotebookView(ViewHost& host, HWND notebook, FWidget* parent)
+    : FWidget(parent), host_(host), notebook_(notebook) {
+  setFocusable();
+}
+
+int NotebookView::TabColumns() const {
+  std::size_t widest = 0;
+  for (const NotebookPage& page : notebook_->pages)
+    widest = std::max(widest, ToTerminal(page.tabText).getLength());
+  return static_cast<int>(widest) + 2;
+}
+
+PageSurface* NotebookView::TopPage() const {
+  for (const NotebookPage& page : notebook_->pages)
+    if (page.id == notebook_->topPage) return host_.PageOf(page.window);
+  return nullptr;
+}
+
+void NotebookView::PlacePages() {
+  int columns = static_cast<int>(getWidth()) - 3 - TabColumns();
+  int rows = static_cast<int>(getHeight()) - 2;
+  for (const NotebookPage& page : notebook_->pages)
+    if (PageSurface* surface = host_.PageOf(page.window)) {
+      surface->setGeometry(FPoint{2, 2}, FSize{static_cast<std::size_t>(std::max(columns, 1)),
+                                               static_cast<std::size_t>(std::max(rows, 1))});
+      surface->Content().Place(columns, rows);
+    }
+}
+
+void NotebookView::Refresh() {
+  PlacePages();
+  PageSurface* top = TopPage();
+  for (const NotebookPage& page : notebook_->pages)
+    if (PageSurface* surface = host_.PageOf(page.window)) {
+      if (surface == top)
+        surface->show();
+      else
+        surface->hide();
+    }
+  redraw();
+}
+
+void NotebookView::draw() {
+  setColor();
+  Blank(this);
+  int width = static_cast<int>(getWidth());
+  int height = static_cast<int>(getHeight());
+  int tabs = TabColumns();
+  finalcut::drawBorder(this, finalcut::FRect{FPoint{1, 1}, FPoint{width, height}});
+  int separator = width - tabs - 1;
+  for (int row = 2; row < height; ++row) print() << FPoint{separator, row} << L'\u2502';
+  const auto& colors = getColorTheme();
+  for (std::size_t i = 0; i < notebook_->pages.size() && static_cast<int>(i) + 2 < height; ++i) {
+    const NotebookPage& page = notebook_->pages[i];
+    bool top = page.id == notebook_->topPage;
+    if (top && hasFocus())
+      setColor(colors->current_element_focus_fg, colors->current_element_focus_bg);
+    else if (top)
+      setColor(colors->selected_current_element_fg, colors->selected_current_element_bg);
+    else
+      setColor();
+    FString text = ToTerminal(page.tabText);
+    while (static_cast<int>(text.getLength()) < tabs - 2) text += L' ';
+    print() << FPoint{separator + 1, static_cast<int>(i) + 2}
+            << (top ? FString(L"\u25c4") : FString(L" ")) << text << L' ';
+    if (top) setReverse(false);
+  }
+  setColor();
+}
+
+void NotebookView::TurnTo(std::size_t index) {
+  if (index >= notebook_->pages.size()) return;
+  BookTurnToPage(notebook_, notebook_->pages[index].id);
+  redraw();
+}
+
+void NotebookView::Turn(int step) {
+  auto count = static_cast<int>(notebook_->pages.size());
+  if (count == 0) return;
+  int at = 0;
+  for (int i = 0; i < count; ++i)
+    if (notebook_->pages[static_cast<std::size_t>(i)].id == notebook_->topPage) at = i;
+  TurnTo(static_cast<std::size_t>(((at + step) % count + count) % count));
+}
+
+void NotebookView::onKeyPress(finalcut::FKeyEvent* event) {
+  if (host_.Key(this, event->key())) {
+    event->accept();
+    return;
+  }
+  FKey key = event->key();
+  if (key == FKey::Up || key == FKey::Page_up || key == FKey::Left) {
+    Turn(-1);
+  } else if (key == FKey::Down || key == FKey::Page_down || key == FKey::Right) {
+    Turn(1);
+  } else if (key == FKey::Home) {
+    TurnTo(0);
+  } else if (key == FKey::End) {
+    TurnTo(notebook_->pages.size() - 1);
+  } else if (static_cast<std::uint32_t>(key) < 0x80 && std::isalnum(static_cast<int>(key)) != 0) {
+    // A letter turns to the next page whose tab begins with it.
+    auto letter = static_cast<char>(std::tolower(static_cast<int>(key)));
+    std::size_t count = notebook_->pages.size();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      if (notebook_->pages[i].id == notebook_->topPage) at = i;
+    for (std::size_t step = 1; step <= count; ++step) {
+      const std::string& text = notebook_->pages[(at + step) % count].tabText;
+      if (!text.empty() && std::tolower(static_cast<unsigned char>(text[0])) == letter) {
+        TurnTo((at + step) % count);
+        break;
+      }
+    }
+  } else {
+    return;
+  }
+  event->accept();
+}
+
+void NotebookView::onMouseDown(finalcut::FMouseEvent* event) {
+  if (event->getButton() != finalcut::MouseButton::Left) return;
+  int separator = static_cast<int>(getWidth()) - TabColumns() - 1;
+  int row = event->getY() - 2;
+  if (event->getX() <= separator || row < 0) return;
+  finalcut::setWidgetFocus(this);
+  TurnTo(static_cast<std::size_t>(row));
+}
+
+void NotebookView::onFocusIn(finalcut::FFocusEvent* event) {
+  FWidget::onFocusIn(event);
+  redraw();
+}
+
+void NotebookView::onFocusOut(finalcut::FFocusEvent* event) {
+  FWidget::onFocusOut(event);
+  redraw();
+}
+
+std::string WrapText(std::string_view text, std::size_t width) {
+  std::string wrapped;
+  std::size_t column = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+    std::string_view word = text.substr(start, end - start);
+    if (column > 0 && column + 1 + word.size() > width) {
+      wrapped += '\n';
+      column = 0;
+    } else if (column > 0) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+    if (end < text.size() && text[end] == '\n') {
+      wrapped += '\n';
+      column = 0;
+    }
+    start = end + 1;
+  }
+  return wrapped;
+}
+
+}  // namespace mw::tui

@@ -1,0 +1,137 @@
+// The dialogs of the window layer in character cells: the widgets of a dialog's controls placed
+// from its template, the surfaces they sit on (a window of its own or a notebook page) and the
+// notebook with its tabs down the right side.
+#pragma once
+
+#include <final/final.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace mw::tui {
+
+/// What the views ask of the front end: the user's keys and the views of other dialogs.
+class ViewHost {
+ public:
+  virtual ~ViewHost() = default;
+  /// A key pressed while `focus` has the focus; true when it was the front end's to act on (Enter,
+  /// Esc, help, focus moves, page turns, mnemonics), so that the widget does not see it.
+  virtual bool Key(finalcut::FWidget* focus, finalcut::FKey key) = 0;
+  /// The surface of a notebook page, or null.
+  virtual class PageSurface* PageOf(HWND page) const = 0;
+};
+
+/// One control and the widget that shows it; `window` is null once the control is forgotten.
+struct ControlView {
+  HWND window;
+  finalcut::FWidget* widget;       ///< null for group boxes and pictures, which the surface draws
+  std::vector<std::string> items;  ///< a combo box's list as last shown
+};
+
+/// The controls of one dialog on a surface widget.
+class DialogContent {
+ public:
+  DialogContent(ViewHost& host, HWND dialog, finalcut::FWidget* surface);
+
+  HWND Dialog() const { return dialog_; }
+  const std::vector<ControlView>& Controls() const { return controls_; }
+  /// The control behind a widget (or behind the widget's parent: a combo box's entry part), or
+  /// null.
+  HWND ControlOf(const finalcut::FWidget* widget) const;
+  finalcut::FWidget* WidgetOf(HWND control) const;
+  /// Places the controls in a client area of `columns` by `rows` cells: one column per 4 dialog
+  /// units and one row per 8, scaled down when the template does not fit.
+  void Place(int columns, int rows);
+  /// Shows what the program holds for a control.
+  void Refresh(HWND control);
+  /// The control is gone: its widget no longer passes input on.
+  void Forget(HWND control);
+  /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in.
+  void DrawFrames(int left, int top);
+
+ private:
+  finalcut::FWidget* CreateControl(HWND control);
+  void Typed(finalcut::FWidget* widget, const finalcut::FString& text);
+  void Clicked(finalcut::FWidget* widget);
+  void Chosen(finalcut::FWidget* widget);
+
+  ViewHost& host_;
+  HWND dialog_;
+  finalcut::FWidget* surface_;
+  std::vector<ControlView> controls_;
+  double unitX_ = 0.25, unitY_ = 0.125;
+  bool refreshing_ = false;
+};
+
+/// A dialog in a frame of its own: the main window, a modal dialog.
+class WindowSurface : public finalcut::FDialog {
+ public:
+  WindowSurface(ViewHost& host, HWND dialog, finalcut::FWidget* parent);
+  DialogContent& Content() { return content_; }
+  /// Sizes the window to its template, scaled down to the terminal, centres it and places its
+  /// controls.
+  void FitToTerminal();
+
+ protected:
+  void draw() override;
+  void onKeyPress(finalcut::FKeyEvent* event) override;
+  void onClose(finalcut::FCloseEvent* event) override;
+  void adjustSize() override;
+
+ private:
+  ViewHost& host_;
+  DialogContent content_;
+  bool fitting_ = false;
+};
+
+/// A notebook page: a dialog without a frame inside the notebook.
+class PageSurface : public finalcut::FWidget {
+ public:
+  PageSurface(ViewHost& host, HWND page, finalcut::FWidget* notebook);
+  DialogContent& Content() { return content_; }
+
+ protected:
+  void draw() override;
+  void onKeyPress(finalcut::FKeyEvent* event) override;
+
+ private:
+  ViewHost& host_;
+  DialogContent content_;
+};
+
+/// The notebook: the top page on the left, the tabs down the right side. The tab column takes
+/// the focus; the arrow keys, Page Up and Page Down, a tab's first letter and the mouse turn
+/// the pages.
+class NotebookView : public finalcut::FWidget {
+ public:
+  NotebookView(ViewHost& host, HWND notebook, finalcut::FWidget* parent);
+  /// Shows the top page and the tabs as the program holds them.
+  void Refresh();
+  /// Turns `step` pages on (negative: back), going round at the ends.
+  void Turn(int step);
+  /// The surface of the top page, or null.
+  PageSurface* TopPage() const;
+  /// Places the pages in the notebook's current size.
+  void PlacePages();
+
+ protected:
+  void draw() override;
+  void onKeyPress(finalcut::FKeyEvent* event) override;
+  void onMouseDown(finalcut::FMouseEvent* event) override;
+  void onFocusIn(finalcut::FFocusEvent* event) override;
+  void onFocusOut(finalcut::FFocusEvent* event) override;
+
+ private:
+  int TabColumns() const;
+  void TurnTo(std::size_t index);
+
+  ViewHost& host_;
+  HWND notebook_;
+};
+
+/// Word-wraps `text` at `width` columns, keeping its own line ends.
+std::string WrapText(std::string_view text, std::size_t width);
+
+}  // namespace mw::tui
