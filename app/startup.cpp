@@ -30,6 +30,8 @@ void ReadSettings(const StartOptions& options) {
     ConfigSysPath[0] = BootDriveLetter(drive);
     AutoexecPath[0] = BootDriveLetter(drive);
   }
+  DefaultConfigSysPath = ConfigSysPath;
+  DefaultAutoexecPath = AutoexecPath;
   HINI profile = PrfOpenProfile(ProfilePath);
   if (options.configSys)
     ConfigSysPath = *options.configSys;

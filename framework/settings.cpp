@@ -4,6 +4,8 @@ namespace mw {
 
 std::string ConfigSysPath;
 std::string AutoexecPath;
+std::string DefaultConfigSysPath;
+std::string DefaultAutoexecPath;
 std::string ProfilePath;
 int CommentsEnabled = 1;
 HWND HelpInstance = nullptr;
@@ -12,6 +14,8 @@ std::array<HWND, kPageCount> PageWindows{};
 void ResetSettings() {
   ConfigSysPath = "C:\\CONFIG.SYS";
   AutoexecPath = "C:\\AUTOEXEC.BAT";
+  DefaultConfigSysPath = ConfigSysPath;
+  DefaultAutoexecPath = AutoexecPath;
   ProfilePath.clear();
   CommentsEnabled = 1;
   HelpInstance = nullptr;

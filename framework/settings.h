@@ -16,6 +16,10 @@ inline constexpr std::size_t kMaxPathLength = 143;
 /// The files being edited.
 extern std::string ConfigSysPath;
 extern std::string AutoexecPath;
+/// The files edited when neither the command line nor the profile names others: CONFIG.SYS and
+/// AUTOEXEC.BAT in the root of the boot drive. A profile without a file's key stands for these.
+extern std::string DefaultConfigSysPath;
+extern std::string DefaultAutoexecPath;
 /// The temporary files of the engine: always in the root of drive C:.
 inline constexpr std::string_view ConfigTempPath = "C:\\~CONFIG.TMP";
 inline constexpr std::string_view AutoexecTempPath = "C:\\~AUTOEXE.TMP";

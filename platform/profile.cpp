@@ -9,16 +9,25 @@
 #include <vector>
 
 #include "platform/drivemap.h"
+#include "platform/filesystem.h"
 #include "platform/lines.h"
 #include "platform/replace.h"
 
 namespace mw {
 
-/// The lines of the profile file as they stand, so that a write keeps everything it does not set.
+/// One line of the profile file: its text and its line end ("\r\n", "\n", or none at the end of
+/// the file), byte for byte.
+struct ProfileLine {
+  std::string text;
+  std::string end;
+  bool operator==(const ProfileLine&) const = default;
+};
+
+/// The lines of the profile file as they stand, so that a write keeps every byte it does not set.
 class Profile {
  public:
   std::filesystem::path file;
-  std::vector<std::string> lines;
+  std::vector<ProfileLine> lines;
 };
 
 namespace {
@@ -52,11 +61,11 @@ struct Place {
   std::optional<std::size_t> sectionEnd;  ///< after the section's last line that is not blank
 };
 
-Place Find(const Profile& profile, std::string_view app, std::string_view key) {
+Place Find(const std::vector<ProfileLine>& lines, std::string_view app, std::string_view key) {
   Place place;
   bool inSection = false;
-  for (std::size_t i = 0; i < profile.lines.size(); ++i) {
-    const std::string& line = profile.lines[i];
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i].text;
     if (auto section = SectionOf(line)) {
       // A section named twice is read as one; a new key goes after the last line of it.
       inSection = EqualIgnoringCase(*section, app);
@@ -76,14 +85,89 @@ Place Find(const Profile& profile, std::string_view app, std::string_view key) {
 
 std::optional<std::string> Value(HINI profile, std::string_view app, std::string_view key) {
   if (!profile) return std::nullopt;
-  auto place = Find(*profile, app, key);
+  auto place = Find(profile->lines, app, key);
   if (!place.keyLine) return std::nullopt;
-  const std::string& line = profile->lines[*place.keyLine];
+  const std::string& line = profile->lines[*place.keyLine].text;
   return line.substr(line.find('=') + 1);
 }
 
 bool FitsOnALine(std::string_view text) {
   return text.find_first_of("\r\n\x1a") == std::string_view::npos;
+}
+
+bool Storable(std::string_view app, std::string_view key, std::string_view value) {
+  return FitsOnALine(app) && FitsOnALine(key) && FitsOnALine(value) && TrimBlanks(app) == app &&
+         TrimBlanks(key) == key && !key.empty() && key.find('=') == std::string_view::npos &&
+         app.find(']') == std::string_view::npos && key[0] != ';' && key[0] != '#' && key[0] != '[';
+}
+
+/// Inserts a line with `text` before line `at`, ending it as the line before it ends (or as the
+/// file's lines end); a last line without a line end gets one first.
+void InsertLine(std::vector<ProfileLine>& lines, std::size_t at, std::string text) {
+  auto withEnd = std::find_if(lines.begin(), lines.end(),
+                              [](const ProfileLine& line) { return !line.end.empty(); });
+  std::string end = at > 0 && !lines[at - 1].end.empty() ? lines[at - 1].end
+                    : withEnd != lines.end()             ? withEnd->end
+                                                         : "\n";
+  if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = end;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), {std::move(text), end});
+}
+
+/// Sets `key` of section `app` in `lines`: its line's text changes, or a new line is added at the
+/// end of the section, or a new section at the end of the file.
+void SetKey(std::vector<ProfileLine>& lines, std::string_view app, std::string_view key,
+            std::string_view value) {
+  std::string entry = std::string(key) + "=" + std::string(value);
+  Place place = Find(lines, app, key);
+  if (place.keyLine) {
+    lines[*place.keyLine].text = std::move(entry);
+  } else if (place.sectionEnd) {
+    InsertLine(lines, *place.sectionEnd, std::move(entry));
+  } else {
+    if (!lines.empty() && !TrimBlanks(lines.back().text).empty())
+      InsertLine(lines, lines.size(), "");
+    InsertLine(lines, lines.size(), "[" + std::string(app) + "]");
+    InsertLine(lines, lines.size(), std::move(entry));
+  }
+}
+
+/// Replaces the profile file with `lines`: every write of the profile goes through here.
+bool SaveProfile(const std::filesystem::path& file, const std::vector<ProfileLine>& lines) {
+  auto write = [&](OutputFile& out) {
+    for (const ProfileLine& line : lines)
+      if (!out.Write(line.text) || !out.Write(line.end)) return false;
+    return true;
+  };
+  return ReplaceFile(file, write) == ReplaceResult::kReplaced;
+}
+
+/// Reads the lines of a regular file; 0 or an errno value (anything but a regular file is refused,
+/// so that a device or a FIFO can neither fill the memory nor block).
+int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
+  FileStatus status;
+  if (int error = Files().Stat(file, &status); error != 0) return error;
+  if (!status.regular) return status.directory ? EISDIR : EINVAL;
+  int fd = -1;
+  if (int error = Files().OpenRead(file, &fd); error != 0) return error;
+  std::string content;
+  std::vector<char> block(kFileBlockSize);
+  int error = 0;
+  for (std::size_t got = 0;
+       (error = Files().Read(fd, block.data(), block.size(), &got)) == 0 && got > 0;)
+    content.append(block.data(), got);
+  Files().Close(fd);
+  if (error != 0) return error;
+  for (std::size_t start = 0; start < content.size();) {
+    std::size_t newline = content.find('\n', start);
+    std::size_t end = newline == std::string::npos ? content.size() : newline;
+    bool crlf = newline != std::string::npos && end > start && content[end - 1] == '\r';
+    lines.push_back(
+        {content.substr(start, end - start - (crlf ? 1 : 0)), newline == std::string::npos ? ""
+                                                              : crlf                       ? "\r\n"
+                                                                                           : "\n"});
+    start = newline == std::string::npos ? content.size() : newline + 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -93,12 +177,9 @@ HINI PrfOpenProfile(std::string_view programPath) {
   if (!file) return nullptr;
   auto profile = std::make_unique<Profile>();
   profile->file = *file;
-  LineReader reader;
-  int error = reader.Open(*file);
+  int error = ReadLines(*file, profile->lines);
   if (error == ENOENT) return profile.release();
   if (error != 0) return nullptr;
-  for (std::string line; reader.Next(line);) profile->lines.push_back(line);
-  if (reader.error() != 0) return nullptr;
   return profile.release();
 }
 
@@ -122,35 +203,24 @@ int PrfQueryProfileInt(HINI profile, std::string_view app, std::string_view key,
   return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
 }
 
-bool PrfWriteProfileString(HINI profile, std::string_view app, std::string_view key,
-                           std::string_view value) {
-  if (!profile || !FitsOnALine(app) || !FitsOnALine(key) || !FitsOnALine(value) ||
-      TrimBlanks(app) != app || TrimBlanks(key) != key || key.empty() ||
-      key.find('=') != std::string_view::npos || app.find(']') != std::string_view::npos ||
-      key[0] == ';' || key[0] == '#' || key[0] == '[')
-    return false;
-  std::vector<std::string> lines = profile->lines;
-  std::string entry = std::string(key) + "=" + std::string(value);
-  Place place = Find(*profile, app, key);
-  // A key that already holds the value as it would be written needs no rewrite of the file.
-  if (place.keyLine && lines[*place.keyLine] == entry) return true;
-  if (place.keyLine) {
-    lines[*place.keyLine] = entry;
-  } else if (place.sectionEnd) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*place.sectionEnd), entry);
-  } else {
-    if (!lines.empty() && !TrimBlanks(lines.back()).empty()) lines.emplace_back();
-    lines.push_back("[" + std::string(app) + "]");
-    lines.push_back(entry);
-  }
-  auto write = [&](OutputFile& out) {
-    for (const std::string& line : lines)
-      if (!out.Write(line) || !out.Write("\n")) return false;
-    return true;
-  };
-  if (ReplaceFile(profile->file, write) != ReplaceResult::kReplaced) return false;
+bool PrfWriteProfileStrings(HINI profile, std::string_view app,
+                            std::span<const ProfileEntry> entries) {
+  if (!profile) return false;
+  for (const ProfileEntry& entry : entries)
+    if (!Storable(app, entry.key, entry.value)) return false;
+  std::vector<ProfileLine> lines = profile->lines;
+  for (const ProfileEntry& entry : entries) SetKey(lines, app, entry.key, entry.value);
+  // Keys that already hold their values as they would be written need no rewrite of the file.
+  if (lines == profile->lines) return true;
+  if (!SaveProfile(profile->file, lines)) return false;
   profile->lines = std::move(lines);
   return true;
+}
+
+bool PrfWriteProfileString(HINI profile, std::string_view app, std::string_view key,
+                           std::string_view value) {
+  const ProfileEntry entry = {key, value};
+  return PrfWriteProfileStrings(profile, app, {&entry, 1});
 }
 
 void PrfCloseProfile(HINI profile) {

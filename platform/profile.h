@@ -1,7 +1,10 @@
 // The program's profile: an INI text file of sections ("[MW]") holding key=value lines, each
-// value stored exactly as given. Every write saves the whole file at once, safely.
+// value stored exactly as given. A write changes the lines of the keys it sets and keeps every
+// other byte of the file (sections, comments, line ends); it saves the whole file at once, safely,
+// and only when the file changes.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,16 @@ int PrfQueryProfileInt(HINI profile, std::string_view app, std::string_view key,
 /// when `profile` is null, a name or the value cannot be stored on one line, or saving fails.
 bool PrfWriteProfileString(HINI profile, std::string_view app, std::string_view key,
                            std::string_view value);
+/// A key and the value to store under it.
+struct ProfileEntry {
+  std::string_view key;
+  std::string_view value;
+};
+/// Sets every key of `entries` in section `app`, in order, and saves the file once; the file is
+/// left alone when every key already holds its value. False when `profile` is null, a name or a
+/// value cannot be stored on one line (then nothing is set), or saving fails.
+bool PrfWriteProfileStrings(HINI profile, std::string_view app,
+                            std::span<const ProfileEntry> entries);
 /// Closes the profile; a null profile is ignored.
 void PrfCloseProfile(HINI profile);
 

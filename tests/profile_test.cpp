@@ -1,9 +1,12 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
@@ -45,19 +48,64 @@ TEST_F(ProfileTest, MissingFileOpensEmptyAndIsCreatedByAWrite) {
   PrfCloseProfile(profile);
 }
 
-TEST_F(ProfileTest, WriteKeepsEveryOtherLine) {
-  folder_.Write("MW.INI",
-                "; settings\r\n[Other]\r\nCONFIG.SYS=X\r\n[MW]\r\nAUTOEXEC.BAT=C:\\A.BAT\r\n"
-                "junk line\r\n\r\n[Last]\r\nk=v");
+TEST_F(ProfileTest, AWriteChangesTheLinesOfItsKeysAndKeepsEveryOtherByte) {
+  struct Case {
+    const char* description;
+    std::string before;
+    std::vector<ProfileEntry> entries;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"line ends, comments, other sections and a last line without a line end",
+       "; settings\r\n[Other]\r\nCONFIG.SYS=X\r\n[MW]\r\nAUTOEXEC.BAT=C:\\A.BAT\r\n"
+       "junk line\r\n\r\n[Last]\r\nk=v",
+       {{"AUTOEXEC.BAT", "D:\\AUTOEXEC.BAT"}, {"CONFIG.SYS", "D:\\CONFIG.SYS"}},
+       "; settings\r\n[Other]\r\nCONFIG.SYS=X\r\n[MW]\r\nAUTOEXEC.BAT=D:\\AUTOEXEC.BAT\r\n"
+       "junk line\r\nCONFIG.SYS=D:\\CONFIG.SYS\r\n\r\n[Last]\r\nk=v"},
+      {"a new section after a last line without a line end",
+       "[Last]\r\nk=v",
+       {{"Enable Comments", "0"}},
+       "[Last]\r\nk=v\r\n\r\n[MW]\r\nEnable Comments=0\r\n"},
+      {"a section after MW survives",
+       "[MW]\nEnable Comments=0\n[Other]\nimportant=keep me\n",
+       {{"CONFIG.SYS", "D:\\CONFIG.SYS"}},
+       "[MW]\nEnable Comments=0\nCONFIG.SYS=D:\\CONFIG.SYS\n[Other]\nimportant=keep me\n"},
+      {"each line keeps its own line end",
+       "[MW]\nA=1\r\nB=2\n\tC = 3 \r\n",
+       {{"B", "two"}, {"C", "three"}, {"D", "4"}},
+       "[MW]\nA=1\r\nB=two\nC=three\r\nD=4\r\n"},
+      {"a Ctrl-Z is a byte like any other",
+       "[MW]\r\nA=1\x1a"
+       "2\r\n\x1a\r\n[Other]\r\nk=v\r\n",
+       {{"B", "2"}},
+       "[MW]\r\nA=1\x1a"
+       "2\r\n\x1a\r\nB=2\r\n[Other]\r\nk=v\r\n"},
+      {"NUL bytes and bytes above 127 stay",
+       std::string("[MW]\n\0\xff=\xe9\n", 10),
+       {{"A", "1"}},
+       std::string("[MW]\n\0\xff=\xe9\nA=1\n", 14)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    folder_.Write("MW.INI", c.before);
+    HINI profile = Open();
+    ASSERT_TRUE(profile);
+    testing::FailingFileSystem renames(INT_MAX, 0, {testing::FileOperation::kRename});
+    {
+      ScopedFileSystem use(renames);
+      EXPECT_TRUE(PrfWriteProfileStrings(profile, "MW", c.entries));
+    }
+    PrfCloseProfile(profile);
+    EXPECT_EQ(renames.count(), 1) << "one replacement for every key";
+    EXPECT_EQ(folder_.Read("MW.INI"), c.after);
+  }
+}
+
+TEST_F(ProfileTest, AValueAfterACtrlZIsRead) {
+  folder_.Write("MW.INI", "[Other]\r\n\x1a\r\n[MW]\r\nEnable Comments=0\r\n");
   HINI profile = Open();
-  ASSERT_TRUE(profile);
-  EXPECT_TRUE(PrfWriteProfileString(profile, "MW", "AUTOEXEC.BAT", "D:\\AUTOEXEC.BAT"));
-  EXPECT_TRUE(PrfWriteProfileString(profile, "MW", "CONFIG.SYS", "D:\\CONFIG.SYS"));
-  EXPECT_TRUE(PrfWriteProfileString(profile, "New", "key", ""));
+  EXPECT_EQ(PrfQueryProfileInt(profile, "MW", "Enable Comments", 1), 0);
   PrfCloseProfile(profile);
-  EXPECT_EQ(folder_.Read("MW.INI"),
-            "; settings\n[Other]\nCONFIG.SYS=X\n[MW]\nAUTOEXEC.BAT=D:\\AUTOEXEC.BAT\njunk line\n"
-            "CONFIG.SYS=D:\\CONFIG.SYS\n\n[Last]\nk=v\n\n[New]\nkey=\n");
 }
 
 TEST_F(ProfileTest, ReadsNamesWithoutRegardToCase) {
@@ -111,6 +159,10 @@ TEST_F(ProfileTest, RefusesWhatALineCannotHold) {
   EXPECT_FALSE(PrfWriteProfileString(profile, "MW", "a=b", "x"));
   EXPECT_FALSE(PrfWriteProfileString(profile, "M]W", "a", "x"));
   EXPECT_FALSE(PrfWriteProfileString(profile, "MW", "", "x"));
+  // A batch with one key that cannot be stored sets none of them.
+  const ProfileEntry batch[] = {{"CONFIG.SYS", "D:\\CONFIG.SYS"}, {"AUTOEXEC.BAT", "A\r"}};
+  EXPECT_FALSE(PrfWriteProfileStrings(profile, "MW", batch));
+  EXPECT_EQ(PrfQueryProfileString(profile, "MW", "CONFIG.SYS", ""), "C:\\CONFIG.SYS");
   PrfCloseProfile(profile);
   EXPECT_EQ(folder_.Read("MW.INI"), "[MW]\nCONFIG.SYS=C:\\CONFIG.SYS\n");
 }
@@ -128,16 +180,27 @@ TEST_F(ProfileTest, FailedSaveLeavesFileAndProfileUnchanged) {
   PrfCloseProfile(profile);
 }
 
-TEST_F(ProfileTest, AValueThatIsAlreadyStoredIsNotWrittenAgain) {
-  folder_.Write("MW.INI", "[MW]\nCONFIG.SYS=C:\\CONFIG.SYS\n");
+TEST_F(ProfileTest, ValuesThatAreAlreadyStoredAreNotWrittenAgain) {
+  folder_.Write("MW.INI", "[MW]\nCONFIG.SYS=C:\\CONFIG.SYS\nEnable Comments=1\n");
   HINI profile = Open();
   testing::FailingFileSystem failing(1, EIO);
   {
     ScopedFileSystem use(failing);
     EXPECT_TRUE(PrfWriteProfileString(profile, "MW", "CONFIG.SYS", "C:\\CONFIG.SYS"));
+    const ProfileEntry entries[] = {{"Enable Comments", "1"}, {"CONFIG.SYS", "C:\\CONFIG.SYS"}};
+    EXPECT_TRUE(PrfWriteProfileStrings(profile, "MW", entries));
+    EXPECT_TRUE(PrfWriteProfileStrings(profile, "MW", {}));
   }
   EXPECT_FALSE(failing.failed());
   PrfCloseProfile(profile);
+}
+
+TEST_F(ProfileTest, OnlyARegularFileIsRead) {
+  std::filesystem::create_symlink("/dev/zero", folder_.path() / "MW.INI");
+  EXPECT_FALSE(Open());
+  std::filesystem::remove(folder_.path() / "MW.INI");
+  ASSERT_EQ(mkfifo((folder_.path() / "MW.INI").c_str(), 0600), 0);
+  EXPECT_FALSE(Open());
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ constexpr const char* kSave =
     "text 4 keeps its links\n"
     "key enter\n";
 constexpr const char* kExpectedEvents = "dialog\t15\topen\ndialog\t15\tclosed\t1\n";
-constexpr const char* kProfile = "[MW]\r\nEnable Comments=1\r\n";
+/// The profile names another CONFIG.SYS than the one the command line names, so that it changes.
+constexpr const char* kProfile = "[MW]\r\nCONFIG.SYS=C:\\OLD.SYS\r\nEnable Comments=1\r\n";
 
 /// A copy of the sample boot drive with comments enabled.
 void CopySampleDrive(const TempFolder& drive) {

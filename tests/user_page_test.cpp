@@ -2,10 +2,13 @@
 // editor and the file dialog, driven through the script runner on real files.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/filesystem.h"
+#include "tests/failing_files.h"
 #include "tests/testing.h"
 #include "tests/user_fixture.h"
 
@@ -155,8 +158,8 @@ TEST_F(UserPageTest, MainSaveStoresTheFieldsWithoutLookingForTheFiles) {
 TEST_F(UserPageTest, UncheckingCommentsLeavesOutTheCommentsDialogOfThatSave) {
   drive_.Write("MW.INI", "[MW]\nEnable Comments=1\n");
   EXPECT_EQ(Run("click 11\nmain 990\n").output, "");
-  EXPECT_EQ(drive_.Read("MW.INI"),
-            "[MW]\nEnable Comments=0\nCONFIG.SYS=C:\\CONFIG.SYS\nAUTOEXEC.BAT=C:\\AUTOEXEC.BAT\n");
+  // The files in use are those that the profile stands for without their keys.
+  EXPECT_EQ(drive_.Read("MW.INI"), "[MW]\nEnable Comments=0\n");
 }
 
 TEST_F(UserPageTest, AProfileThatCannotBeOpenedChangesNothingButRefreshStillRuns) {
@@ -177,8 +180,58 @@ TEST_F(UserPageTest, AProfileThatCannotBeOpenedChangesNothingButRefreshStillRuns
 
 TEST_F(UserPageTest, ShutdownStoresTheFieldsWithoutASave) {
   EXPECT_EQ(Run("text 7 C:\\OTHER.SYS\nclick 11\nexit\n").output, "");
-  EXPECT_EQ(drive_.Read("MW.INI"),
-            "[MW]\nEnable Comments=1\nCONFIG.SYS=C:\\OTHER.SYS\nAUTOEXEC.BAT=C:\\AUTOEXEC.BAT\n");
+  EXPECT_EQ(drive_.Read("MW.INI"), "[MW]\nEnable Comments=1\nCONFIG.SYS=C:\\OTHER.SYS\n");
+}
+
+TEST_F(UserPageTest, EachRoutineReplacesTheProfileOnceAndOnlyWhenAValueChanged) {
+  struct Case {
+    const char* description;
+    const char* profile;
+    std::string script;
+    int replacements;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"nothing changed", "[MW]\r\nEnable Comments=0\r\n[Other]\r\nimportant=keep me\r\n",
+       "click 10\nmain 990\n", 0, "[MW]\r\nEnable Comments=0\r\n[Other]\r\nimportant=keep me\r\n"},
+      {"the files named as start-up would take them", "[MW]\nEnable Comments=0\n",
+       "text 7 C:\\CONFIG.SYS\ntext 8 C:\\AUTOEXEC.BAT\nclick 10\n", 0,
+       "[MW]\nEnable Comments=0\n"},
+      {"Save settings stores three keys at once; the shutdown finds nothing new",
+       "[MW]\r\nEnable Comments=0\r\n[Other]\r\nimportant=keep me\r\n",
+       "text 7 C:\\OTHER.SYS\ntext 8 C:\\OTHER.BAT\nclick 11\nclick 10\n", 1,
+       "[MW]\r\nEnable Comments=1\r\nCONFIG.SYS=C:\\OTHER.SYS\r\nAUTOEXEC.BAT=C:\\OTHER.BAT\r\n"
+       "[Other]\r\nimportant=keep me\r\n"},
+      {"Save, then the shutdown with what changed after it", "[MW]\nEnable Comments=0\n",
+       "text 7 C:\\OTHER.SYS\nmain 990\ntext 8 C:\\OTHER.BAT\n", 2,
+       "[MW]\nEnable Comments=0\nCONFIG.SYS=C:\\OTHER.SYS\nAUTOEXEC.BAT=C:\\OTHER.BAT\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    drive_.Write("MW.INI", c.profile);
+    testing::FailingFileSystem renames(INT_MAX, 0, {testing::FileOperation::kRename});
+    {
+      ScopedFileSystem use(renames);
+      EXPECT_EQ(Run(c.script).output, "");
+    }
+    EXPECT_EQ(renames.count(), c.replacements);
+    EXPECT_EQ(drive_.Read("MW.INI"), c.after);
+  }
+}
+
+TEST(UserPageWithoutProfileOption, AScriptRunThatChangedNoSettingWritesNoProfile) {
+  // Without --profile the profile is MW.INI beside the program, in the build folder.
+  const std::filesystem::path beside = std::filesystem::path(MW_BINARY_DIR) / "MW.INI";
+  const std::string before = testing::ReadFile(beside);
+  testing::TempFolder drive;
+  drive.Write("CONFIG.SYS", "FILES=20\r\n");
+  drive.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+  testing::RunResult result = testing::RunProgram(
+      {"--script", "-", "--drive", "C=" + drive.path().string(), "C:\\CONFIG.SYS",
+       "C:\\AUTOEXEC.BAT"},
+      "page User Settings\nclick 11\nclick 11\nmain 990\nkey esc\n", testing::UserTestWindows());
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(testing::ReadFile(beside), before);
 }
 
 TEST_F(UserPageTest, EditOpensTheFileThatTheFieldNames) {

@@ -1,5 +1,7 @@
 #include "user/user_page.h"
 
+#include <vector>
+
 #include "engine/entries.h"
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
@@ -24,6 +26,7 @@ struct UserFile {
   int editCommand;
   int selectCommand;
   std::string* path;
+  const std::string* defaultPath;  ///< what start-up takes when the profile has no key
   std::string_view backupPath;
   const char* key;
   const char* selectTitle;
@@ -33,11 +36,11 @@ struct UserFile {
 };
 
 constexpr UserFile kUserFiles[] = {
-    {kConfigField, kConfigEdit, kConfigSelect, &ConfigSysPath, ConfigBackupPath, "CONFIG.SYS",
-     "Select a CONFIG.SYS file", "CONFIG.*", "Unable to locate the specified CONFIG.SYS file.",
-     "Error copying CONFIG.SYS to backup file."},
-    {kAutoexecField, kAutoexecEdit, kAutoexecSelect, &AutoexecPath, AutoexecBackupPath,
-     "AUTOEXEC.BAT", "Select an AUTOEXEC.BAT file", "AUTOEXEC.*",
+    {kConfigField, kConfigEdit, kConfigSelect, &ConfigSysPath, &DefaultConfigSysPath,
+     ConfigBackupPath, "CONFIG.SYS", "Select a CONFIG.SYS file", "CONFIG.*",
+     "Unable to locate the specified CONFIG.SYS file.", "Error copying CONFIG.SYS to backup file."},
+    {kAutoexecField, kAutoexecEdit, kAutoexecSelect, &AutoexecPath, &DefaultAutoexecPath,
+     AutoexecBackupPath, "AUTOEXEC.BAT", "Select an AUTOEXEC.BAT file", "AUTOEXEC.*",
      "Unable to locate the specified AUTOEXEC.BAT file.",
      "Error copying AUTOEXEC.BAT to backup file."},
 };
@@ -67,23 +70,33 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-/// Puts the two fields in use and stores them and the comments switch in the profile. With
-/// `checkFiles`, a field that names no file ends it with a message: that path is in use already,
-/// but neither it nor any key after it is stored. A profile that cannot be opened changes nothing.
+/// Puts the two fields in use and stores them and the comments switch in the profile, in one
+/// write. With `checkFiles`, a field that names no file ends it with a message: that path is in
+/// use already, but neither it nor any key after it is stored. A value that the profile already
+/// gives (the key holds it, or the key is absent and the value is what start-up takes in its
+/// place) is not written, so that a run that changed no setting leaves the profile alone. A
+/// profile that cannot be opened changes nothing.
 void StoreSettings(HWND page, bool checkFiles) {
   HINI profile = PrfOpenProfile(ProfilePath);
   if (!profile) return;
+  std::vector<ProfileEntry> changed;
+  bool allFound = true;
   for (const UserFile& file : kUserFiles) {
     TakeField(page, file);
     if (checkFiles && !FileExists(*file.path)) {
       ShowError(page, file.missing);
-      PrfCloseProfile(profile);
-      return;
+      allFound = false;
+      break;
     }
-    PrfWriteProfileString(profile, kApplication, file.key, *file.path);
+    if (*file.path != PrfQueryProfileString(profile, kApplication, file.key, *file.defaultPath))
+      changed.push_back({file.key, *file.path});
   }
-  CommentsEnabled = WinQueryButtonCheckstate(page, kCommentsBox) != 0 ? 1 : 0;
-  PrfWriteProfileString(profile, kApplication, kCommentsKey, CommentsEnabled != 0 ? "1" : "0");
+  if (allFound) {
+    CommentsEnabled = WinQueryButtonCheckstate(page, kCommentsBox) != 0 ? 1 : 0;
+    if ((CommentsEnabled != 0) != (PrfQueryProfileInt(profile, kApplication, kCommentsKey, 1) != 0))
+      changed.push_back({kCommentsKey, CommentsEnabled != 0 ? "1" : "0"});
+  }
+  PrfWriteProfileStrings(profile, kApplication, changed);
   PrfCloseProfile(profile);
 }
 

@@ -30,7 +30,8 @@ export program examples script work
 fresh_drive() {
   rm -rf "$1"
   cp -r "$examples" "$1"
-  printf '[MW]\r\nEnable Comments=1\r\n' >"$1/MW.INI"
+  # The profile names another CONFIG.SYS than the command line, so that the Save changes it.
+  printf '[MW]\r\nCONFIG.SYS=C:\\OLD.SYS\r\nEnable Comments=1\r\n' >"$1/MW.INI"
 }
 
 # Becomes the Save on the boot drive in folder $1, run under the command in the further arguments
