@@ -16,10 +16,22 @@ using namespace ids::main_window;
 constexpr int kIconId = 1;
 constexpr int kPaleGrey = 15;
 
-HWND NotebookWindow = nullptr;
-const ProgramWindows* Parts = nullptr;
-/// The pages in the order their optimize action ran, most recent last.
-std::vector<PageIndex> OptimizedPages;
+/// The main window's own state, in its window.
+struct MainWindowState : WindowData {
+  HWND notebook = nullptr;
+  const ProgramWindows* parts = nullptr;
+  /// The pages in the order their optimize action ran, most recent last.
+  std::vector<PageIndex> optimizedPages;
+};
+
+MainWindowState& State(HWND window) {
+  return StateOf<MainWindowState>(window);
+}
+
+HWND TopPage(HWND window) {
+  HWND notebook = State(window).notebook;
+  return BookQueryPageWindow(notebook, BookQueryTopPage(notebook));
+}
 
 void SendToPage(PageIndex page, unsigned message, int command) {
   WinSendMsg(PageWindows[page], message, message == WM_COMMAND ? MPFROM2SHORT(command, 0) : 0, 0);
@@ -33,35 +45,36 @@ bool UndoEnabled(PageIndex page) {
   return WinIsWindowEnabled(WinWindowFromID(PageWindows[page], kUndoButton));
 }
 
-void Optimize(PageIndex page) {
+void Optimize(HWND window, PageIndex page) {
   SendToPage(page, WM_COMMAND, kOptimizeCommand);
-  std::erase(OptimizedPages, page);
-  OptimizedPages.push_back(page);
+  std::vector<PageIndex>& optimized = State(window).optimizedPages;
+  std::erase(optimized, page);
+  optimized.push_back(page);
 }
 
 MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
-  Parts = reinterpret_cast<const ProgramWindows*>(mp2);
+  MainWindowState& state = State(window);
+  state.parts = reinterpret_cast<const ProgramWindows*>(mp2);
   WinSetWindowText(window, "Marrowind");
   WinAddSwitchEntry(window, WinQueryWindowText(window), kIconId);
   CenterWindow(window);
-  NotebookWindow = WinWindowFromID(window, kNotebook);
-  OptimizedPages.clear();
-  BookSetColors(NotebookWindow, kPaleGrey);
-  BookSetTabDimensions(NotebookWindow, 90, 25);
+  HWND notebook = state.notebook = WinWindowFromID(window, kNotebook);
+  BookSetColors(notebook, kPaleGrey);
+  BookSetTabDimensions(notebook, 90, 25);
   unsigned long previous = 0;
   for (std::size_t i = 0; i < kPageCount; ++i) {
     unsigned long pageId =
-        BookInsertPage(NotebookWindow, previous, i == 0 ? PageOrder::First : PageOrder::Next);
-    PageWindows[i] = CreatePage(NotebookWindow, Parts->pages[i], pageId);
+        BookInsertPage(notebook, previous, i == 0 ? PageOrder::First : PageOrder::Next);
+    PageWindows[i] = CreatePage(notebook, state.parts->pages[i], pageId);
     previous = pageId;
   }
-  WinSetFocus(NotebookWindow);
+  WinSetFocus(notebook);
   WinSendMsg(PageWindows[kShellPage], WM_BUTTON1DOWN, 0, 0);
   return 0;
 }
 
-MRESULT HelpForTopPage(HWND, unsigned, MPARAM, MPARAM) {
-  WinSendMsg(BookQueryPageWindow(NotebookWindow, BookQueryTopPage(NotebookWindow)), WM_HELP, 0, 0);
+MRESULT HelpForTopPage(HWND window, unsigned, MPARAM, MPARAM) {
+  WinSendMsg(TopPage(window), WM_HELP, 0, 0);
   return 0;
 }
 
@@ -69,8 +82,9 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   SendToConfigurationPages(WM_COMMAND, kSaveCommand);
   SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
   SendToPage(kUserPage, WM_COMMAND, kRefreshCommand);
-  if (CommentsEnabled != 0 && Parts->commentsDialog != nullptr)
-    WinDlgBox(nullptr, window, Parts->commentsDialog, ids::comments::kDialog, nullptr);
+  const WindowProc commentsDialog = State(window).parts->commentsDialog;
+  if (CommentsEnabled != 0 && commentsDialog != nullptr)
+    WinDlgBox(nullptr, window, commentsDialog, ids::comments::kDialog, nullptr);
   return 0;
 }
 
@@ -90,7 +104,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
     ReloadPage(PageWindows[page]);
     WinEnableControl(PageWindows[page], kUndoButton, false);
   }
-  OptimizedPages.clear();
+  State(window).optimizedPages.clear();
   return 0;
 }
 
@@ -104,32 +118,33 @@ MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(window, message, mp1, mp2);
 }
 
-MRESULT OptimizeTopPage(HWND, unsigned, MPARAM, MPARAM) {
-  HWND top = BookQueryPageWindow(NotebookWindow, BookQueryTopPage(NotebookWindow));
+MRESULT OptimizeTopPage(HWND window, unsigned, MPARAM, MPARAM) {
+  HWND top = TopPage(window);
   for (PageIndex page : kConfigurationPageOrder)
-    if (top != nullptr && PageWindows[page] == top) Optimize(page);
+    if (top != nullptr && PageWindows[page] == top) Optimize(window, page);
   return 0;
 }
 
-MRESULT OptimizeAllPages(HWND, unsigned, MPARAM, MPARAM) {
-  for (PageIndex page : kConfigurationPageOrder) Optimize(page);
+MRESULT OptimizeAllPages(HWND window, unsigned, MPARAM, MPARAM) {
+  for (PageIndex page : kConfigurationPageOrder) Optimize(window, page);
   return 0;
 }
 
-MRESULT UndoLast(HWND, unsigned, MPARAM, MPARAM) {
-  auto last = std::find_if(OptimizedPages.rbegin(), OptimizedPages.rend(), UndoEnabled);
-  if (last != OptimizedPages.rend()) {
+MRESULT UndoLast(HWND window, unsigned, MPARAM, MPARAM) {
+  std::vector<PageIndex>& optimized = State(window).optimizedPages;
+  auto last = std::find_if(optimized.rbegin(), optimized.rend(), UndoEnabled);
+  if (last != optimized.rend()) {
     PageIndex page = *last;
-    std::erase(OptimizedPages, page);
+    std::erase(optimized, page);
     SendToPage(page, WM_COMMAND, kUndoButton);
   }
   return 0;
 }
 
-MRESULT UndoAll(HWND, unsigned, MPARAM, MPARAM) {
+MRESULT UndoAll(HWND window, unsigned, MPARAM, MPARAM) {
   for (PageIndex page : kConfigurationPageOrder)
     if (UndoEnabled(page)) SendToPage(page, WM_COMMAND, kUndoButton);
-  OptimizedPages.clear();
+  State(window).optimizedPages.clear();
   return 0;
 }
 
@@ -148,6 +163,7 @@ constexpr MessageEntry kMessages[] = {
     {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_HELP, HelpForTopPage},
     {WM_CLOSE, Close},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

@@ -23,6 +23,11 @@ MRESULT DoNothing(HWND, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
+MRESULT FreeState(HWND window, unsigned, MPARAM, MPARAM) {
+  window->data.reset();
+  return 0;
+}
+
 MRESULT KeepPage(HWND, unsigned, MPARAM, MPARAM) {
   return 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <span>
 
 #include "framework/help.h"
@@ -44,6 +45,15 @@ MRESULT DispatchCommands(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) 
 MRESULT DoNothing(HWND, unsigned, MPARAM, MPARAM);
 /// Enter and Esc on a page: nothing, and true so that the page is not dismissed.
 MRESULT KeepPage(HWND, unsigned, MPARAM, MPARAM);
+/// The state of page or dialog `window`, kept in the window's data: made by the first call, at
+/// its WM_INITDLG, and freed with the window (FreeState at its WM_DESTROY).
+template <class State>
+State& StateOf(HWND window) {
+  if (window->data == nullptr) window->data = std::make_unique<State>();
+  return static_cast<State&>(*window->data);
+}
+/// WM_DESTROY of a window with a state: frees it.
+MRESULT FreeState(HWND window, unsigned, MPARAM, MPARAM);
 /// Shows help panel `Panel` of the help library.
 template <int Panel>
 MRESULT ShowPageHelp(HWND, unsigned, MPARAM, MPARAM) {

@@ -1,13 +1,25 @@
-// The optimize action that the FAT and HPFS cache pages share: a cache size from the machine's
-// memory, the drives to check at start-up, lazy writing on, and the page's own fixed values.
+// What the FAT and HPFS cache pages share: their state, and the optimize action, which proposes a
+// cache size from the machine's memory, the drives to check at start-up, lazy writing on, and the
+// page's own fixed values.
 #pragma once
 
 #include <span>
 
 #include "pages/control_snapshot.h"
+#include "pages/loaded_statements.h"
 #include "platform/window.h"
 
 namespace mw {
+
+/// The state of a cache page, in its window.
+struct CachePageState : WindowData {
+  /// The statements as Load showed them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+  /// The fields as the last Load set them, so that Save cuts only what the user typed.
+  ControlSnapshot loaded;
+  /// What the last optimize action replaced, for Undo.
+  ControlSnapshot undo;
+};
 
 /// A text that the proposal puts into a field as it stands.
 struct ProposedText {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/pageframework.h"
 #include "platform/window.h"
 
 namespace mw {
@@ -35,10 +36,11 @@ std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, s
 
 /// Takes back a page's optimize action: puts `snapshot` back and disables the page's Undo button.
 void UndoPageAction(HWND page, const ControlSnapshot& snapshot);
-/// The Undo command of a page whose optimize action keeps what it replaced in `Snapshot`.
-template <ControlSnapshot& Snapshot>
+/// The Undo command of a page whose optimize action keeps what it replaced in the `undo` of its
+/// state.
+template <class State>
 MRESULT UndoFromSnapshot(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoPageAction(page, Snapshot);
+  UndoPageAction(page, StateOf<State>(page).undo);
   return 0;
 }
 

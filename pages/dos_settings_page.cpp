@@ -61,10 +61,17 @@ struct StartupFile {
 const StartupFile kConfigSys = {ConfigSysPath, ConfigTempPath};
 const StartupFile kAutoexec = {AutoexecPath, AutoexecTempPath};
 
-/// The statements as Load found them, so that Save leaves alone those the user did not change.
-LoadedStatements Statements;
-/// The controls before the last optimize action, which Undo puts back.
-ControlSnapshot UndoSnapshot;
+/// The page's own state, in its window.
+struct PageState : WindowData {
+  /// The statements as Load found them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+  /// The controls before the last optimize action, which Undo puts back.
+  ControlSnapshot undo;
+};
+
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 bool Checked(HWND page, int id) {
   return WinQueryButtonCheckstate(page, id) != 0;
@@ -96,45 +103,47 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     WinSetTextLimit(page, field, kFieldLimit);
 
   const EntryValue files = GetEntryValue(ConfigSysPath, kFilesKey);
-  Statements.Remember(ConfigSysPath, kFilesKey, files.matched,
-                      SetField(page, kFilesField, files.value, ""));
+  State(page).statements.Remember(ConfigSysPath, kFilesKey, files.matched,
+                                  SetField(page, kFilesField, files.value, ""));
 
   const std::string path = GetEntryArgs(AutoexecPath, kPathLookupKey);
   FillPathList(page, kPathList, path);
   if (path.empty()) WinSetDlgItemText(page, kPathList, kNoPath);
-  Statements.Remember(AutoexecPath, kPathKey, GetEntryValue(AutoexecPath, kPathKey).matched,
-                      PathListShown(page, kPathList));
+  State(page).statements.Remember(AutoexecPath, kPathKey,
+                                  GetEntryValue(AutoexecPath, kPathKey).matched,
+                                  PathListShown(page, kPathList));
 
   // SET PROMPT= wins over PROMPT; either counts as the prompt the file holds.
   std::string prompt = GetEntryArgs(AutoexecPath, kPromptLookupKey);
   const std::string setPrompt = GetEntryValue(AutoexecPath, kSetPromptKey).value;
   if (!setPrompt.empty()) prompt = setPrompt;
-  Statements.Remember(AutoexecPath, kPromptKey,
-                      GetEntryValue(AutoexecPath, kPromptKey).matched || !setPrompt.empty(),
-                      SetField(page, kPromptField, prompt, kDefaultPrompt));
+  State(page).statements.Remember(
+      AutoexecPath, kPromptKey,
+      GetEntryValue(AutoexecPath, kPromptKey).matched || !setPrompt.empty(),
+      SetField(page, kPromptField, prompt, kDefaultPrompt));
 
   const EntryValue ramSize = GetEntryValue(ConfigSysPath, kRamSizeKey);
-  Statements.Remember(ConfigSysPath, kRamSizeKey, ramSize.matched,
-                      SetField(page, kRamSizeField, ramSize.value, kDefaultRamSize));
+  State(page).statements.Remember(ConfigSysPath, kRamSizeKey, ramSize.matched,
+                                  SetField(page, kRamSizeField, ramSize.value, kDefaultRamSize));
 
   // Undelete and DOSKey are on or off by the presence of their statements, so the file always
   // holds what the box shows.
   WinCheckButton(page, kUndeleteBox, GetEntryValue(AutoexecPath, kDelDirKey).value.empty() ? 0 : 1);
-  Statements.Remember(AutoexecPath, kDelDirKey, true, CheckShown(page, kUndeleteBox));
+  State(page).statements.Remember(AutoexecPath, kDelDirKey, true, CheckShown(page, kUndeleteBox));
   const bool dosKey = GetEntryValue(AutoexecPath, kDosKeyKey).matched ||
                       GetEntryValue(AutoexecPath, kLoadHighDosKeyKey).matched;
   WinCheckButton(page, kDosKeyBox, dosKey ? 1 : 0);
-  Statements.Remember(AutoexecPath, kDosKeyKey, true, CheckShown(page, kDosKeyBox));
+  State(page).statements.Remember(AutoexecPath, kDosKeyKey, true, CheckShown(page, kDosKeyBox));
 
   const EntryValue dos = GetEntryValue(ConfigSysPath, kDosKey);
   const std::string dosValue = ToUpperAscii(dos.value);
   WinCheckButton(page, kDosHighBox, dosValue.find("HIGH") != std::string::npos ? 1 : 0);
   WinCheckButton(page, kUmbBox, dosValue.find(",UMB") != std::string::npos ? 1 : 0);
-  Statements.Remember(ConfigSysPath, kDosKey, dos.matched, DosValue(page));
+  State(page).statements.Remember(ConfigSysPath, kDosKey, dos.matched, DosValue(page));
 
   const EntryValue breakOn = GetEntryValue(ConfigSysPath, kBreakKey);
   WinCheckButton(page, kBreakBox, ToUpperAscii(breakOn.value) == "ON" ? 1 : 0);
-  Statements.Remember(ConfigSysPath, kBreakKey, breakOn.matched, BreakValue(page));
+  State(page).statements.Remember(ConfigSysPath, kBreakKey, breakOn.matched, BreakValue(page));
   return 0;
 }
 
@@ -148,7 +157,7 @@ bool Succeeded(HWND page, const EngineResult& result) {
 /// as Load found it.
 bool WriteStatement(HWND page, const StartupFile& file, std::string_view key,
                     std::string_view shown, std::optional<std::string_view> value) {
-  return Succeeded(page, Statements.Write(file.path, file.temp, key, shown, value));
+  return Succeeded(page, State(page).statements.Write(file.path, file.temp, key, shown, value));
 }
 
 bool SaveUndelete(HWND page) {
@@ -180,7 +189,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string path = JoinPathList(page, kPathList);
   const std::string pathShown = PathListShown(page, kPathList);
   // A path that does not fit its line refuses the whole page before anything is written.
-  if (Statements.NeedsWrite(AutoexecPath, kPathKey, pathShown) &&
+  if (State(page).statements.NeedsWrite(AutoexecPath, kPathKey, pathShown) &&
       !PathStatementFits(page, kPathKey, path, "AUTOEXEC.BAT"))
     return 0;
 
@@ -203,7 +212,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoSnapshot = TakeSnapshot(page, kUndoControls);
+  State(page).undo = TakeSnapshot(page, kUndoControls);
   WinSetDlgItemText(page, kFilesField, "30");
   WinSetDlgItemText(page, kRamSizeField, "512");
   WinCheckButton(page, kDosHighBox, 0);
@@ -220,13 +229,13 @@ constexpr CommandEntry kCommands[] = {
     {kAddPath, InsertPathCommand<kPathList>},
     {kRemovePath, RemovePathCommand<kPathList>},
     {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<PageState>},
 };
 
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

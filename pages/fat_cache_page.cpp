@@ -14,7 +14,6 @@
 #include "framework/text.h"
 #include "pages/cache_proposal.h"
 #include "pages/control_snapshot.h"
-#include "pages/loaded_statements.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -29,12 +28,11 @@ constexpr std::string_view kKey = "DISKCACHE=";
 /// The widths to which Save cuts what the user typed.
 constexpr std::size_t kSizeWidth = 5, kThresholdWidth = 5, kAutocheckWidth = 26;
 
-/// The statement as Load showed it, so that Save leaves it alone while the user did not change it.
-LoadedStatements Statements;
-/// The fields as the last Load set them, so that Save cuts only what the user typed.
-ControlSnapshot Loaded;
-/// What the last optimize action replaced, for Undo.
-ControlSnapshot UndoSnapshot;
+using PageState = CachePageState;
+
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 void EnableCacheControls(HWND page, bool enable) {
   for (int id : kCacheControls) WinEnableControl(page, id, enable);
@@ -75,23 +73,25 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     EnableCacheControls(page, false);
   else
     ShowValue(page, entry.value);
-  Loaded = TakeSnapshot(page, kCacheControls);
-  Statements.Remember(ConfigSysPath, kKey, entry.matched, Shown(page));
+  State(page).loaded = TakeSnapshot(page, kCacheControls);
+  State(page).statements.Remember(ConfigSysPath, kKey, entry.matched, Shown(page));
   return 0;
 }
 
 /// The fields are checked on every Save; the statement is written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  const bool edited = Statements.Edited(ConfigSysPath, kKey, Shown(page));
+  const bool edited = State(page).statements.Edited(ConfigSysPath, kKey, Shown(page));
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
     if (edited && !DeleteEntry(ConfigSysPath, ConfigTempPath, kKey).empty())
       ShowError(page, "Error deleting the FAT cache settings from CONFIG.SYS file.");
     return 0;
   }
-  std::string size = FieldTextForSave(page, kSizeField, Loaded, kSizeWidth);
-  std::string threshold = FieldTextForSave(page, kThresholdField, Loaded, kThresholdWidth);
-  std::string autocheck = FieldTextForSave(page, kAutocheckField, Loaded, kAutocheckWidth);
+  std::string size = FieldTextForSave(page, kSizeField, State(page).loaded, kSizeWidth);
+  std::string threshold =
+      FieldTextForSave(page, kThresholdField, State(page).loaded, kThresholdWidth);
+  std::string autocheck =
+      FieldTextForSave(page, kAutocheckField, State(page).loaded, kAutocheckWidth);
   if (size.empty()) {
     ShowError(page, "FAT Cache Size field cannot be blank.");
     return 0;
@@ -118,7 +118,7 @@ constexpr CacheProposal kProposal = {
 };
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  ProposeCacheSettings(page, kProposal, UndoSnapshot);
+  ProposeCacheSettings(page, kProposal, State(page).undo);
   return 0;
 }
 
@@ -133,13 +133,13 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, Save},
     {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<PageState>},
 };
 
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "framework/text.h"
 #include "pages/cache_proposal.h"
 #include "pages/control_snapshot.h"
-#include "pages/loaded_statements.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -81,12 +80,11 @@ constexpr RunOption kRunOptions[] = {
 constexpr std::size_t kRunOptionWidth = 183;
 constexpr const char* kDefaultCacheProgram = "\\OS2\\CACHE.EXE";
 
-/// The statements as Load showed them, so that Save leaves alone those the user did not change.
-LoadedStatements Statements;
-/// The fields as the last Load set them, so that Save cuts only what the user typed.
-ControlSnapshot Loaded;
-/// What the last optimize action replaced, for Undo.
-ControlSnapshot UndoSnapshot;
+using PageState = CachePageState;
+
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 void EnableControls(HWND page, std::span<const int> ids, bool enable) {
   for (int id : ids) WinEnableControl(page, id, enable);
@@ -162,9 +160,11 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     ShowRunValue(page, run);
     WinCheckButton(page, kEnabledBox, 1);
   }
-  Loaded = TakeSnapshot(page, kFields);
-  Statements.Remember(ConfigSysPath, kIfsKey, !ifs.empty(), Shown(page, kIfsStatementControls));
-  Statements.Remember(ConfigSysPath, kRunKey, !run.empty(), Shown(page, kRunStatementControls));
+  State(page).loaded = TakeSnapshot(page, kFields);
+  State(page).statements.Remember(ConfigSysPath, kIfsKey, !ifs.empty(),
+                                  Shown(page, kIfsStatementControls));
+  State(page).statements.Remember(ConfigSysPath, kRunKey, !run.empty(),
+                                  Shown(page, kRunStatementControls));
   return 0;
 }
 
@@ -179,7 +179,7 @@ bool RecordSizeAllowed(const std::string& text) {
 std::optional<std::string> IfsValue(HWND page, const std::string& ifsFile) {
   std::string value = ifsFile;
   for (const IfsOption& option : kIfsOptions) {
-    std::string text = FieldTextForSave(page, option.field, Loaded, option.width);
+    std::string text = FieldTextForSave(page, option.field, State(page).loaded, option.width);
     if (text.empty()) continue;
     if (option.field == kRecordSizeField && !RecordSizeAllowed(text)) {
       ShowError(page, "Record Length must be between 2 and 64.");
@@ -205,7 +205,7 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
   std::string value = cacheProgram;
   for (const RunOption& option : kRunOptions)
     value += std::string(" /") + option.key +
-             FieldTextForSave(page, option.field, Loaded, kRunOptionWidth);
+             FieldTextForSave(page, option.field, State(page).loaded, kRunOptionWidth);
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) == 0) value += " /LAZY:OFF";
   if (!SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value).empty())
     ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
@@ -214,9 +214,9 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
 /// The fields are checked on every Save; a statement is written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const bool ifsEdited =
-      Statements.Edited(ConfigSysPath, kIfsKey, Shown(page, kIfsStatementControls));
+      State(page).statements.Edited(ConfigSysPath, kIfsKey, Shown(page, kIfsStatementControls));
   const bool runEdited =
-      Statements.Edited(ConfigSysPath, kRunKey, Shown(page, kRunStatementControls));
+      State(page).statements.Edited(ConfigSysPath, kRunKey, Shown(page, kRunStatementControls));
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
     if (!ifsEdited) return 0;
@@ -226,8 +226,9 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       ShowError(page, "Error deleting the LazyWrite settings from CONFIG.SYS file.");
     return 0;
   }
-  std::string ifsFile = FieldTextForSave(page, kIfsFileField, Loaded, kIfsFileWidth);
-  std::string cacheProgram = FieldTextForSave(page, kCacheProgramField, Loaded, kCacheProgramWidth);
+  std::string ifsFile = FieldTextForSave(page, kIfsFileField, State(page).loaded, kIfsFileWidth);
+  std::string cacheProgram =
+      FieldTextForSave(page, kCacheProgramField, State(page).loaded, kCacheProgramWidth);
   if (ifsFile.empty()) {
     ShowError(page, "IFS File field cannot be blank.");
     return 0;
@@ -259,7 +260,7 @@ constexpr CacheProposal kProposal = {
 };
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  ProposeCacheSettings(page, kProposal, UndoSnapshot);
+  ProposeCacheSettings(page, kProposal, State(page).undo);
   return 0;
 }
 
@@ -274,13 +275,13 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, Save},
     {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<PageState>},
 };
 
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

@@ -13,8 +13,10 @@ namespace {
 
 using namespace ids::add_path;
 
-/// The path of the last OK, kept after the dialog is gone until OpenAddPathDialog takes it.
-std::string AcceptedPath;
+/// The Add/Modify Path dialog's own state: the path that OK accepted.
+struct AddPathState : WindowData {
+  std::string accepted;
+};
 
 /// The elements of a ';'-separated value as a path list holds them.
 std::vector<std::string> SplitPathValue(std::string_view value) {
@@ -115,7 +117,7 @@ MRESULT AcceptPath(HWND dialog, unsigned, MPARAM, MPARAM) {
   if (DosQueryPathInfo(path) == kErrorPathNotFound &&
       !AskQuestion(dialog, "Path not found", "Specified path does not exist; Add it anyway?"))
     return 0;
-  AcceptedPath = path;
+  StateOf<AddPathState>(dialog).accepted = path;
   WinDismissDlg(dialog, 1);
   return 0;
 }
@@ -131,10 +133,9 @@ constexpr CommandEntry kDialogCommands[] = {
 };
 
 constexpr MessageEntry kDialogMessages[] = {
-    {WM_INITDLG, LoadDialog},
-    {WM_HELP, ShowPageHelp<kDialog>},
-    {WM_CONTROL, DoNothing},
-    {WM_COMMAND, DispatchCommands<kDialogCommands>},
+    {WM_INITDLG, LoadDialog}, {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_CONTROL, DoNothing},  {WM_COMMAND, DispatchCommands<kDialogCommands>},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace
@@ -144,9 +145,13 @@ MRESULT AddPathDlgProc(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 }
 
 std::optional<std::string> OpenAddPathDialog(HWND owner) {
-  const MRESULT result = WinDlgBox(nullptr, owner, AddPathDlgProc, kDialog, nullptr);
-  if (result == 0 || result == DID_ERROR) return std::nullopt;
-  return AcceptedPath;
+  HWND dialog = WinLoadDlg(nullptr, owner, AddPathDlgProc, kDialog, nullptr);
+  if (dialog == nullptr) return std::nullopt;
+  std::optional<std::string> path;
+  // The dialog keeps what OK accepted until it is destroyed.
+  if (WinProcessDlg(dialog) == 1) path = StateOf<AddPathState>(dialog).accepted;
+  WinDestroyWindow(dialog);
+  return path;
 }
 
 }  // namespace mw

@@ -38,16 +38,23 @@ constexpr PathStatement kStatements[] = {
     {kDataPathList, "SET DPATH=", "DPATH setting cannot be blank. Press the Help button", ""},
 };
 
-/// The statements as Load found them, so that Save leaves alone those the user did not change.
-LoadedStatements Statements;
+/// The page's own state, in its window.
+struct PageState : WindowData {
+  /// The statements as Load found them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+};
+
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const PathStatement& statement : kStatements) {
     WinSetTextLimit(page, statement.list, kEntryPartLimit);
     const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
     FillPathList(page, statement.list, entry.value);
-    Statements.Remember(ConfigSysPath, statement.key, entry.matched,
-                        PathListShown(page, statement.list));
+    State(page).statements.Remember(ConfigSysPath, statement.key, entry.matched,
+                                    PathListShown(page, statement.list));
   }
   return 0;
 }
@@ -55,7 +62,8 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   // A path that does not fit its line refuses the whole page before anything is written.
   for (const PathStatement& statement : kStatements)
-    if (Statements.NeedsWrite(ConfigSysPath, statement.key, PathListShown(page, statement.list)) &&
+    if (State(page).statements.NeedsWrite(ConfigSysPath, statement.key,
+                                          PathListShown(page, statement.list)) &&
         !PathStatementFits(page, statement.key, JoinPathList(page, statement.list), "CONFIG.SYS"))
       return 0;
   for (const PathStatement& statement : kStatements) {
@@ -64,8 +72,8 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       ShowError(page, statement.blankMessage);
       return 0;
     }
-    const EngineResult result = Statements.Write(ConfigSysPath, ConfigTempPath, statement.key,
-                                                 PathListShown(page, statement.list), value);
+    const EngineResult result = State(page).statements.Write(
+        ConfigSysPath, ConfigTempPath, statement.key, PathListShown(page, statement.list), value);
     if (!result.empty()) {
       ShowError(page, statement.writeError.empty() ? result : statement.writeError);
       return 0;
@@ -92,7 +100,7 @@ constexpr CommandEntry kCommands[] = {
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

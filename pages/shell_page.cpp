@@ -31,15 +31,22 @@ constexpr Field kFields[] = {
 /// What the user can type into a field: a file name of the longest path.
 constexpr std::size_t kFileNameLimit = 144;
 
-/// The statements as Load found them, so that Save leaves alone those the user did not change.
-LoadedStatements Statements;
+/// The page's own state, in its window.
+struct PageState : WindowData {
+  /// The statements as Load found them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+};
+
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     WinSetTextLimit(page, field.id, kFileNameLimit);
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
     WinSetDlgItemText(page, field.id, entry.value);
-    Statements.Remember(ConfigSysPath, field.key, entry.matched, entry.value);
+    State(page).statements.Remember(ConfigSysPath, field.key, entry.matched, entry.value);
   }
   return 0;
 }
@@ -53,7 +60,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
         !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??"))
       return 0;
     if (EngineResult result =
-            Statements.Write(ConfigSysPath, ConfigTempPath, field.key, name, name);
+            State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key, name, name);
         !result.empty())
       ShowError(page, result);
   }
@@ -69,7 +76,7 @@ constexpr CommandEntry kCommands[] = {
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

@@ -52,12 +52,18 @@ constexpr std::string_view kRebootOnly = "REBOOTONLY";
 /// The controls that the optimize action sets and Undo puts back.
 constexpr int kUndoControls[] = {kProgramsBox, kTaskListBox, kFoldersBox,           kConnectionsBox,
                                  kYesButton,   kNoButton,    kStartupFoldersButton, kRebootOnlyBox};
-/// What the optimize action replaced: the controls, and whether Reboot Only was open.
-ControlSnapshot UndoSnapshot;
-bool UndoRebootOnlyEnabled = false;
+/// The page's own state, in its window.
+struct PageState : WindowData {
+  /// What the optimize action replaced: the controls, and whether Reboot Only was open.
+  ControlSnapshot undo;
+  bool undoRebootOnlyEnabled = false;
+  /// The statements as Load found them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+};
 
-/// The statements as Load found them, so that Save leaves alone those the user did not change.
-LoadedStatements Statements;
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 bool Contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
@@ -111,7 +117,8 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string autostartValue = ToUpperAscii(autostart.value);
   for (const AutostartBox& box : kAutostartBoxes)
     WinCheckButton(page, box.id, Contains(autostartValue, box.keyword) ? 1 : 0);
-  Statements.Remember(ConfigSysPath, kAutostartKey, autostart.matched, AutostartValue(page));
+  State(page).statements.Remember(ConfigSysPath, kAutostartKey, autostart.matched,
+                                  AutostartValue(page));
 
   EntryValue restart = GetEntryValue(ConfigSysPath, kRestartKey);
   const std::string restartValue = ToUpperAscii(restart.value);
@@ -126,7 +133,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     SetRebootOnly(page, Contains(restartValue, kRebootOnly) ? 1 : 0,
                   !Contains(restartValue, "YES") && !Contains(restartValue, "NO"));
   }
-  Statements.Remember(ConfigSysPath, kRestartKey, restart.matched, RestartValue(page));
+  State(page).statements.Remember(ConfigSysPath, kRestartKey, restart.matched, RestartValue(page));
   return 0;
 }
 
@@ -135,21 +142,23 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   if (!Contains(autostart, "FOLDERS") &&
       !AskQuestion(page, "Warning", "Are you sure you want to disable the folders on startup?"))
     return 0;
-  if (EngineResult result =
-          Statements.Write(ConfigSysPath, ConfigTempPath, kAutostartKey, autostart, autostart);
+  if (EngineResult result = State(page).statements.Write(ConfigSysPath, ConfigTempPath,
+                                                         kAutostartKey, autostart, autostart);
       !result.empty()) {
     ShowError(page, result);
     return 0;
   }
   const std::string restart = RestartValue(page);
-  if (!Statements.Write(ConfigSysPath, ConfigTempPath, kRestartKey, restart, restart).empty())
+  if (!State(page)
+           .statements.Write(ConfigSysPath, ConfigTempPath, kRestartKey, restart, restart)
+           .empty())
     ShowError(page, "Error writing settings from the STARTUP page!");
   return 0;
 }
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoSnapshot = TakeSnapshot(page, kUndoControls);
-  UndoRebootOnlyEnabled = WinIsWindowEnabled(WinWindowFromID(page, kRebootOnlyBox));
+  State(page).undo = TakeSnapshot(page, kUndoControls);
+  State(page).undoRebootOnlyEnabled = WinIsWindowEnabled(WinWindowFromID(page, kRebootOnlyBox));
   for (int id : {kProgramsBox, kTaskListBox, kFoldersBox}) WinCheckButton(page, id, 1);
   SelectRestartChoice(page, kStartupFoldersButton);
   SetRebootOnly(page, 1, true);
@@ -158,8 +167,8 @@ MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Undo(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoPageAction(page, UndoSnapshot);
-  WinEnableControl(page, kRebootOnlyBox, UndoRebootOnlyEnabled);
+  UndoPageAction(page, State(page).undo);
+  WinEnableControl(page, kRebootOnlyBox, State(page).undoRebootOnlyEnabled);
   return 0;
 }
 
@@ -191,7 +200,7 @@ constexpr CommandEntry kCommands[] = {
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

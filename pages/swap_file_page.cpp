@@ -27,15 +27,22 @@ constexpr int kUndoControls[] = {kSwapPathField};
 
 constexpr std::string_view kSwapPathKey = "SWAPPATH=";
 
-/// The statement as Load found it, so that Save leaves it alone while the user did not change it.
-LoadedStatements Statements;
-/// The field before the last optimize action, which Undo puts back.
-ControlSnapshot UndoSnapshot;
+/// The page's own state, in its window.
+struct PageState : WindowData {
+  /// The statement as Load found it, so that Save leaves it alone while the user did not change it.
+  LoadedStatements statements;
+  /// The field before the last optimize action, which Undo puts back.
+  ControlSnapshot undo;
+};
+
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   const EntryValue entry = GetEntryValue(ConfigSysPath, kSwapPathKey);
   WinSetDlgItemText(page, kSwapPathField, entry.value);
-  Statements.Remember(ConfigSysPath, kSwapPathKey, entry.matched, entry.value);
+  State(page).statements.Remember(ConfigSysPath, kSwapPathKey, entry.matched, entry.value);
   return 0;
 }
 
@@ -56,7 +63,9 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     }
     value = directory + '\\' + text.substr(blank);
   }
-  if (!Statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, value).empty())
+  if (!State(page)
+           .statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, value)
+           .empty())
     ShowError(page, "Error writing SWAPPATH setting to CONFIG.SYS file.");
   return 0;
 }
@@ -77,7 +86,7 @@ std::uint32_t RecommendedSwapSize(std::uint32_t megabytes) {
 }
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoSnapshot = TakeSnapshot(page, kUndoControls);
+  State(page).undo = TakeSnapshot(page, kUndoControls);
   std::uint32_t bytes = 0;
   if (unsigned rc = DosQuerySysInfo(QSV_TOTPHYSMEM, bytes); rc != NO_ERROR) {
     ShowError(page, "DosQuerySysInfo failure, rc == " + std::to_string(rc));
@@ -103,13 +112,13 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, Save},
     {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<PageState>},
 };
 
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

@@ -54,10 +54,17 @@ constexpr std::string_view kDelDirKey = "SET DELDIR=";
 /// The commented statement that holds the value Undelete puts into SET DELDIR=.
 constexpr std::string_view kDelDirTemplateKey = "REM SET DELDIR=";
 
-/// The statements as Load found them, so that Save leaves alone those the user did not change.
-LoadedStatements Statements;
-/// The controls of kUndoControls before the last optimize action.
-ControlSnapshot UndoSnapshot;
+/// The page's own state, in its window.
+struct PageState : WindowData {
+  /// The statements as Load found them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+  /// The controls of kUndoControls before the last optimize action.
+  ControlSnapshot undo;
+};
+
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 /// How a control shows its statement, to tell whether the user changed it since Load.
 std::string Shown(HWND page, int control, bool checkBox) {
@@ -73,12 +80,13 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     else
       WinSetDlgItemText(page, statement.control,
                         entry.value.empty() ? statement.shownWhenEmpty : entry.value);
-    Statements.Remember(ConfigSysPath, statement.key, entry.matched,
-                        Shown(page, statement.control, statement.checkBox));
+    State(page).statements.Remember(ConfigSysPath, statement.key, entry.matched,
+                                    Shown(page, statement.control, statement.checkBox));
   }
   const EntryValue delDir = GetEntryValue(ConfigSysPath, kDelDirKey);
   WinCheckButton(page, kUndeleteBox, delDir.value.empty() ? 0 : 1);
-  Statements.Remember(ConfigSysPath, kDelDirKey, delDir.matched, Shown(page, kUndeleteBox, true));
+  State(page).statements.Remember(ConfigSysPath, kDelDirKey, delDir.matched,
+                                  Shown(page, kUndeleteBox, true));
   return 0;
 }
 
@@ -86,7 +94,9 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 /// failure shows `error`, and false ends Save.
 bool WriteStatement(HWND page, std::string_view key, int control, bool checkBox,
                     std::optional<std::string_view> value, std::string_view error) {
-  if (Statements.Write(ConfigSysPath, ConfigTempPath, key, Shown(page, control, checkBox), value)
+  if (State(page)
+          .statements
+          .Write(ConfigSysPath, ConfigTempPath, key, Shown(page, control, checkBox), value)
           .empty())
     return true;
   ShowError(page, error);
@@ -131,7 +141,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoSnapshot = TakeSnapshot(page, kUndoControls);
+  State(page).undo = TakeSnapshot(page, kUndoControls);
   // The states on screen, saved or not; a page that was not created counts as unchecked.
   const bool hpfsCache =
       WinQueryButtonCheckstate(PageWindows[kHpfsCachePage], ids::hpfs_cache::kEnabledBox) != 0;
@@ -149,13 +159,13 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, Save},
     {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<PageState>},
 };
 
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

@@ -43,11 +43,17 @@ constexpr Field kFields[] = {
 /// The controls that the optimize action sets and Undo puts back.
 constexpr int kUndoControls[] = {kMaxWaitField, kTimesliceField, kThreadsField, kDynamicButton,
                                  kAbsoluteButton};
-/// What the optimize action replaced.
-ControlSnapshot UndoSnapshot;
+/// The page's own state, in its window.
+struct PageState : WindowData {
+  /// What the optimize action replaced.
+  ControlSnapshot undo;
+  /// The statements as Load found them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+};
 
-/// The statements as Load found them, so that Save leaves alone those the user did not change.
-LoadedStatements Statements;
+PageState& State(HWND page) {
+  return StateOf<PageState>(page);
+}
 
 void SelectPriority(HWND page, bool absolute) {
   WinCheckButton(page, kDynamicButton, absolute ? 0 : 1);
@@ -69,11 +75,12 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
     std::string shown = entry.value.empty() ? std::string(field.fallback) : entry.value;
     WinSetDlgItemText(page, field.id, shown);
-    Statements.Remember(ConfigSysPath, field.key, entry.matched, shown);
+    State(page).statements.Remember(ConfigSysPath, field.key, entry.matched, shown);
   }
   EntryValue priority = GetEntryValue(ConfigSysPath, kPriorityKey);
   SelectPriority(page, ToUpperAscii(priority.value) == kAbsolute);
-  Statements.Remember(ConfigSysPath, kPriorityKey, priority.matched, ShownPriority(page));
+  State(page).statements.Remember(ConfigSysPath, kPriorityKey, priority.matched,
+                                  ShownPriority(page));
   return 0;
 }
 
@@ -84,7 +91,8 @@ bool IsDefaultTimeslice(std::string_view text) {
 /// Writes one statement; a failure is shown, and false ends Save.
 bool WriteStatement(HWND page, std::string_view key, std::string_view shown,
                     std::optional<std::string_view> value) {
-  EngineResult result = Statements.Write(ConfigSysPath, ConfigTempPath, key, shown, value);
+  EngineResult result =
+      State(page).statements.Write(ConfigSysPath, ConfigTempPath, key, shown, value);
   if (!result.empty()) ShowError(page, result);
   return result.empty();
 }
@@ -108,7 +116,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  UndoSnapshot = TakeSnapshot(page, kUndoControls);
+  State(page).undo = TakeSnapshot(page, kUndoControls);
   WinSetDlgItemText(page, kMaxWaitField, "3");
   WinSetDlgItemText(page, kTimesliceField, kDefaultTimeslice);
   WinSetDlgItemText(page, kThreadsField, "256");
@@ -122,13 +130,13 @@ constexpr CommandEntry kCommands[] = {
     {DID_CANCEL, KeepPage},
     {kSaveCommand, Save},
     {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<UndoSnapshot>},
+    {kUndoButton, UndoFromSnapshot<PageState>},
 };
 
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
     {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, DoNothing},
+    {WM_DESTROY, FreeState},
 };
 
 }  // namespace

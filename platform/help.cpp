@@ -8,24 +8,19 @@
 namespace mw {
 namespace {
 
-struct HelpLibrary {
+struct HelpLibrary : WindowData {
   HelpInit init;
   std::vector<HelpPanel> panels;
   HWND associated = nullptr;
 };
 
 HelpLibrary* Library(HWND help) {
-  return static_cast<HelpLibrary*>(help->data);
+  return static_cast<HelpLibrary*>(help->data.get());
 }
 
 MRESULT HelpProc(HWND help, unsigned message, MPARAM mp1, MPARAM mp2) {
-  HelpLibrary* library = Library(help);
-  if (message == WM_DESTROY) {
-    delete library;
-    help->data = nullptr;
-    return 0;
-  }
   if (message != HM_DISPLAY_HELP || mp2 != HM_RESOURCEID) return 0;
+  HelpLibrary* library = Library(help);
   int number = SHORT1FROMMP(mp1);
   for (const HelpPanel& panel : library->panels) {
     if (panel.number != number) continue;
@@ -74,7 +69,7 @@ HWND WinCreateHelpInstance(const HelpInit& init) {
   library->init = init;
   library->panels = ParseHelpLibrary(text.str());
   HWND help = WinCreatePlatformWindow(WindowClass::Help, HelpProc);
-  help->data = library.release();
+  help->data = std::move(library);
   return help;
 }
 

@@ -120,6 +120,12 @@ struct NotebookPage {
   HWND window = nullptr;
 };
 
+/// What a window keeps of its own (a page's state, the help instance's library); the window owns
+/// it and frees it when it is forgotten.
+struct WindowData {
+  virtual ~WindowData() = default;
+};
+
 /// A window and the state of it that the program uses.
 struct Window {
   WindowClass kind;
@@ -145,7 +151,7 @@ struct Window {
   bool modal = false;
   bool dismissed = false;
   MRESULT result = 0;
-  void* data = nullptr;  ///< a window's own data (the help instance keeps its library here)
+  std::unique_ptr<WindowData> data;  ///< the window's own data, or none
 };
 
 // Dialogs and windows.
