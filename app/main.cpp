@@ -4,13 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frontends.h"
 #include "app/program.h"
-#ifdef MW_HAVE_GUI
-#include "gui/desktop.h"
-#endif
-#ifdef MW_HAVE_TUI
-#include "tui/terminal.h"
-#endif
 
 namespace {
 
@@ -49,32 +44,12 @@ std::vector<std::string> WithInstalledFiles(std::vector<std::string> arguments,
   return arguments;
 }
 
-/// The front end of an interactive run: the terminal when asked for, the desktop where there is
-/// a display, else the terminal when standard input and output are one. The desktop front end
-/// says so when there is neither.
-int RunFrontEnd(const mw::StartOptions& options, std::ostream& errors) {
-#ifdef MW_HAVE_TUI
-  if (options.terminal) return mw::RunTerminal(options, errors);
-#endif
-#ifdef MW_HAVE_GUI
-#ifdef MW_HAVE_TUI
-  if (!mw::HasDesktopDisplay() && mw::HasTerminal()) return mw::RunTerminal(options, errors);
-#endif
-  return mw::RunDesktop(options, errors);
-#else
-#ifdef MW_HAVE_TUI
-  if (mw::HasTerminal()) return mw::RunTerminal(options, errors);
-#endif
-  errors << "marrowind: this build has no desktop front end; run a script with --script FILE\n";
-  return 1;
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string folder = ProgramFolder(argv[0]);
   std::vector<std::string> arguments =
       WithInstalledFiles(std::vector<std::string>(argv + 1, argv + argc), folder);
-  return mw::MarrowindMain(arguments, folder, std::cin, std::cout, std::cerr, RunFrontEnd);
+  return mw::MarrowindMain(arguments, folder, std::cin, std::cout, std::cerr,
+                           mw::InteractiveFrontEnd(folder));
 }

@@ -37,7 +37,7 @@ void ApplyPlatformOptions(const CommandLine& line) {
 
 int MarrowindMain(std::span<const std::string> arguments, const std::string& programFolder,
                   std::istream& input, std::ostream& output, std::ostream& errors,
-                  const DesktopRunner& desktop, const ProgramWindows& windows) {
+                  const FrontEndRunner& desktop, const ProgramWindows& windows) {
   auto parsed = ParseCommandLine(arguments);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     errors << "marrowind: " << *error << "\n";

@@ -2,16 +2,13 @@
 
 #include <QApplication>
 
+#include "app/frontends.h"
 #include "gui/qtfrontend.h"
 
 namespace mw {
 
-bool HasDesktopDisplay() {
-  return gui::HasDisplay();
-}
-
-int RunDesktop(const StartOptions& options, std::ostream& errors) {
-  if (!gui::HasDisplay()) {
+extern "C" int RunDesktop(const StartOptions& options, std::ostream& errors) {
+  if (!HasDesktopDisplay()) {
     errors << "marrowind: no display to open the desktop on (DISPLAY and WAYLAND_DISPLAY are not "
               "set); to run without one, give a script with --script FILE\n";
     return 1;

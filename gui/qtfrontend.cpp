@@ -296,14 +296,4 @@ void QtFrontEnd::PlaceOnDesktop(DialogView* view) const {
              area.bottom() + 1 - units.Height(dialog->rect.y) - view->height() - frame);
 }
 
-bool HasDisplay() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-#else
-  return true;
-#endif
-}
-
 }  // namespace mw::gui

@@ -66,8 +66,4 @@ class QtFrontEnd : public FrontEnd {
   std::function<void()> mainTask_;
 };
 
-/// Whether there is a display to open windows on; false only where a display server is needed
-/// and none is named (no DISPLAY, no WAYLAND_DISPLAY and no QT_QPA_PLATFORM).
-bool HasDisplay();
-
 }  // namespace mw::gui

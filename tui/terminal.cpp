@@ -1,17 +1,13 @@
 #include "tui/terminal.h"
 
 #include <final/final.h>
-#include <unistd.h>
 
+#include "app/frontends.h"
 #include "tui/terminalfrontend.h"
 
 namespace mw {
 
-bool HasTerminal() {
-  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
-}
-
-int RunTerminal(const StartOptions& options, std::ostream& errors) {
+extern "C" int RunTerminal(const StartOptions& options, std::ostream& errors) {
   if (!HasTerminal()) {
     errors << "marrowind: standard input and output are not a terminal to run in\n";
     return 1;

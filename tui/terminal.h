@@ -7,11 +7,8 @@
 
 namespace mw {
 
-/// Whether standard input and output are a terminal to run the notebook in.
-bool HasTerminal();
-
 /// Runs the program in the terminal and returns its exit status: 0, or 128 plus the signal that
-/// ended it (a closed terminal, SIGTERM).
-int RunTerminal(const StartOptions& options, std::ostream& errors);
+/// ended it (a closed terminal, SIGTERM). The entry of the terminal module (app/frontends.h).
+extern "C" int RunTerminal(const StartOptions& options, std::ostream& errors);
 
 }  // namespace mw
