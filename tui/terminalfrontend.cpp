@@ -197,7 +197,8 @@ void TerminalFrontEnd::WindowDestroyed(HWND window) {
     return;
   }
   if (auto page = pages_.find(window); page != pages_.end()) {
-    page->second->Content().Forget(window);
+    page->second->Content().ForgetAll();
+    page->second->hide();
     pages_.erase(page);
     return;
   }
@@ -205,6 +206,7 @@ void TerminalFrontEnd::WindowDestroyed(HWND window) {
   if (found == windows_.end()) return;
   WindowSurface* surface = found->second;
   windows_.erase(found);
+  surface->Content().ForgetAll();
   surface->unsetModal();
   surface->hide();
   if (surface == main_) main_ = nullptr;

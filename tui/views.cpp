@@ -131,6 +131,7 @@ FWidget* DialogContent::CreateControl(HWND control) {
 }
 
 void DialogContent::Place(int columns, int rows) {
+  if (dialog_ == nullptr) return;
   const Rect& area = dialog_->rect;
   unitX_ = FitScale(columns, area.cx, 4) / 4;
   unitY_ = FitScale(rows, area.cy, 8) / 8;
@@ -138,6 +139,10 @@ void DialogContent::Place(int columns, int rows) {
     if (view.widget == nullptr || view.window == nullptr) continue;
     ScreenRect cells = PlaceRect(view.window->rect, area.cy, unitX_, unitY_);
     int height = SingleRow(*view.window) ? 1 : std::max(cells.height, 1);
+    // A push button keeps a cell on either side of its text, where its neighbour leaves one.
+    if (view.window->kind == WindowClass::Button)
+      cells.width =
+          std::max(cells.width, static_cast<int>(PlainText(view.window->text).getLength()) + 2);
     int top = std::clamp(cells.top, 0, std::max(rows - height, 0));
     view.widget->setGeometry(FPoint{cells.left + 1, top + 1},
                              FSize{static_cast<std::size_t>(std::max(cells.width, 1)),
@@ -147,6 +152,7 @@ void DialogContent::Place(int columns, int rows) {
 }
 
 void DialogContent::DrawFrames(int left, int top) {
+  if (dialog_ == nullptr) return;
   for (const ControlView& view : controls_) {
     if (view.window == nullptr || view.window->kind != WindowClass::GroupBox) continue;
     ScreenRect cells = PlaceRect(view.window->rect, dialog_->rect.cy, unitX_, unitY_);
@@ -230,7 +236,16 @@ void DialogContent::Refresh(HWND control) {
 
 void DialogContent::Forget(HWND control) {
   for (ControlView& view : controls_)
-    if (view.window == control) view.window = nullptr;
+    if (view.window == control) {
+      view.window = nullptr;
+      if (auto* notebook = dynamic_cast<NotebookView*>(view.widget)) notebook->Forget();
+    }
+}
+
+void DialogContent::ForgetAll() {
+  for (ControlView& view : controls_)
+    if (view.window != nullptr) Forget(view.window);
+  dialog_ = nullptr;
 }
 
 void DialogContent::Typed(FWidget* widget, const FString& text) {
@@ -275,6 +290,7 @@ WindowSurface::WindowSurface(ViewHost& host, HWND dialog, FWidget* parent)
 }
 
 void WindowSurface::FitToTerminal() {
+  if (content_.Dialog() == nullptr) return;
   FWidget* desktop = getRootWidget();
   int columns = static_cast<int>(desktop->getWidth());
   int rows = static_cast<int>(desktop->getHeight());
@@ -341,7 +357,12 @@ NotebookView::NotebookView(ViewHost& host, HWND notebook, FWidget* parent)
   setFocusable();
 }
 
+void NotebookView::Forget() {
+  notebook_ = nullptr;
+}
+
 int NotebookView::TabColumns() const {
+  if (notebook_ == nullptr) return 0;
   std::size_t widest = 0;
   for (const NotebookPage& page : notebook_->pages)
     widest = std::max(widest, ToTerminal(page.tabText).getLength());
@@ -349,12 +370,14 @@ int NotebookView::TabColumns() const {
 }
 
 PageSurface* NotebookView::TopPage() const {
+  if (notebook_ == nullptr) return nullptr;
   for (const NotebookPage& page : notebook_->pages)
     if (page.id == notebook_->topPage) return host_.PageOf(page.window);
   return nullptr;
 }
 
 void NotebookView::PlacePages() {
+  if (notebook_ == nullptr) return;
   int columns = static_cast<int>(getWidth()) - 3 - TabColumns();
   int rows = static_cast<int>(getHeight()) - 2;
   for (const NotebookPage& page : notebook_->pages)
@@ -366,6 +389,7 @@ void NotebookView::PlacePages() {
 }
 
 void NotebookView::Refresh() {
+  if (notebook_ == nullptr) return;
   PlacePages();
   PageSurface* top = TopPage();
   for (const NotebookPage& page : notebook_->pages)
@@ -379,6 +403,7 @@ void NotebookView::Refresh() {
 }
 
 void NotebookView::draw() {
+  if (notebook_ == nullptr) return;
   setColor();
   Blank(this);
   int width = static_cast<int>(getWidth());
@@ -407,12 +432,13 @@ void NotebookView::draw() {
 }
 
 void NotebookView::TurnTo(std::size_t index) {
-  if (index >= notebook_->pages.size()) return;
+  if (notebook_ == nullptr || index >= notebook_->pages.size()) return;
   BookTurnToPage(notebook_, notebook_->pages[index].id);
   redraw();
 }
 
 void NotebookView::Turn(int step) {
+  if (notebook_ == nullptr) return;
   auto count = static_cast<int>(notebook_->pages.size());
   if (count == 0) return;
   int at = 0;
@@ -426,6 +452,7 @@ void NotebookView::onKeyPress(finalcut::FKeyEvent* event) {
     event->accept();
     return;
   }
+  if (notebook_ == nullptr) return;
   FKey key = event->key();
   if (key == FKey::Up || key == FKey::Page_up || key == FKey::Left) {
     Turn(-1);
@@ -456,7 +483,7 @@ void NotebookView::onKeyPress(finalcut::FKeyEvent* event) {
 }
 
 void NotebookView::onMouseDown(finalcut::FMouseEvent* event) {
-  if (event->getButton() != finalcut::MouseButton::Left) return;
+  if (event->getButton() != finalcut::MouseButton::Left || notebook_ == nullptr) return;
   int separator = static_cast<int>(getWidth()) - TabColumns() - 1;
   int row = event->getY() - 2;
   if (event->getX() <= separator || row < 0) return;

@@ -48,6 +48,8 @@ class DialogContent {
   void Refresh(HWND control);
   /// The control is gone: its widget no longer passes input on.
   void Forget(HWND control);
+  /// The dialog is gone with its controls: nothing of it is shown or placed any more.
+  void ForgetAll();
   /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in.
   void DrawFrames(int left, int top);
 
@@ -115,6 +117,8 @@ class NotebookView : public finalcut::FWidget {
   PageSurface* TopPage() const;
   /// Places the pages in the notebook's current size.
   void PlacePages();
+  /// The notebook is gone: the view shows nothing more.
+  void Forget();
 
  protected:
   void draw() override;

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Runs the terminal front end in a pseudo-terminal (tmux) on copies of the sample boot drive:
+# turns every page and finds each control's text on the screen at 80x24 and at 132x43, types
+# into a field, clicks a check box, saves with a comment and exits, and compares the files with
+# what the script runner writes for the same actions, byte for byte. A resize redraws the
+# notebook; Ctrl+C exits; a closed terminal (SIGHUP) ends the program without touching the files
+# and without leaving its temporary files behind.
+#
+# usage: terminal.sh PROGRAM EXAMPLES_FOLDER
+set -euo pipefail
+program=$(realpath "$1")
+examples=$(realpath "$2")
+command -v tmux >/dev/null || { echo "tmux is missing: skipped"; exit 77; }
+
+work=$(mktemp -d)
+runs=0
+socket="$work/tmux.0"
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+now="2026-12-22 09:05"
+pages=("Shell" "Startup" "Task Settings" "Paths" "System" "SwapFile" "FAT Cache" "HPFS Cache"
+  "DOS Settings" "User Settings" "About")
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Copies the sample boot drive to folder $1.
+copy_drive() {
+  mkdir -p "$1"
+  cp -r "$examples/." "$1/"
+  printf '[MW]\r\nEnable Comments=1\r\n' >"$1/MW.INI"
+}
+
+# The program's command line for the boot drive in folder $1.
+arguments() {
+  printf '%q ' --drive "C=$1" --profile "$1/MW.INI" --now "$now" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT'
+}
+
+# Starts the program in the terminal on the drive in folder $1, in a window of $2 columns by $3
+# rows; its exit status goes to $1.status.
+start() {
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  # Each run has a server of its own, so that none meets the last one as it goes.
+  runs=$((runs + 1))
+  socket="$work/tmux.$runs"
+  tmux -S "$socket" -f /dev/null new-session -d -s run -x "$2" -y "$3" \
+    "cd '$1' && $program --terminal $(arguments "$1"); echo \$? >'$1.status'; sleep 30"
+  tmux -S "$socket" set-option -t run status off
+  wait_for "Marrowind"
+}
+
+screen() {
+  tmux -S "$socket" capture-pane -p -t run
+}
+
+# Presses keys one after another, as a person would: the terminal library tells an escape
+# sequence from the keys that follow it by time.
+keys() {
+  for key in "$@"; do
+    tmux -S "$socket" send-keys -t run "$key"
+    sleep 0.15
+  done
+  sleep 0.2
+}
+
+# Waits until the screen shows text $1.
+wait_for() {
+  for _ in $(seq 50); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  screen >&2
+  fail "the screen does not show \"$1\""
+}
+
+# Waits until the program has ended and checks its exit status $2 in folder $1.
+wait_end() {
+  for _ in $(seq 50); do
+    [ -s "$1.status" ] && break
+    sleep 0.1
+  done
+  [ -s "$1.status" ] || fail "the program did not end"
+  [ "$(cat "$1.status")" = "$2" ] || fail "exit status $(cat "$1.status"), not $2"
+}
+
+# The texts of every control of every page, from the script runner's dump: one line per control,
+# "PAGE<TAB>TEXT" with the mnemonic marks dropped.
+copy_drive "$work/texts"
+for page in "${pages[@]}"; do printf 'page %s\ndump\n' "$page"; done >"$work/dump.script"
+(cd "$work/texts" && eval "$program --script $work/dump.script $(arguments "$work/texts")") |
+  awk -F'\t' '$1 == "control" && ($3 == "check" || $3 == "radio" || $3 == "button") {
+      gsub("~", "", $6); print $6 }' >"$work/texts.txt"
+[ -s "$work/texts.txt" ] || fail "no control texts from the script runner"
+
+# Every page at both sizes: the tab, and every check box, radio button and push button of the
+# page somewhere on its screen. The main window's texts show on every page.
+for size in "80 24" "132 43"; do
+  read -r columns rows <<<"$size"
+  copy_drive "$work/pages-$columns"
+  start "$work/pages-$columns" "$columns" "$rows"
+  shown="$work/shown-$columns.txt"
+  : >"$shown"
+  for page in "${pages[@]}"; do
+    wait_for "◄$page"
+    screen >>"$shown"
+    [ "$(screen | wc -l)" -le "$rows" ] || fail "the screen is taller than $rows rows"
+    keys C-PageDown
+  done
+  while IFS= read -r text; do
+    grep -qF -- "$text" "$shown" || fail "\"$text\" is not on any page at ${columns}x$rows"
+  done <"$work/texts.txt"
+  keys C-c
+  wait_end "$work/pages-$columns" 0
+done
+
+# The same actions in the terminal and in the script runner write the same files.
+copy_drive "$work/terminal"
+copy_drive "$work/script"
+start "$work/terminal" 80 24
+for _ in 1 2 3 4; do keys C-PageDown; done
+wait_for "◄System"
+keys Tab End BSpace BSpace BSpace 4 4
+keys Tab Tab Space
+keys M-s
+wait_for "Insert comments"
+keys h i Enter
+keys M-x
+wait_end "$work/terminal" 0
+cat >"$work/same.script" <<'SCRIPT'
+page System
+text 3 44
+click 5
+main 990
+text 3 hi
+key enter
+exit
+SCRIPT
+(cd "$work/script" && eval "$program --script $work/same.script $(arguments "$work/script")" \
+  >/dev/null)
+for file in CONFIG.SYS AUTOEXEC.BAT MW.INI; do
+  diff "$work/script/$file" "$work/terminal/$file" >&2 || fail "$file differs from the script runner's"
+done
+grep -q "^BUFFERS=44" "$work/terminal/CONFIG.SYS" || fail "BUFFERS=44 was not saved"
+
+# A resize redraws the notebook in the new size; Ctrl+C then exits.
+copy_drive "$work/resize"
+start "$work/resize" 80 24
+tmux -S "$socket" resize-window -t run -x 132 -y 43
+sleep 0.5
+wait_for "◄Shell"
+[ "$(screen | grep -c "Task Settings")" -ge 1 ] || fail "the tabs are gone after a resize"
+keys C-c
+wait_end "$work/resize" 0
+
+# A closed terminal ends the program without saving what was typed and without its temporary
+# files.
+copy_drive "$work/hangup"
+start "$work/hangup" 80 24
+for _ in 1 2 3 4; do keys C-PageDown; done
+keys Tab End BSpace BSpace 9 9
+pid=$(pgrep -f -n "marrowind --terminal --drive C=$work/hangup" || true)
+tmux -S "$socket" kill-server
+for _ in $(seq 50); do
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && fail "the program outlived its terminal"
+for file in CONFIG.SYS AUTOEXEC.BAT; do
+  cmp "$work/hangup/$file" "$examples/$file" || fail "$file changed after the terminal closed"
+done
+[ ! -e "$work/hangup/~CONFIG.TMP" ] && [ ! -e "$work/hangup/~AUTOEXE.TMP" ] ||
+  fail "the temporary files were left behind"
+echo "terminal front end: every check passed"
