@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,6 +53,12 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   if (line.showVersion) {
     output << "marrowind " << MW_VERSION << "\n";
     return 0;
+  }
+  // The engine's temporary files are always on drive C:, whatever the boot drive.
+  if (!line.drives.empty() && std::none_of(line.drives.begin(), line.drives.end(),
+                                           [](const auto& drive) { return drive.first == 'C'; })) {
+    errors << "marrowind: drive C: must be mapped: it holds the temporary files\n";
+    return 2;
   }
   line.start.programFolder = programFolder;
   ApplyPlatformOptions(line);

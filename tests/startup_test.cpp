@@ -124,6 +124,20 @@ TEST_F(StartupTest, CommandLineErrors) {
   EXPECT_EQ(Start({"C:\\" + std::string(140, 'X')}).status, 0);
 }
 
+TEST_F(StartupTest, ADriveMapWithoutDriveCIsRefused) {
+  // The temporary files of every rewrite are on drive C:, whatever the boot drive.
+  drive_.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+  RunResult result =
+      RunProgram({"--script", "-", "--boot-drive", "D", "--drive", "D=" + drive_.path().string(),
+                  "--profile", (drive_.path() / "MW.INI").string()},
+                 "page System\ntext 3 50\nmain 990\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.errors, "marrowind: drive C: must be mapped: it holds the temporary files\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), "BUFFERS=30\r\n");
+  EXPECT_FALSE(drive_.Exists("MW.INI"));
+}
+
 TEST_F(StartupTest, HelpVersionAndNoDesktop) {
   RunResult help = RunProgram({"--help"});
   EXPECT_EQ(help.status, 0);
