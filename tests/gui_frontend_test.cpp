@@ -70,7 +70,17 @@ TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
       auto* widget = view->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
       ASSERT_NE(widget, nullptr);
       EXPECT_TRUE(widget->inherits(WidgetClassOf(control))) << widget->metaObject()->className();
-      EXPECT_EQ(widget->geometry(), units.ToPixels(control.rect, dialogTemplate->rect.cy));
+      // Every control lies in its template's rectangle, at its top left and of its width; a
+      // combo box's rectangle also holds its drop-down list, so the box may take its natural
+      // height, which depends on the fonts.
+      const QRect rect = units.ToPixels(control.rect, dialogTemplate->rect.cy);
+      EXPECT_TRUE(rect.contains(widget->geometry()));
+      EXPECT_EQ(widget->pos(), rect.topLeft());
+      EXPECT_EQ(widget->width(), rect.width());
+      if (qobject_cast<QComboBox*>(widget) == nullptr)
+        EXPECT_EQ(widget->height(), rect.height());
+      else
+        EXPECT_EQ(widget->height(), std::min(rect.height(), widget->sizeHint().height()));
       EXPECT_TRUE(view->rect().contains(widget->geometry()));
       EXPECT_EQ(widget->isEnabled(), (control.style & WS_DISABLED) == 0);
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
