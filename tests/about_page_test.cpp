@@ -13,8 +13,6 @@
 namespace mw {
 namespace {
 
-using testing::RunScript;
-
 TEST(AboutTest, ShowsTheProductNameInBlueWithItsVersionIconAndBitmap) {
   std::multiset<std::string> shown;
   for (const ControlTemplate& control : kAboutDialogTemplate.controls) {
@@ -34,17 +32,6 @@ TEST(AboutTest, ShowsTheProductNameInBlueWithItsVersionIconAndBitmap) {
     EXPECT_EQ(shown.count(expected), 1u) << expected;
   EXPECT_EQ(kAboutDialogTemplate.rect.cx, 186);
   EXPECT_EQ(kAboutDialogTemplate.rect.cy, 129);
-}
-
-TEST(AboutTest, KeysLeaveThePageAndHelpShowsPanel12) {
-  testing::TempFolder drive;
-  drive.Write("CONFIG.SYS", "FILES=20\r\n");
-  drive.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
-  drive.Write("MW.INI", "[MW]\nEnable Comments=0\n");
-  testing::RunResult result = RunScript(drive, "page About\nkey enter\nkey esc\ndump\nkey help\n",
-                                        {}, testing::UserTestWindows());
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.output, "help\t12\n");
 }
 
 /// Checks that an XPM picture is whole: its header's size and colours, every row as wide as

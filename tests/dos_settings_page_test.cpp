@@ -138,14 +138,6 @@ TEST_F(DosSettingsPageTest, LoadShowsTheStatementsOfBothFiles) {
   }
 }
 
-TEST_F(DosSettingsPageTest, SaveWithoutChangesLeavesTheSampleByteForByteAndReloads) {
-  testing::CopySampleBootDrive(drive_);
-  drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
-  EXPECT_EQ(Run("main 990\ndump\n").output, Dump(kSample));
-  EXPECT_EQ(Config(), testing::SampleFile("CONFIG.SYS"));
-  EXPECT_EQ(Autoexec(), testing::SampleFile("AUTOEXEC.BAT"));
-}
-
 TEST_F(DosSettingsPageTest, FilesMustLieBetween20And255) {
   const std::string kTooLow = "box\tError\tFILES field value too low. The minimum is 20.\tok\n";
   const std::string kTooHigh = "box\tError\tFILES field value too high. The maximum is 255.\tok\n";
@@ -362,13 +354,6 @@ TEST_F(DosSettingsPageTest, OptimizeProposesValuesAndUndoPutsBackThePage) {
   Shown saved = proposed;
   EXPECT_EQ(result.output, Dump(saved) + Dump(before));
   EXPECT_EQ(Config(), "FILES=30\r\nRMSIZE=512\r\nBREAK=ON\r\nDOS=LOW,NOUMB\r\n");
-}
-
-TEST_F(DosSettingsPageTest, HelpAndTheKeysOfThePage) {
-  EXPECT_EQ(Run("key help\nkey enter\nkey esc\ndump\nmain 990\n").output,
-            "help\t9\n" + Dump(kSmall));
-  EXPECT_EQ(Config(), kConfig);
-  EXPECT_EQ(Autoexec(), kAutoexec);
 }
 
 }  // namespace

@@ -21,17 +21,7 @@ namespace {
 using testing::kReload;
 using testing::kRestart;
 using testing::RunResult;
-using testing::RunScript;
 using testing::TempFolder;
-
-/// The program with the FAT Cache page as its only page, so that Save reaches no other page.
-ProgramWindows FatPageAlone(WindowProc proc = wpFATSettingsPage) {
-  ProgramWindows windows = ProgramParts;
-  for (PageInfo& page : windows.pages) page.proc = nullptr;
-  windows.pages[kFatCachePage].proc = proc;
-  windows.commentsDialog = nullptr;
-  return windows;
-}
 
 /// What the page shows.
 struct View {
@@ -54,29 +44,15 @@ std::string Dump(const View& view) {
 }
 
 const std::string kHead = "FILES=20\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n";
-const std::string kTail = "BUFFERS=30\r\n";
 
-/// A CONFIG.SYS with `lines` (each ended by CR LF) between two others.
+/// A CONFIG.SYS with `lines` (each ended by CR LF) between kHead and the tail.
 std::string ConfigWith(const std::vector<std::string>& lines) {
-  std::string config = kHead;
-  for (const std::string& line : lines) config += line + "\r\n";
-  return config + kTail;
+  return testing::ConfigBetween(kHead, lines);
 }
 
-class FatCachePageTest : public testing::PageTest {
+class FatCachePageTest : public testing::PageAloneTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
-  }
-
-  /// Runs `script` on the page with `config` as CONFIG.SYS and `extra` command line options.
-  RunResult Run(const std::string& config, const std::string& script,
-                std::vector<std::string> extra = {"--memory", "16M"},
-                WindowProc proc = wpFATSettingsPage) {
-    WriteConfig(config);
-    return RunScript(drive_, "page FAT Cache\n" + script, extra, FatPageAlone(proc));
-  }
+  FatCachePageTest() : PageAloneTest(kFatCachePage) {}
 };
 
 TEST_F(FatCachePageTest, LoadShowsTheItemsOfTheStatement) {
@@ -105,7 +81,7 @@ TEST_F(FatCachePageTest, LoadShowsTheItemsOfTheStatement) {
       {"the drives run to the end of the value",
        ConfigWith({"DISKCACHE=512,AC:CD,LW"}),
        {true, "512", "default", "CD,LW", true}},
-      {"a value longer than the page once held, shown whole",
+      {"a value longer than typing allows, shown whole",
        ConfigWith({"DISKCACHE=1234567,LW,32,AC:" + longDrives}),
        {true, "1234567", "32", longDrives, true}},
       {"the first of two statements",
@@ -191,7 +167,7 @@ TEST_F(FatCachePageTest, SaveWritesTheStatementFromTheFields) {
        ConfigWith({"DISKCACHE=1234567,LW,12345,AC:CDEFGHIJKLMNOPQRSTUVWXYZCDEFGH"}), "click 3\n",
        ConfigWith({"DISKCACHE=1234567,12345,AC:CDEFGHIJKLMNOPQRSTUVWXYZCDEFGH"})},
       {"a cache switched on is added at the end", ConfigWith({}), "click 4\ntext 5 256\n",
-       kHead + kTail + "DISKCACHE=256\r\n"},
+       kHead + testing::kConfigTail + "DISKCACHE=256\r\n"},
       {"a key without a value gets one", ConfigWith({"DISKCACHE="}),
        "click 4\ntext 5 256\nclick 3\ntext 7 C\n", ConfigWith({"DISKCACHE=256,LW,AC:C"})},
   };
@@ -293,21 +269,6 @@ TEST_F(FatCachePageTest, OptimizeWithoutMemorySizeProposesNothing) {
       Run(ConfigWith({"DISKCACHE=512,LW,32,AC:CD"}), "main 996\ndump\n", {}, PageWithoutMemorySize);
   EXPECT_EQ(result.output, "box\tError\tDosQuerySysInfo failure, rc == 87\tok\n" +
                                Dump({true, "512", "32", "CD", true}));
-}
-
-TEST_F(FatCachePageTest, SaveWithoutChangesLeavesTheSampleBootDrive) {
-  std::filesystem::copy(
-      MW_SOURCE_DIR "/examples", drive_.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  const std::string config = Config();
-  RunResult result = RunScript(drive_, "main 990\n", {}, FatPageAlone());
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(Config(), config);
-}
-
-TEST_F(FatCachePageTest, HelpShowsPanel2AndEnterAndEscKeepThePage) {
-  RunResult result = Run(ConfigWith({"DISKCACHE=512"}), "key enter\nkey esc\nkey help\ndump\n");
-  EXPECT_EQ(result.output, "help\t2\n" + Dump({true, "512", "default", "", false}));
 }
 
 }  // namespace

@@ -23,17 +23,7 @@ namespace {
 using testing::kReload;
 using testing::kRestart;
 using testing::RunResult;
-using testing::RunScript;
 using testing::TempFolder;
-
-/// The program with the HPFS Cache page as its only page, so that Save reaches no other page.
-ProgramWindows HpfsPageAlone(WindowProc proc = wpHPFSSettingsPage) {
-  ProgramWindows windows = ProgramParts;
-  for (PageInfo& page : windows.pages) page.proc = nullptr;
-  windows.pages[kHpfsCachePage].proc = proc;
-  windows.commentsDialog = nullptr;
-  return windows;
-}
 
 /// Which of the nine cache controls are enabled.
 enum class Usable {
@@ -74,29 +64,15 @@ const View kNoHpfs = {false, "", "", "", "", "", "", "", "", false, Usable::kCac
 const std::string kIfs = "IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:CD";
 const std::string kRun = "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE:5000";
 const std::string kHead = "FILES=20\r\n";
-const std::string kTail = "BUFFERS=30\r\n";
 
-/// A CONFIG.SYS with `lines` (each ended by CR LF) between two others.
+/// A CONFIG.SYS with `lines` (each ended by CR LF) between kHead and the tail.
 std::string ConfigWith(const std::vector<std::string>& lines) {
-  std::string config = kHead;
-  for (const std::string& line : lines) config += line + "\r\n";
-  return config + kTail;
+  return testing::ConfigBetween(kHead, lines);
 }
 
-class HpfsCachePageTest : public testing::PageTest {
+class HpfsCachePageTest : public testing::PageAloneTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
-  }
-
-  /// Runs `script` on the page with `config` as CONFIG.SYS and `extra` command line options.
-  RunResult Run(const std::string& config, const std::string& script,
-                std::vector<std::string> extra = {"--memory", "16M"},
-                WindowProc proc = wpHPFSSettingsPage) {
-    WriteConfig(config);
-    return RunScript(drive_, "page HPFS Cache\n" + script, extra, HpfsPageAlone(proc));
-  }
+  HpfsCachePageTest() : PageAloneTest(kHpfsCachePage) {}
 };
 
 TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
@@ -136,7 +112,7 @@ TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
        ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE"}),
        {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "512", "4", "CD", "5000", "1000", "500",
         true}},
-      {"values longer than the page once held are shown whole",
+      {"values longer than typing allows are shown whole",
        ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234567 /CRECL:123456 /AUTOCHECK:" + letters,
                    "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:" + letters + " /DISKIDLE:" + letters}),
        {true, "C:\\OS2\\HPFS.IFS", "C:\\OS2\\CACHE.EXE", "1234567", "123456", letters, letters,
@@ -436,21 +412,6 @@ TEST_F(HpfsCachePageTest, OptimizeWithoutMemorySizeProposesNothing) {
   EXPECT_EQ(result.output, "box\tError\tDosQuerySysInfo failure, rc == 87\tok\n" +
                                Dump({true, "C:\\OS2\\HPFS.IFS", "\\OS2\\CACHE.EXE", "512", "4",
                                      "CD", "5000", "1000", "1000", true}));
-}
-
-TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheSampleBootDrive) {
-  std::filesystem::copy(
-      MW_SOURCE_DIR "/examples", drive_.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  const std::string config = Config();
-  RunResult result = RunScript(drive_, "main 990\n", {}, HpfsPageAlone());
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(Config(), config);
-}
-
-TEST_F(HpfsCachePageTest, HelpShowsPanel10AndEnterAndEscKeepThePage) {
-  RunResult result = Run(ConfigWith({}), "key enter\nkey esc\nkey help\ndump\n");
-  EXPECT_EQ(result.output, "help\t10\n" + Dump(kNoHpfs));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/testing.h"
 
@@ -29,6 +30,41 @@ inline ProgramWindows OnlyPage(PageIndex page) {
     if (other != page) windows.pages[other].proc = nullptr;
   return windows;
 }
+
+/// The last line of the CONFIG.SYS files that ConfigBetween makes.
+inline const std::string kConfigTail = "BUFFERS=30\r\n";
+/// A CONFIG.SYS of `head`, then `lines` each ended by CR LF, then kConfigTail.
+inline std::string ConfigBetween(const std::string& head, const std::vector<std::string>& lines) {
+  std::string config = head;
+  for (const std::string& line : lines) config += line + "\r\n";
+  return config + kConfigTail;
+}
+
+/// The fixture of the tests of a page that runs alone in the notebook, on a CONFIG.SYS of the
+/// test's and a small AUTOEXEC.BAT, on a machine of 16 MB unless the test says otherwise.
+class PageAloneTest : public PageTest {
+ protected:
+  explicit PageAloneTest(PageIndex page) : page_(page) {}
+  void SetUp() override {
+    PageTest::SetUp();
+    drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+  }
+  /// Runs `script` on the page, turned to the top, with `config` as CONFIG.SYS and `extra` as
+  /// further options; `proc`, when given, stands in for the page's own procedure.
+  RunResult Run(const std::string& config, const std::string& script,
+                std::vector<std::string> extra = {"--memory", "16M"},
+                WindowProc proc = nullptr) const {
+    WriteConfig(config);
+    ProgramWindows windows = OnlyPage(page_);
+    windows.commentsDialog = nullptr;
+    if (proc != nullptr) windows.pages[page_].proc = proc;
+    return RunScript(drive_, "page " + std::string(windows.pages[page_].tabText) + "\n" + script,
+                     extra, windows);
+  }
+
+ private:
+  PageIndex page_;
+};
 
 /// What another program does to the files just before a page's Save reaches it.
 inline std::function<void()> OutsideChange;

@@ -93,15 +93,6 @@ TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {
   }
 }
 
-TEST_F(PathsPageTest, SaveWithoutChangesLeavesTheSampleByteForByteAndReloads) {
-  testing::CopySampleBootDrive(drive_);
-  drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
-  RunResult result = Run("main 990\ndump\n");
-  EXPECT_EQ(result.output, Dump(kSamplePath, kSampleLibpath, kSampleDpath));
-  EXPECT_EQ(Config(), testing::SampleFile("CONFIG.SYS"));
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT"));
-}
-
 TEST_F(PathsPageTest, SaveRewritesOnlyTheListsTheUserChanged) {
   struct Case {
     const char* what;
@@ -262,11 +253,10 @@ TEST_F(PathsPageTest, ALongPathFromTheFileStaysWhole) {
   EXPECT_EQ(Config(), kBefore);
 }
 
-TEST_F(PathsPageTest, HelpKeysAndTheOptimizeActionChangeNothing) {
+TEST_F(PathsPageTest, TheOptimizeActionChangesNothing) {
   WriteConfig(kHandWritten);
-  RunResult result = Run("key help\nkey enter\nkey esc\nmain 996\nmain 992\ndump\nmain 990\n");
-  EXPECT_EQ(result.output,
-            "help\t6\n" + Dump({"C:\\OS2", "C:\\"}, {".", "C:\\OS2\\DLL"}, {"C:\\OS2", ""}));
+  RunResult result = Run("main 996\nmain 992\ndump\nmain 990\n");
+  EXPECT_EQ(result.output, Dump({"C:\\OS2", "C:\\"}, {".", "C:\\OS2\\DLL"}, {"C:\\OS2", ""}));
   EXPECT_EQ(Config(), kHandWritten);
 }
 

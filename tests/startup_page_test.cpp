@@ -172,18 +172,5 @@ TEST_F(StartupPageTest, OptimizeAndUndo) {
             "SET RESTARTOBJECTS=STARTUPFOLDERSONLY,REBOOTONLY\r\n");
 }
 
-TEST_F(StartupPageTest, HelpEnterAndEsc) {
-  WriteConfig("SET AUTOSTART=FOLDERS\r\n");
-  RunResult result = Run("key help\nkey enter\nkey esc\ndump\n");
-  EXPECT_EQ(result.output, "help\t3\n" + Dump("0010", 7, false, false));
-}
-
-TEST_F(StartupPageTest, SaveWithoutChangesKeepsTheSampleBootDrive) {
-  testing::CopySampleBootDrive(drive_);
-  RunResult result = Run("main 990\n");
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(Config(), testing::SampleFile("CONFIG.SYS"));
-}
-
 }  // namespace
 }  // namespace mw

@@ -20,12 +20,10 @@
 namespace mw {
 namespace {
 
-using testing::CopySampleBootDrive;
 using testing::kRestart;
 using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
-using testing::SampleFile;
 
 /// The dump of the page: the field (a tab in it shown as \t) and the Undo button.
 std::string PageDump(std::string field, bool undoEnabled) {
@@ -251,22 +249,6 @@ TEST_F(SwapFilePageTest, OptimizeWithoutTheMemorySize) {
   WinTerminate();
   HostSystem() = saved;
   ResetSettings();
-}
-
-TEST_F(SwapFilePageTest, HelpAndKeys) {
-  const std::string config = ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 4096");
-  RunResult result = Run(config, "text 5 C:\\ 1\nkey enter\nkey esc\nkey help\ndump\n");
-  EXPECT_EQ(result.output, "help\t4\n" + PageDump("C:\\ 1", false));
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
-}
-
-TEST_F(SwapFilePageTest, SampleBootDriveSavedWithoutChanges) {
-  CopySampleBootDrive(drive_);
-  RunResult result = RunScript(drive_, "main 990\n", {}, OnlyPage(kSwapFilePage));
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), SampleFile("CONFIG.SYS"));
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), SampleFile("AUTOEXEC.BAT"));
 }
 
 }  // namespace

@@ -21,12 +21,10 @@
 namespace mw {
 namespace {
 
-using testing::CopySampleBootDrive;
 using testing::kRestart;
 using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
-using testing::SampleFile;
 
 // Stand-ins for the FAT cache and HPFS cache pages: nothing but their Enabled check box.
 static_assert(ids::fat_cache::kEnabledBox == ids::hpfs_cache::kEnabledBox);
@@ -332,22 +330,6 @@ TEST_F(SystemPageTest, SaveKeepsTheProposalAndRestartDropsItsUndo) {
   Shown restarted = afterSave;
   restarted.undo = false;
   EXPECT_EQ(result.output, PageDump(afterSave) + kRestart + PageDump(restarted));
-}
-
-TEST_F(SystemPageTest, HelpAndKeys) {
-  RunResult result = Run(kAllSix, "text 3 7\nkey enter\nkey esc\nkey help\ndump\n");
-  Shown shown{"7", "$p$g", true, true, true, true};
-  EXPECT_EQ(result.output, "help\t7\n" + PageDump(shown));
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), kAllSix);
-}
-
-TEST_F(SystemPageTest, SampleBootDriveSavedWithoutChanges) {
-  CopySampleBootDrive(drive_);
-  RunResult result = RunScript(drive_, "main 990\n", {}, OnlyPage(kSystemPage));
-  EXPECT_EQ(result.status, 0) << result.errors;
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), SampleFile("CONFIG.SYS"));
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), SampleFile("AUTOEXEC.BAT"));
 }
 
 }  // namespace

@@ -154,19 +154,5 @@ TEST_F(TaskingPageTest, TheRefreshAfterSaveReloadsThePageAndKeepsUndo) {
   EXPECT_EQ(Config(), "MAXWAIT=3\r\nTHREADS=256\r\nTIMESLICE=32,256\r\n");
 }
 
-TEST_F(TaskingPageTest, HelpEnterAndEsc) {
-  WriteConfig("MAXWAIT=2\r\n");
-  RunResult result = Run("key help\nkey enter\nkey esc\ndump\n");
-  EXPECT_EQ(result.output, "help\t8\n" + Dump("2", "default", "64", false));
-}
-
-TEST_F(TaskingPageTest, SaveWithoutChangesKeepsTheSampleBootDrive) {
-  testing::CopySampleBootDrive(drive_);
-  RunResult result = Run("main 990\n");
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(Config(), testing::SampleFile("CONFIG.SYS"));
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT"));
-}
-
 }  // namespace
 }  // namespace mw

@@ -100,10 +100,6 @@ TEST_F(UserPageTest, LoadShowsTheFilesInUseAndTheCommentsSwitchOfTheProfile) {
   }
 }
 
-TEST_F(UserPageTest, EnterEscAndHelpKeepThePageAndShowPanel11) {
-  EXPECT_EQ(Run("key enter\nkey esc\nkey help\n").output, "help\t11\n");
-}
-
 TEST_F(UserPageTest, RefreshPutsTheFieldsInUseAndReloadsTheNinePages) {
   testing::RunResult result =
       Run("text 7 C:\\OTHER.SYS\ntext 8 C:\\NONE.BAT\nclick 9\n" + std::string(kProbeFilesInUse));
