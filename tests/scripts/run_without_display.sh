@@ -11,7 +11,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY MW_BUILD_DIR="$build_folder" MW_NO_BUILD=1 \
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM MW_BUILD_DIR="$build_folder" MW_NO_BUILD=1 \
   "$source_folder/scripts/run" </dev/null >"$out/stdout" 2>"$out/stderr" || status=$?
 fail() {
   echo "run_without_display: $1" >&2
