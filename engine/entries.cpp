@@ -1,10 +1,10 @@
 #include "engine/entries.h"
 
-#include <array>
 #include <cerrno>
 #include <functional>
 #include <optional>
 
+#include "engine/failures.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/lines.h"
@@ -46,41 +46,6 @@ std::string UpperValue(std::string_view file, std::string_view key, std::string_
   });
   return line ? ToUpperAscii(*line).substr(key.size()) : std::string();
 }
-
-/// The steps of a rewrite at which it can fail, in the order it takes them.
-enum FailurePoint {
-  kOpenFile,     ///< the file cannot be opened or read
-  kOpenTemp,     ///< the temporary file cannot be opened for writing
-  kWriteTemp,    ///< writing the temporary file fails
-  kAppendEntry,  ///< the appended entry cannot be written
-  kReopenTemp,   ///< the temporary file cannot be opened for reading
-  kCreateFile,   ///< the new version cannot be created beside the file
-  kWriteFile,    ///< writing, flushing or renaming the new version fails
-};
-
-/// The message of each failure point.
-using Messages = std::array<const char*, 7>;
-
-constexpr Messages kDeleteEntryMessages = {
-    "Error",
-    "Error opening temp file for writing.",
-    "Error during write of Temp file.",
-    "",
-    "Error Opening temp file for reading.",
-    "Error deleting entry from file.",
-    "Error during write of File.",
-};
-constexpr Messages kSetMessages = {
-    "Error", "Error", "Error during write of Temp file.", "Error writing new entry to temp file.",
-    "Error", "Error", "Error writing entry to file.",
-};
-constexpr Messages kDeleteMessages = {
-    "Error", "Error", "Error during write of Temp file.", "",
-    "Error", "Error", "Error during write of File.",
-};
-constexpr Messages kCopyMessages = {
-    "Error", "Error opening temp file for writing.", "Error writing line to file.", "", "", "", "",
-};
 
 /// What a rewrite does with the entry and with the lines it selects.
 enum class Action {

@@ -7,6 +7,7 @@
 #include "engine/entries.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
+#include "tests/engine_operations.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 
@@ -261,40 +262,12 @@ TEST_F(EngineTest, CopyFailuresLeaveTheDestinationUnchanged) {
   }
 }
 
-/// A rewriting operation on a file and its temporary file, with the messages it gives when the
-/// temporary file cannot be opened, the new file cannot be created, or writing it fails.
-struct Operation {
-  const char* name;
-  std::function<EngineResult(std::string_view file, std::string_view temp)> run;
-  const char* tempMessage;
-  const char* createMessage;
-  const char* writeMessage;
-};
-
-const Operation kOperations[] = {
-    {"DeleteEntry", [](auto f, auto t) { return DeleteEntry(f, t, "FILES="); },
-     "Error opening temp file for writing.", "Error deleting entry from file.",
-     "Error during write of File."},
-    {"SetEntry", [](auto f, auto t) { return SetEntry(f, t, "FILES=", "30"); }, "Error", "Error",
-     "Error writing entry to file."},
-    {"InsertEntry", [](auto f, auto t) { return InsertEntry(f, t, "", "REM"); }, "Error", "Error",
-     "Error writing entry to file."},
-    {"SetHpfsIfsEntry", [](auto f, auto t) { return SetHpfsIfsEntry(f, t, "HPFS.IFS"); }, "Error",
-     "Error", "Error writing entry to file."},
-    {"InsertHpfsIfsEntry", [](auto f, auto t) { return InsertHpfsIfsEntry(f, t, "HPFS.IFS"); },
-     "Error", "Error", "Error writing entry to file."},
-    {"DeleteHpfsIfsEntry", [](auto f, auto t) { return DeleteHpfsIfsEntry(f, t); }, "Error",
-     "Error", "Error during write of File."},
-    {"SetCacheRunEntry", [](auto f, auto t) { return SetCacheRunEntry(f, t, "CACHE.EXE /X"); },
-     "Error", "Error", "Error writing entry to file."},
-    {"DeleteCacheRunEntry", [](auto f, auto t) { return DeleteCacheRunEntry(f, t); }, "Error",
-     "Error", "Error during write of File."},
-};
-
-const char* const kOriginal = "FILES=20\r\nIFS=C:\\OS2\\HPFS.IFS\r\nRUN=C:\\OS2\\CACHE.EXE /L\r\n";
+using testing::EngineOperation;
+using testing::kEngineOperations;
+using testing::kOperationFile;
 
 TEST_F(EngineTest, MissingFileGivesErrorAndNoTemporaryFile) {
-  for (const Operation& operation : kOperations) {
+  for (const EngineOperation& operation : kEngineOperations) {
     EXPECT_EQ(operation.run(kFile, kTemp), "Error") << operation.name;
     EXPECT_EQ(operation.run("D:\\CONFIG.SYS", kTemp), "Error") << operation.name;
     EXPECT_FALSE(folder_.Exists("~CONFIG.TMP")) << operation.name;
@@ -303,17 +276,18 @@ TEST_F(EngineTest, MissingFileGivesErrorAndNoTemporaryFile) {
 }
 
 TEST_F(EngineTest, TemporaryFileThatCannotBeOpened) {
-  WriteConfig(kOriginal);
+  WriteConfig(kOperationFile);
   fs::create_directory(folder_.path() / "DIR");
-  for (const Operation& operation : kOperations) {
+  for (const EngineOperation& operation : kEngineOperations) {
     for (const char* temp : {"D:\\~CONFIG.TMP", "C:\\DIR", kFile, "C:\\config.sys"}) {
-      EXPECT_EQ(operation.run(kFile, temp), operation.tempMessage) << operation.name << temp;
-      EXPECT_EQ(Config(), kOriginal) << operation.name << temp;
+      EXPECT_EQ(operation.run(kFile, temp), operation.messages[kOpenTemp])
+          << operation.name << temp;
+      EXPECT_EQ(Config(), kOperationFile) << operation.name << temp;
     }
     testing::FailingFileSystem failing(1, EROFS, {testing::FileOperation::kOpenWrite});
     ScopedFileSystem use(failing);
-    EXPECT_EQ(operation.run(kFile, kTemp), operation.tempMessage) << operation.name;
-    EXPECT_EQ(Config(), kOriginal) << operation.name;
+    EXPECT_EQ(operation.run(kFile, kTemp), operation.messages[kOpenTemp]) << operation.name;
+    EXPECT_EQ(Config(), kOperationFile) << operation.name;
   }
 }
 
@@ -322,41 +296,34 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
     const char* what;
     testing::FileOperation operation;
     int failAt;
-    std::function<std::string(const Operation&)> message;
+    FailurePoint step;
     bool tempComplete;  // whether the temporary file then holds the whole new version
   } points[] = {
-      {"reading the file", testing::FileOperation::kRead, 1, [](auto&) { return "Error"; }, false},
-      {"writing the temporary file", testing::FileOperation::kWrite, 1,
-       [](auto&) { return "Error during write of Temp file."; }, false},
-      {"reopening the temporary file", testing::FileOperation::kOpenRead, 2,
-       [](const Operation& o) {
-         return std::string(o.name) == "DeleteEntry" ? "Error Opening temp file for reading."
-                                                     : "Error";
-       },
-       true},
-      {"creating the new file", testing::FileOperation::kCreateNew, 1,
-       [](const Operation& o) { return o.createMessage; }, true},
-      {"writing the new file", testing::FileOperation::kWrite, 2,
-       [](const Operation& o) { return o.writeMessage; }, true},
-      {"flushing the new file", testing::FileOperation::kSync, 1,
-       [](const Operation& o) { return o.writeMessage; }, true},
-      {"renaming the new file", testing::FileOperation::kRename, 1,
-       [](const Operation& o) { return o.writeMessage; }, true},
+      {"reading the file", testing::FileOperation::kRead, 1, kOpenFile, false},
+      {"writing the temporary file", testing::FileOperation::kWrite, 1, kWriteTemp, false},
+      {"reopening the temporary file", testing::FileOperation::kOpenRead, 2, kReopenTemp, true},
+      {"creating the new file", testing::FileOperation::kCreateNew, 1, kCreateFile, true},
+      {"writing the new file", testing::FileOperation::kWrite, 2, kWriteFile, true},
+      {"flushing the new file", testing::FileOperation::kSync, 1, kWriteFile, true},
+      {"renaming the new file", testing::FileOperation::kRename, 1, kWriteFile, true},
   };
-  for (const Operation& operation : kOperations) {
-    WriteConfig(kOriginal);
+  for (const EngineOperation& operation : kEngineOperations) {
+    // The appended entry is one write more (AppendedEntryNotWritten); the fault sweep covers the
+    // rest of an appending rewrite.
+    if (operation.appends) continue;
+    WriteConfig(kOperationFile);
     ASSERT_EQ(operation.run(kFile, kTemp), "") << operation.name;
     std::string rewritten = Config();
     for (const Point& point : points) {
-      WriteConfig(kOriginal);
+      WriteConfig(kOperationFile);
       testing::FailingFileSystem failing(point.failAt, ENOSPC, {point.operation});
       {
         ScopedFileSystem use(failing);
-        EXPECT_EQ(operation.run(kFile, kTemp), point.message(operation))
+        EXPECT_EQ(operation.run(kFile, kTemp), operation.messages[point.step])
             << operation.name << ": " << point.what;
       }
       EXPECT_TRUE(failing.failed()) << operation.name << ": " << point.what;
-      EXPECT_EQ(Config(), kOriginal) << operation.name << ": " << point.what;
+      EXPECT_EQ(Config(), kOperationFile) << operation.name << ": " << point.what;
       if (point.tempComplete) {
         EXPECT_EQ(folder_.Read("~CONFIG.TMP"), rewritten) << operation.name << ": " << point.what;
       }
@@ -380,11 +347,11 @@ TEST_F(EngineTest, AppendedEntryNotWritten) {
 TEST_F(EngineTest, NewFileBesideTheTargetCannotBeCreated) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   Drives().Map('D', folder_.path() / "ro");
-  folder_.Write("ro/CONFIG.SYS", kOriginal);
+  folder_.Write("ro/CONFIG.SYS", kOperationFile);
   fs::permissions(folder_.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(DeleteEntry("D:\\CONFIG.SYS", kTemp, "FILES="), "Error deleting entry from file.");
   EXPECT_EQ(SetEntry("D:\\CONFIG.SYS", kTemp, "FILES=", "1"), "Error");
-  EXPECT_EQ(folder_.Read("ro/CONFIG.SYS"), kOriginal);
+  EXPECT_EQ(folder_.Read("ro/CONFIG.SYS"), kOperationFile);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // profile run with their Nth file operation failing, for N = 1, 2, ... until one runs through,
 // and with each error a disk gives. After every failure the file is the whole old or the whole new
 // version, nothing of ours is left beside it but the temporary file, and the result is the
-// message of the step that failed.
+// message of the step that failed; each sweep reaches every step of the failure table that its
+// operation has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <span>
 
 #include "engine/entries.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
+#include "tests/engine_operations.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 
@@ -111,7 +114,7 @@ struct Job {
 /// The step of the failure table (1 to 7) that a failure of call `n` of a clean run stops at, or
 /// 0 when the run may go on without it (closing a file it read, comparing two files). A copy and
 /// the profile have no temporary file: their new file is created at step 2 and written at step 3.
-int FailurePoint(const std::vector<Call>& calls, std::size_t n, const Job& job) {
+int StepOfFailure(const std::vector<Call>& calls, std::size_t n, const Job& job) {
   const Call& call = calls[n];
   bool secondPass = job.temp.empty();
   std::size_t lastTempWrite = 0;
@@ -180,7 +183,7 @@ struct Tally {
 /// failing runs tried. `prepare` writes the files as they are before the run; `run` runs it
 /// and returns its message ("" for success); `messages` are the messages of steps 1 to 7.
 Tally Sweep(const std::string& what, const Job& job, const std::function<void()>& prepare,
-            const std::function<std::string()>& run, const std::vector<std::string>& messages) {
+            const std::function<std::string()>& run, std::span<const char* const> messages) {
   Tally tally;
   prepare();
   std::string before = testing::ReadFile(job.target);
@@ -212,7 +215,7 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
         EXPECT_EQ(result, "") << where;
         break;
       }
-      int point = FailurePoint(calls, n, job);
+      int point = StepOfFailure(calls, n, job);
       ++tally.runs;
       if (point != 0) tally.steps.insert(point);
       bool renamed = false;
@@ -242,60 +245,10 @@ class FaultInjectionTest : public ::testing::Test {
 constexpr const char* kFile = "C:\\CONFIG.SYS";
 constexpr const char* kTemp = "C:\\~CONFIG.TMP";
 
-/// A rewriting operation and its messages for the steps 1 to 7.
-struct Operation {
-  const char* name;
-  std::function<EngineResult()> run;
-  std::vector<std::string> messages;
-  bool appends = false;
-};
+using testing::EngineOperation;
+using testing::kEngineOperations;
 
-/// Names the operation in test output.
-void PrintTo(const Operation& operation, std::ostream* out) {
-  *out << operation.name;
-}
-
-const std::vector<std::string> kDeleteEntryMessages = {
-    "Error",
-    "Error opening temp file for writing.",
-    "Error during write of Temp file.",
-    "",
-    "Error Opening temp file for reading.",
-    "Error deleting entry from file.",
-    "Error during write of File.",
-};
-const std::vector<std::string> kSetMessages = {
-    "Error", "Error", "Error during write of Temp file.", "Error writing new entry to temp file.",
-    "Error", "Error", "Error writing entry to file.",
-};
-const std::vector<std::string> kInsertMessages = {
-    "Error", "Error", "Error during write of Temp file.", "",
-    "Error", "Error", "Error writing entry to file.",
-};
-const std::vector<std::string> kDeleteMessages = {
-    "Error", "Error", "Error during write of Temp file.", "",
-    "Error", "Error", "Error during write of File.",
-};
-
-const Operation kOperations[] = {
-    {"DeleteEntry", [] { return DeleteEntry(kFile, kTemp, "SET DELDIR="); }, kDeleteEntryMessages},
-    {"SetEntry replacing", [] { return SetEntry(kFile, kTemp, "FILES=", "30"); }, kSetMessages},
-    {"SetEntry appending", [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, kSetMessages,
-     true},
-    {"InsertEntry", [] { return InsertEntry(kFile, kTemp, "", "REM * comment"); }, kInsertMessages},
-    {"SetHpfsIfsEntry", [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS /CACHE:64"); },
-     kInsertMessages},
-    {"InsertHpfsIfsEntry", [] { return InsertHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); },
-     kInsertMessages},
-    {"DeleteHpfsIfsEntry", [] { return DeleteHpfsIfsEntry(kFile, kTemp); }, kDeleteMessages},
-    {"SetCacheRunEntry replacing",
-     [] { return SetCacheRunEntry(kFile, kTemp, "C:\\CACHE.EXE /X"); }, kInsertMessages},
-    {"DeleteCacheRunEntry", [] { return DeleteCacheRunEntry(kFile, kTemp); }, kDeleteMessages},
-};
-
-const std::string kSmallFile =
-    "IFS=C:\\OS2\\HPFS.IFS /CACHE:512\r\nFILES=20\r\nSET DELDIR=C:\\DELETE,512;\r\n"
-    "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\nREM last line\r\n";
+const std::string kSmallFile = testing::kOperationFile;
 
 /// A small file with a tail after a Ctrl-Z, which every rewrite and copy keeps.
 const std::string kFileWithTail = kSmallFile + "\x1a" + "FILES=99\r\n";
@@ -309,10 +262,10 @@ std::string LargeFile() {
 }
 
 class RewriteFaultTest : public FaultInjectionTest,
-                         public ::testing::WithParamInterface<Operation> {};
+                         public ::testing::WithParamInterface<EngineOperation> {};
 
 TEST_P(RewriteFaultTest, FailingAtEveryCall) {
-  const Operation& operation = GetParam();
+  const EngineOperation& operation = GetParam();
   Tally tally;
   for (const std::string& content : {kSmallFile, kFileWithTail, LargeFile()}) {
     Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
@@ -323,13 +276,17 @@ TEST_P(RewriteFaultTest, FailingAtEveryCall) {
           folder_.Write("CONFIG.SYS", content);
           fs::remove(job.temp);
         },
-        operation.run, operation.messages));
+        [&] { return operation.run(kFile, kTemp); }, operation.messages));
   }
   std::cout << operation.name << ": 3 files, " << std::size(kErrors) << " errors: " << tally.Text()
             << "\n";
+  // Every step of the failure table, the appended entry's only where there is one.
+  std::set<int> steps = {1, 2, 3, 5, 6, 7};
+  if (operation.appends) steps.insert(4);
+  EXPECT_EQ(tally.steps, steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kOperations),
+INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kEngineOperations),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            std::erase(name, ' ');
@@ -337,8 +294,6 @@ INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kOper
                          });
 
 TEST_F(FaultInjectionTest, BackupCopyFailingAtEveryCall) {
-  const std::vector<std::string> messages = {"Error", "Error opening temp file for writing.",
-                                             "Error writing line to file."};
   Tally tally;
   for (const std::string& content : {kSmallFile, kFileWithTail, LargeFile()}) {
     Job job{folder_.path() / "CONFIG.SYS", {}, folder_.path() / "CONFIG.SAV"};
@@ -348,11 +303,15 @@ TEST_F(FaultInjectionTest, BackupCopyFailingAtEveryCall) {
           folder_.Write("CONFIG.SYS", content);
           folder_.Write("CONFIG.SAV", "the old backup\r\n");
         },
-        [] { return CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, messages));
+        [] { return CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, kCopyMessages));
   }
   std::cout << "backup copy: 3 files, " << std::size(kErrors) << " errors: " << tally.Text()
             << "\n";
+  EXPECT_EQ(tally.steps, (std::set<int>{1, 2, 3}));
 }
+
+/// What a write of the profile returns at steps 1 to 3: it reads no file of its own.
+constexpr const char* kProfileMessages[] = {"", "false", "false"};
 
 TEST_F(FaultInjectionTest, ProfileWriteFailingAtEveryCall) {
   Job job{{}, {}, folder_.path() / "MW.INI"};
@@ -367,9 +326,10 @@ TEST_F(FaultInjectionTest, ProfileWriteFailingAtEveryCall) {
       [&] {
         return PrfWriteProfileString(profile, "MW", "CONFIG.SYS", "D:\\CONFIG.SYS") ? "" : "false";
       },
-      {"", "false", "false"});
+      kProfileMessages);
   PrfCloseProfile(profile);
   std::cout << "profile: " << std::size(kErrors) << " errors: " << tally.Text() << "\n";
+  EXPECT_EQ(tally.steps, (std::set<int>{2, 3}));
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The engine's rewriting operations as the engine and fault-injection tests drive them, each
+// with its messages from the engine's failure table.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/entries.h"
+#include "engine/failures.h"
+
+namespace mw::testing {
+
+/// A rewriting operation of a file through its temporary file.
+struct EngineOperation {
+  const char* name;
+  std::function<EngineResult(std::string_view file, std::string_view temp)> run;
+  const Messages& messages;
+  bool appends = false;  ///< whether it appends its entry after the last line of kOperationFile
+};
+
+/// The CONFIG.SYS that the operations are run on, as the tests write it first.
+inline constexpr const char* kOperationFile =
+    "IFS=C:\\OS2\\HPFS.IFS /CACHE:512\r\nFILES=20\r\nSET DELDIR=C:\\DELETE,512;\r\n"
+    "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\nREM last line\r\n";
+
+/// Every rewriting operation, each changing kOperationFile.
+inline const EngineOperation kEngineOperations[] = {
+    {"DeleteEntry", [](auto f, auto t) { return DeleteEntry(f, t, "SET DELDIR="); },
+     kDeleteEntryMessages},
+    {"SetEntry replacing", [](auto f, auto t) { return SetEntry(f, t, "FILES=", "30"); },
+     kSetMessages},
+    {"SetEntry appending", [](auto f, auto t) { return SetEntry(f, t, "BREAK=", "ON"); },
+     kSetMessages, true},
+    {"InsertEntry", [](auto f, auto t) { return InsertEntry(f, t, "", "REM * comment"); },
+     kSetMessages},
+    {"SetHpfsIfsEntry",
+     [](auto f, auto t) { return SetHpfsIfsEntry(f, t, "C:\\OS2\\HPFS.IFS /CACHE:64"); },
+     kSetMessages},
+    {"InsertHpfsIfsEntry",
+     [](auto f, auto t) { return InsertHpfsIfsEntry(f, t, "C:\\OS2\\HPFS.IFS"); }, kSetMessages},
+    {"DeleteHpfsIfsEntry", [](auto f, auto t) { return DeleteHpfsIfsEntry(f, t); },
+     kDeleteMessages},
+    {"SetCacheRunEntry replacing",
+     [](auto f, auto t) { return SetCacheRunEntry(f, t, "C:\\CACHE.EXE /X"); }, kSetMessages},
+    {"DeleteCacheRunEntry", [](auto f, auto t) { return DeleteCacheRunEntry(f, t); },
+     kDeleteMessages},
+};
+
+}  // namespace mw::testing
