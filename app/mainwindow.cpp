@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/bootdrive.h"
 #include "framework/centerwindow.h"
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
@@ -68,7 +69,12 @@ MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
     PageWindows[i] = CreatePage(notebook, state.parts->pages[i], pageId);
     previous = pageId;
   }
+<<<<<<< HEAD
   WinSetFocus(notebook);
+=======
+  WinSetWindowText(window, EditedFilesTitle());
+  WinSetFocus(NotebookWindow);
+>>>>>>> 8c204c4 (Open a boot drive without the command line: the file dialog at start and Select make the CONFIG.SYS's folder the boot drive, the profile remembers that drive map, --drive folders must exist and are taken absolute, the title names the file)
   WinSendMsg(PageWindows[kShellPage], WM_BUTTON1DOWN, 0, 0);
   return 0;
 }

@@ -20,7 +20,9 @@ void ApplyPlatformOptions(const CommandLine& line) {
                                                  : HostMemorySize(),
                               line.now};
   Drives().Clear();
-  for (const auto& [letter, folder] : line.drives) Drives().Map(letter, folder);
+  // A folder is taken as it stands now: the file dialog then answers with paths on its drive.
+  for (const auto& [letter, folder] : line.drives)
+    Drives().Map(letter, std::filesystem::absolute(folder).lexically_normal());
   if (!line.drives.empty()) return;
   // Without a drive map, drive C: and the boot drive stand for the folder of the CONFIG.SYS
   // named on the command line, or for the current folder.
@@ -61,6 +63,15 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
     return 2;
   }
   line.start.programFolder = programFolder;
+  line.start.drivesGiven = !line.drives.empty();
+  for (const auto& [letter, folder] : line.drives) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      errors << "marrowind: the folder of drive " << letter << ": does not exist: " << folder
+             << "\n";
+      return 2;
+    }
+  }
   ApplyPlatformOptions(line);
   if (!line.script) return desktop(line.start, errors);
 

@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "app/mainwindow.h"
+#include "framework/bootdrive.h"
 #include "framework/help.h"
 #include "framework/messages.h"
+#include "framework/text.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/help.h"
@@ -33,6 +35,10 @@ void ReadSettings(const StartOptions& options) {
   DefaultConfigSysPath = ConfigSysPath;
   DefaultAutoexecPath = AutoexecPath;
   HINI profile = PrfOpenProfile(ProfilePath);
+  DrivesFromCommandLine = options.drivesGiven;
+  // The drive map that the program made for a CONFIG.SYS the user opened serves while the
+  // command line names neither drives nor a file.
+  if (profile && !options.drivesGiven && !options.configSys) UseRememberedDriveMap(profile);
   if (options.configSys)
     ConfigSysPath = *options.configSys;
   else if (profile)
@@ -67,6 +73,10 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   ReadSettings(options);
 
   WinInitialize(frontEnd, windows.dialogs);
+  // Without a CONFIG.SYS to edit, the user is first offered to open one.
+  if (std::string chosen = "CONFIG.*";
+      !FileExists(ConfigSysPath) && SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen))
+    ConfigSysPath = OpenConfigSys(chosen);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")

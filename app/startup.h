@@ -16,6 +16,7 @@ struct StartOptions {
   std::string programFolder;             ///< where MW.INI and MW.HLP are looked for
   std::optional<std::string> configSys;  ///< the CONFIG.SYS to edit
   std::optional<std::string> autoexec;   ///< the AUTOEXEC.BAT to edit
+  bool drivesGiven = false;              ///< whether the command line mapped the drives
   std::string profilePath;               ///< another profile than MW.INI beside the program
   std::string helpLibraryPath;           ///< another help library than MW.HLP beside the program
   bool terminal = false;                 ///< run in the terminal even where there is a display

@@ -8,6 +8,8 @@ std::string DefaultConfigSysPath;
 std::string DefaultAutoexecPath;
 std::string ProfilePath;
 int CommentsEnabled = 1;
+bool DrivesFromCommandLine = false;
+bool OwnDriveMap = false;
 HWND HelpInstance = nullptr;
 std::array<HWND, kPageCount> PageWindows{};
 
@@ -18,6 +20,8 @@ void ResetSettings() {
   DefaultAutoexecPath = AutoexecPath;
   ProfilePath.clear();
   CommentsEnabled = 1;
+  DrivesFromCommandLine = false;
+  OwnDriveMap = false;
   HelpInstance = nullptr;
   PageWindows.fill(nullptr);
 }

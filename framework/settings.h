@@ -30,6 +30,11 @@ inline constexpr std::string_view AutoexecBackupPath = ".\\AUTOEXEC.SAV";
 extern std::string ProfilePath;
 /// Whether the comments dialog follows every Save.
 extern int CommentsEnabled;
+/// Whether the command line mapped the drives (--drive): the program then never moves them.
+extern bool DrivesFromCommandLine;
+/// Whether the drive map is the program's own (made for a CONFIG.SYS the user opened, or
+/// remembered in the profile), and so one that the profile keeps.
+extern bool OwnDriveMap;
 /// The help instance, null when none could be created.
 extern HWND HelpInstance;
 

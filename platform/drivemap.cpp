@@ -80,6 +80,34 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
   return host;
 }
 
+std::string DriveMap::Letters(char first) {
+  return std::string(1, UpperAscii(first)) + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+}
+
+std::optional<std::string> DriveMap::ProgramPath(const std::filesystem::path& hostPath,
+                                                 char first) const {
+  std::filesystem::path file = hostPath.lexically_normal();
+  for (char letter : Letters(first)) {
+    auto index = DriveIndex(letter);
+    if (!index || !roots_[*index]) continue;
+    std::filesystem::path relative = file.lexically_relative(roots_[*index]->lexically_normal());
+    if (relative.empty() || *relative.begin() == "..") continue;
+    std::string path = std::string(1, letter) + ":\\";
+    if (relative != ".") path += relative.string();
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<char> DriveMap::DriveOfRoot(const std::filesystem::path& hostFolder,
+                                          char first) const {
+  std::optional<std::string> path = ProgramPath(hostFolder, first);
+  if (!path || path->size() != 3) return std::nullopt;
+  return path->front();
+}
+
 DriveMap& Drives() {
   static DriveMap drives;
   return drives;
@@ -101,21 +129,9 @@ bool HasDriveLetter(std::string_view path) {
 }
 
 std::string ProgramPathOf(const std::filesystem::path& hostPath) {
-  std::filesystem::path file = hostPath.lexically_normal();
-  std::string letters = std::string(1, static_cast<char>('A' + HostSystem().bootDrive - 1)) +
-                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (char letter : letters) {
-    if (!Drives().IsMapped(letter)) continue;
-    std::optional<std::filesystem::path> root = Drives().Resolve(std::string(1, letter) + ":\\");
-    if (!root) continue;
-    std::filesystem::path relative = file.lexically_relative(root->lexically_normal());
-    if (relative.empty() || *relative.begin() == "..") continue;
-    std::string path = std::string(1, letter) + ":\\";
-    if (relative != ".") path += relative.string();
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-  }
-  return hostPath.string();
+  return Drives()
+      .ProgramPath(hostPath, static_cast<char>('A' + HostSystem().bootDrive - 1))
+      .value_or(hostPath.string());
 }
 
 FileDialogStart FileDialogStartOf(std::string_view initialName) {

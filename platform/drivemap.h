@@ -26,8 +26,16 @@ class DriveMap {
   /// A path that begins with a letter and a colon is looked up in the drive's folder, name by
   /// name without regard to case; any other path is a host path with '\' read as '/'.
   std::optional<std::filesystem::path> Resolve(std::string_view programPath) const;
+  /// The program path of a host file or folder that lies on a mapped drive ("C:\DIR\FILE",
+  /// "C:\" for a root), trying drive `first` before A: to Z:; nullopt when no drive holds it.
+  std::optional<std::string> ProgramPath(const std::filesystem::path& hostPath, char first) const;
+  /// The letter of the drive whose root is `hostFolder`, `first` before A: to Z:; nullopt when
+  /// the folder is no drive's root.
+  std::optional<char> DriveOfRoot(const std::filesystem::path& hostFolder, char first) const;
 
  private:
+  /// The letters to try in turn: `first`, then A: to Z:.
+  static std::string Letters(char first);
   std::array<std::optional<std::filesystem::path>, 26> roots_;
 };
 

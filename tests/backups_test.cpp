@@ -114,7 +114,8 @@ TEST_F(BackupsTest, SetAsBackupsStopsAtTheFirstFileThatCannotBeCopied) {
       "box\tSet backups\tSet the current files as the backup files?\tyes\n";
   std::filesystem::remove(drive_.path() / "CONFIG.SYS");
   EXPECT_EQ(Run("answer yes\nclick 13\n").output,
-            question + "box\tError\tError copying CONFIG.SYS to backup file.\tok\n" +
+            testing::kOpenConfigSysCancelled + question +
+                "box\tError\tError copying CONFIG.SYS to backup file.\tok\n" +
                 "box\tError\tUnable to locate the specified CONFIG.SYS file.\tok\n");
   EXPECT_FALSE(folder_.Exists("CONFIG.SAV"));
   EXPECT_FALSE(folder_.Exists("AUTOEXEC.SAV"));

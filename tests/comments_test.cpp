@@ -89,11 +89,11 @@ TEST_F(CommentsTest, AFailedInsertionKeepsTheDialogOpen) {
   // CONFIG.SYS fails first: AUTOEXEC.BAT is left alone.
   std::filesystem::remove(drive_.path() / "CONFIG.SYS");
   testing::RunResult result = Run("text 3 One\ntext 4 Two\nkey enter\nclick 2\n");
-  EXPECT_EQ(result.output,
-            "dialog\t15\topen\n"
-            "box\tError\tUnable to insert comments in CONFIG.SYS file.\tok\n"
-            "dialog\t15\tclosed\t0\n"
-            "box\tError\tUnable to locate the specified CONFIG.SYS file.\tok\n");
+  EXPECT_EQ(result.output, testing::kOpenConfigSysCancelled +
+                               "dialog\t15\topen\n"
+                               "box\tError\tUnable to insert comments in CONFIG.SYS file.\tok\n"
+                               "dialog\t15\tclosed\t0\n"
+                               "box\tError\tUnable to locate the specified CONFIG.SYS file.\tok\n");
   EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), kAutoexec);
 
   // AUTOEXEC.BAT fails: the CONFIG.SYS line stays, and OK again adds it once more.

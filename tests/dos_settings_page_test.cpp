@@ -134,7 +134,8 @@ TEST_F(DosSettingsPageTest, LoadShowsTheStatementsOfBothFiles) {
     if (c.autoexec) drive_.Write("AUTOEXEC.BAT", *c.autoexec);
     RunResult result = Load();
     EXPECT_EQ(result.status, 0) << c.what << result.errors;
-    EXPECT_EQ(result.output, Dump(c.shown)) << c.what;
+    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + Dump(c.shown))
+        << c.what;
   }
 }
 

@@ -131,6 +131,7 @@ class FrameworkTest : public ::testing::Test {
   void SetUp() override {
     Log.clear();
     drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    drive_.Write("CONFIG.SYS", "");
     drive_.Write("TEST.HLP",
                  ".panel 1 Main\nMain.\n.panel 2 Two\n.panel 3 Three\n.panel 5 Five\n"
                  ".panel 8 Eight\n.panel 10 Ten\n.panel 12 Twelve\n");

@@ -272,6 +272,26 @@ TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
   drives.ExpectSameFiles();
 }
 
+TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
+  TempFolder drive;
+  WriteBootDrive(drive, "");
+  std::filesystem::remove(drive.path() / "CONFIG.SYS");
+  drive.Write("BOOT/CONFIG.SYS", "BUFFERS=40\r\n");
+  DesktopUser user;
+  user.Choose((drive.path() / "BOOT" / "CONFIG.SYS").string());
+  QString title, buffers;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    title = frontEnd.MainView()->windowTitle();
+    buffers = ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3)->text();
+  });
+  EXPECT_EQ(user.Seen(), "filedialog\tOpen CONFIG.SYS\t" +
+                             (drive.path() / "BOOT" / "CONFIG.SYS").string() + "\n");
+  EXPECT_EQ(user.Details(), "CONFIG.*;*\n");
+  EXPECT_EQ(title.toStdString(),
+            "Marrowind - C:\\BOOT\\CONFIG.SYS (" + drive.path().string() + ")");
+  EXPECT_EQ(buffers, "40");
+}
+
 TEST(Desktop, TheNotebookTurnsPagesByTabAndByTheProgram) {
   TempFolder drive;
   CopySample(drive);

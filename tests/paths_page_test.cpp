@@ -89,7 +89,7 @@ TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {
     if (c.config) WriteConfig(*c.config);
     RunResult result = Load();
     EXPECT_EQ(result.status, 0) << c.what << result.errors;
-    EXPECT_EQ(result.output, c.dump) << c.what;
+    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(StartupPageTest, LoadShowsTheKeywordsOfBothStatements) {
     if (c.config) WriteConfig(*c.config);
     RunResult result = Run("dump\n");
     EXPECT_EQ(result.status, 0) << c.what << result.errors;
-    EXPECT_EQ(result.output, c.dump) << c.what;
+    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
   }
 }
 

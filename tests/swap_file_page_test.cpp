@@ -83,7 +83,8 @@ TEST_F(SwapFilePageTest, LoadShowsTheWholeValue) {
     // Restart loads the page a second time: it shows the same.
     RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
     EXPECT_EQ(result.status, 0) << c.name << result.errors;
-    EXPECT_EQ(result.output, PageDump(c.field, false) + kRestart + PageDump(c.field, false))
+    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) +
+                                 PageDump(c.field, false) + kRestart + PageDump(c.field, false))
         << c.name;
   }
 }

@@ -133,7 +133,9 @@ TEST_F(SystemPageTest, Load) {
     // Restart loads the page a second time: it shows the same.
     RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
     EXPECT_EQ(result.status, 0) << c.name << result.errors;
-    EXPECT_EQ(result.output, PageDump(c.shown) + kRestart + PageDump(c.shown)) << c.name;
+    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) +
+                                 PageDump(c.shown) + kRestart + PageDump(c.shown))
+        << c.name;
   }
 }
 

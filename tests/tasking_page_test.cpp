@@ -60,7 +60,7 @@ TEST_F(TaskingPageTest, LoadShowsTheStatementsOrTheSystemDefaults) {
     if (c.config) WriteConfig(*c.config);
     RunResult result = Run("dump\n");
     EXPECT_EQ(result.status, 0) << c.what << result.errors;
-    EXPECT_EQ(result.output, c.dump) << c.what;
+    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(TaskingPageTest, AFailedRewriteIsShownOnceAndEndsSave) {
   EXPECT_EQ(Config(), kBefore);
 
   std::filesystem::remove(drive_.path() / "CONFIG.SYS");
-  EXPECT_EQ(Run("main 990\n").output, "box\tError\tError\tok\n");
+  EXPECT_EQ(Run("main 990\n").output, testing::kOpenConfigSysCancelled + "box\tError\tError\tok\n");
   EXPECT_FALSE(drive_.Exists("CONFIG.SYS"));
 }
 

@@ -29,6 +29,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+/// What the start of a run prints when there is no CONFIG.SYS: the file dialog that it offers,
+/// cancelled.
+inline const std::string kOpenConfigSysCancelled = "filedialog\tOpen CONFIG.SYS\tcancel\n";
+
 /// What a run of the program printed and returned.
 struct RunResult {
   int status = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/entries.h"
+#include "framework/bootdrive.h"
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
 #include "framework/pageframework.h"
@@ -53,9 +54,16 @@ const UserFile& FileOfCommand(MPARAM mp1) {
   return kUserFiles[0];
 }
 
-/// Puts the field's path in use. It is taken whole: a path cut short would name another file.
+/// Puts the field's path in use. It is taken whole: a path cut short would name another file. A
+/// CONFIG.SYS in a folder that no drive stands for makes that folder the boot drive, and the field
+/// shows the file's path on it.
 void TakeField(HWND page, const UserFile& file) {
   *file.path = WinQueryDlgItemText(page, file.field);
+  if (file.path != &ConfigSysPath) return;
+  std::string opened = OpenConfigSys(ConfigSysPath);
+  if (opened == ConfigSysPath) return;
+  ConfigSysPath = opened;
+  WinSetDlgItemText(page, file.field, opened);
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
@@ -91,6 +99,9 @@ void StoreSettings(HWND page, bool checkFiles) {
     if (*file.path != PrfQueryProfileString(profile, kApplication, file.key, *file.defaultPath))
       changed.push_back({file.key, *file.path});
   }
+  // The drive map in use is the program's to remember, whether the files were found or not.
+  std::vector<std::pair<std::string, std::string>> drives = DriveMapSettings(profile);
+  for (const auto& [key, value] : drives) changed.push_back({key, value});
   if (allFound) {
     CommentsEnabled = WinQueryButtonCheckstate(page, kCommentsBox) != 0 ? 1 : 0;
     if ((CommentsEnabled != 0) != (PrfQueryProfileInt(profile, kApplication, kCommentsKey, 1) != 0))
@@ -113,6 +124,9 @@ MRESULT SaveSettings(HWND page, unsigned, MPARAM, MPARAM) {
 MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM) {
   for (const UserFile& file : kUserFiles) TakeField(page, file);
   for (PageIndex other : kConfigurationPageOrder) ReloadPage(PageWindows[other]);
+  // The main window, which holds the notebook of the pages, names the files in use.
+  if (HWND notebook = page->parent; WinIsWindow(notebook))
+    WinSetWindowText(notebook->parent, EditedFilesTitle());
   return 0;
 }
 
