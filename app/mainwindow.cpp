@@ -69,12 +69,8 @@ MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
     PageWindows[i] = CreatePage(notebook, state.parts->pages[i], pageId);
     previous = pageId;
   }
-<<<<<<< HEAD
-  WinSetFocus(notebook);
-=======
   WinSetWindowText(window, EditedFilesTitle());
-  WinSetFocus(NotebookWindow);
->>>>>>> 8c204c4 (Open a boot drive without the command line: the file dialog at start and Select make the CONFIG.SYS's folder the boot drive, the profile remembers that drive map, --drive folders must exist and are taken absolute, the title names the file)
+  WinSetFocus(notebook);
   WinSendMsg(PageWindows[kShellPage], WM_BUTTON1DOWN, 0, 0);
   return 0;
 }
@@ -165,10 +161,8 @@ constexpr CommandEntry kCommands[] = {
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, InitMainWindow},
-    {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_HELP, HelpForTopPage},
-    {WM_CLOSE, Close},
+    {WM_INITDLG, InitMainWindow}, {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_HELP, HelpForTopPage},    {WM_CLOSE, Close},
     {WM_DESTROY, FreeState},
 };
 

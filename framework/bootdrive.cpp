@@ -53,8 +53,7 @@ std::vector<std::pair<std::string, std::string>> DriveMapSettings(HINI profile) 
   if (!OwnDriveMap) return settings;
   for (char letter : kLetters) {
     std::optional<std::filesystem::path> root =
-        Drives().IsMapped(letter) ? Drives().Resolve(std::string(1, letter) + ":\\")
-                                  : std::nullopt;
+        Drives().IsMapped(letter) ? Drives().Resolve(std::string(1, letter) + ":\\") : std::nullopt;
     std::string key = DriveKey(letter);
     // A drive that is no longer mapped is forgotten: its key is emptied where it was set.
     std::string value = root ? root->string() : "";
