@@ -115,9 +115,9 @@ TEST_F(BootDriveTest, DriveFolders) {
             std::string::npos)
       << relative.output;
 
-  RunResult missing = Start("", {"--drive", "D=no-such-folder"});
+  RunResult missing = Start("", {"--drive", "C=no-such-folder"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.errors, "marrowind: the folder of drive D: does not exist: no-such-folder\n");
+  EXPECT_EQ(missing.errors, "marrowind: the folder of drive C: does not exist: no-such-folder\n");
   EXPECT_EQ(missing.output, "");
 }
 
