@@ -7,6 +7,7 @@
 
 #include "platform/drivemap.h"
 #include "platform/input.h"
+#include "resources/ids.h"
 #include "tui/handover.h"
 #include "tui/text.h"
 
@@ -18,7 +19,6 @@ using finalcut::FPoint;
 using finalcut::FSize;
 using finalcut::FWidget;
 
-constexpr int kExitButton = 993;
 /// How often the front end looks for signals that arrived, in milliseconds.
 constexpr int kSignalPoll = 50;
 
@@ -409,7 +409,7 @@ bool TerminalFrontEnd::Mnemonic(char letter) {
 
 void TerminalFrontEnd::PressExit() {
   if (modal_.size() != 1) return;
-  ClickControl(WinWindowFromID(modal_.front(), kExitButton));
+  ClickControl(WinWindowFromID(modal_.front(), ids::main_window::kExitButton));
 }
 
 bool TerminalFrontEnd::Key(FWidget* focus, FKey key) {
