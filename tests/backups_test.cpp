@@ -12,6 +12,7 @@
 
 #include "platform/filesystem.h"
 #include "tests/failing_files.h"
+#include "tests/page_testing.h"
 #include "tests/testing.h"
 #include "tests/user_fixture.h"
 
@@ -37,13 +38,16 @@ struct Side {
 };
 
 std::string BackupsDump(const Side& config, const Side& autoexec) {
-  auto enabled = [](bool on) { return on ? "enabled" : "disabled"; };
-  return "control\t3\tstatic\tenabled\t-\t" + config.state + "\ncontrol\t5\tbutton\t" +
-         enabled(config.restore) + "\t-\tRestore ~CONFIG.SYS\ncontrol\t4\tentry\tenabled\t-\t" +
-         config.diff + "\ncontrol\t6\tstatic\tenabled\t-\t" + autoexec.state +
-         "\ncontrol\t8\tbutton\t" + enabled(autoexec.restore) +
-         "\t-\tRestore ~AUTOEXEC.BAT\ncontrol\t7\tentry\tenabled\t-\t" + autoexec.diff +
-         "\ncontrol\t1\tbutton\tenabled\t-\tC~lose\ncontrol\t998\tbutton\tenabled\t-\tHelp\n";
+  using namespace ids::backups;
+  using testing::DumpLine;
+  return DumpLine(kConfigState, "static", true, "-", config.state) +
+         DumpLine(kConfigRestore, "button", config.restore, "-", "Restore ~CONFIG.SYS") +
+         testing::EntryLine(kConfigDiff, config.diff) +
+         DumpLine(kAutoexecState, "static", true, "-", autoexec.state) +
+         DumpLine(kAutoexecRestore, "button", autoexec.restore, "-", "Restore ~AUTOEXEC.BAT") +
+         testing::EntryLine(kAutoexecDiff, autoexec.diff) +
+         DumpLine(DID_OK, "button", true, "-", "C~lose") +
+         DumpLine(ids::kHelpButton, "button", true, "-", "Help");
 }
 
 /// A diff as `dump` shows it, its line ends as \n.

@@ -35,20 +35,20 @@ struct Shown {
   int selected = 0;
 };
 
-std::string Check(int id, bool checked, const std::string& text) {
-  return "control\t" + std::to_string(id) + "\tcheck\tenabled\t" +
-         (checked ? "checked" : "unchecked") + "\t" + text + "\n";
-}
-
 /// The page as `dump` prints it.
 std::string Dump(const Shown& shown) {
-  return "control\t9\tentry\tenabled\t-\t" + shown.files + "\ncontrol\t8\tentry\tenabled\t-\t" +
-         shown.ramSize + "\n" + PathListDump(3, 981, shown.pathText, shown.path, shown.selected) +
-         "control\t4\tentry\tenabled\t-\t" + shown.prompt + "\n" +
-         Check(10, shown.dosHigh, "~DOS=High") + Check(11, shown.umb, "U~MB's") +
-         Check(12, shown.breakOn, "~Break On") + Check(5, shown.undelete, "~Undelete") +
-         Check(6, shown.dosKey, "DOS~Key on") + "control\t980\tbutton\t" +
-         (shown.undo ? "enabled" : "disabled") + "\t-\tUndo\n";
+  using namespace ids::dos_settings;
+  using testing::CheckLine;
+  return testing::EntryLine(kFilesField, shown.files) +
+         testing::EntryLine(kRamSizeField, shown.ramSize) +
+         PathListDump(kPathList, kAddPath, kRemovePath, shown.pathText, shown.path,
+                      shown.selected) +
+         testing::EntryLine(kPromptField, shown.prompt) +
+         CheckLine(kDosHighBox, shown.dosHigh, "~DOS=High") +
+         CheckLine(kUmbBox, shown.umb, "U~MB's") +
+         CheckLine(kBreakBox, shown.breakOn, "~Break On") +
+         CheckLine(kUndeleteBox, shown.undelete, "~Undelete") +
+         CheckLine(kDosKeyBox, shown.dosKey, "DOS~Key on") + testing::UndoLine(shown.undo);
 }
 
 const Shown kSample = {.files = "20",

@@ -33,14 +33,14 @@ struct View {
 
 /// The dump of the page; the cache controls are enabled exactly when Enabled is checked.
 std::string Dump(const View& view) {
-  const std::string on = view.enabled ? "enabled" : "disabled";
-  auto check = [](bool checked) { return checked ? "checked" : "unchecked"; };
-  return std::string("control\t4\tcheck\tenabled\t") + check(view.enabled) + "\t~Enabled\n" +
-         "control\t5\tentry\t" + on + "\t-\t" + view.size + "\n" + "control\t6\tentry\t" + on +
-         "\t-\t" + view.threshold + "\n" + "control\t7\tentry\t" + on + "\t-\t" + view.autocheck +
-         "\n" + "control\t3\tcheck\t" + on + "\t" + check(view.lazyWrite) +
-         "\t~LazyWrite enabled\n" + "control\t980\tbutton\t" +
-         (view.undo ? "enabled" : "disabled") + "\t-\tUndo\n";
+  using namespace ids::fat_cache;
+  using testing::EntryLine;
+  const bool on = view.enabled;
+  return testing::CheckLine(kEnabledBox, view.enabled, "~Enabled") +
+         EntryLine(kSizeField, view.size, on) + EntryLine(kThresholdField, view.threshold, on) +
+         EntryLine(kAutocheckField, view.autocheck, on) +
+         testing::CheckLine(kLazyWriteBox, view.lazyWrite, "~LazyWrite enabled", on) +
+         testing::UndoLine(view.undo);
 }
 
 const std::string kHead = "FILES=20\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n";

@@ -42,20 +42,20 @@ struct View {
 };
 
 std::string Dump(const View& view) {
-  auto state = [](bool on) { return on ? "enabled" : "disabled"; };
-  auto check = [](bool checked) { return checked ? "checked" : "unchecked"; };
-  const char* ifs = state(view.usable == Usable::kAll);
-  const char* run = state(view.usable != Usable::kNone);
-  auto entry = [](int id, const char* on, const std::string& text) {
-    return "control\t" + std::to_string(id) + "\tentry\t" + on + "\t-\t" + text + "\n";
-  };
-  return std::string("control\t4\tcheck\tenabled\t") + check(view.enabled) + "\t~Enabled\n" +
-         entry(9, ifs, view.ifsFile) + entry(13, run, view.cacheProgram) +
-         entry(5, ifs, view.size) + entry(8, ifs, view.recordSize) + entry(7, ifs, view.autocheck) +
-         entry(10, run, view.maxAge) + entry(11, run, view.diskIdle) +
-         entry(12, run, view.bufferIdle) + "control\t3\tcheck\t" + ifs + "\t" +
-         check(view.lazyWrite) + "\t~LazyWrite\n" + "control\t980\tbutton\t" + state(view.undo) +
-         "\t-\tUndo\n";
+  using namespace ids::hpfs_cache;
+  using testing::EntryLine;
+  const bool ifs = view.usable == Usable::kAll;
+  const bool run = view.usable != Usable::kNone;
+  return testing::CheckLine(kEnabledBox, view.enabled, "~Enabled") +
+         EntryLine(kIfsFileField, view.ifsFile, ifs) +
+         EntryLine(kCacheProgramField, view.cacheProgram, run) +
+         EntryLine(kCacheSizeField, view.size, ifs) +
+         EntryLine(kRecordSizeField, view.recordSize, ifs) +
+         EntryLine(kAutocheckField, view.autocheck, ifs) +
+         EntryLine(kMaxAgeField, view.maxAge, run) + EntryLine(kDiskIdleField, view.diskIdle, run) +
+         EntryLine(kBufferIdleField, view.bufferIdle, run) +
+         testing::CheckLine(kLazyWriteBox, view.lazyWrite, "~LazyWrite", ifs) +
+         testing::UndoLine(view.undo);
 }
 
 /// The page as Load leaves it without an HPFS statement.

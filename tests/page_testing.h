@@ -1,4 +1,5 @@
-// Helpers of the page tests: a notebook that holds one page, and the sample boot drive.
+// Helpers of the page tests: a notebook that holds one page, the lines that `dump` prints, and
+// the sample boot drive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "tests/testing.h"
 
 namespace mw::testing {
@@ -29,6 +31,26 @@ inline ProgramWindows OnlyPage(PageIndex page) {
   for (std::size_t other = 0; other < kPageCount; ++other)
     if (other != page) windows.pages[other].proc = nullptr;
   return windows;
+}
+
+/// One line of `dump`: control `id` of `kind`, enabled or not, its check state ("-" for a control
+/// without one) and its text.
+inline std::string DumpLine(int id, const std::string& kind, bool enabled, const std::string& check,
+                            const std::string& text) {
+  return "control\t" + std::to_string(id) + "\t" + kind + "\t" +
+         (enabled ? "enabled" : "disabled") + "\t" + check + "\t" + text + "\n";
+}
+inline std::string EntryLine(int id, const std::string& text, bool enabled = true) {
+  return DumpLine(id, "entry", enabled, "-", text);
+}
+/// A check box, or with `kind` "radio" a radio button.
+inline std::string CheckLine(int id, bool checked, const std::string& text, bool enabled = true,
+                             const std::string& kind = "check") {
+  return DumpLine(id, kind, enabled, checked ? "checked" : "unchecked", text);
+}
+/// The Undo button of a page with an optimize action.
+inline std::string UndoLine(bool enabled) {
+  return DumpLine(ids::kUndoButton, "button", enabled, "-", "Undo");
 }
 
 /// The last line of the CONFIG.SYS files that ConfigBetween makes.

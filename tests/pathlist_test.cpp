@@ -17,13 +17,18 @@ using testing::RunScript;
 
 // The two other lists of the Paths page, as the fixture's CONFIG.SYS fills them.
 const std::string kOtherLists =
-    PathListDump(4, 983, ".", {"."}) + PathListDump(5, 985, "C:\\", {"C:\\"});
+    PathListDump(ids::paths::kLibraryPathList, ids::paths::kAddLibraryPath,
+                 ids::paths::kRemoveLibraryPath, ".", {"."}) +
+    PathListDump(ids::paths::kDataPathList, ids::paths::kAddDataPath, ids::paths::kRemoveDataPath,
+                 "C:\\", {"C:\\"});
 const std::string kOtherStatements = "LIBPATH=.;\r\nSET DPATH=C:\\;\r\n";
 
 /// The Paths page as `dump` prints it with `items` in the program path list.
 std::string PageDump(const std::string& text, const std::vector<std::string>& items,
                      int selected = 0) {
-  return PathListDump(3, 981, text, items, selected) + kOtherLists;
+  return PathListDump(ids::paths::kProgramPathList, ids::paths::kAddProgramPath,
+                      ids::paths::kRemoveProgramPath, text, items, selected) +
+         kOtherLists;
 }
 
 /// The Add/Modify Path dialog as `dump` prints it.

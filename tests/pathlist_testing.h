@@ -18,14 +18,14 @@ inline ProgramWindows PageWithRefresh(PageIndex page) {
 
 /// A path list as `dump` prints it: the combo box with the text of its entry part, its items
 /// (`selected` is the index of the selected one, or -1), then its "+" and "-" buttons.
-inline std::string PathListDump(int list, int addButton, const std::string& text,
+inline std::string PathListDump(int list, int addButton, int removeButton, const std::string& text,
                                 const std::vector<std::string>& items, int selected = 0) {
   std::string dump = "control\t" + std::to_string(list) + "\tcombo\tenabled\t-\t" + text + "\n";
   for (std::size_t i = 0; i < items.size(); ++i)
     dump += "item\t" + std::to_string(list) + "\t" + std::to_string(i) + "\t" +
             (static_cast<int>(i) == selected ? "selected" : "-") + "\t" + items[i] + "\n";
-  return dump + "control\t" + std::to_string(addButton) + "\tbutton\tenabled\t-\t+\n" +
-         "control\t" + std::to_string(addButton + 1) + "\tbutton\tenabled\t-\t-\n";
+  return dump + DumpLine(addButton, "button", true, "-", "+") +
+         DumpLine(removeButton, "button", true, "-", "-");
 }
 
 }  // namespace mw::testing

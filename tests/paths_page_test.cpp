@@ -23,11 +23,14 @@ using Items = std::vector<std::string>;
 
 /// The page as `dump` prints it, each list with its first item selected.
 std::string Dump(const Items& path, const Items& libpath, const Items& dpath) {
-  auto list = [](int id, const Items& items) {
-    return PathListDump(id, 981 + 2 * (id - 3), items.empty() ? "" : items[0], items,
+  using namespace ids::paths;
+  auto list = [](int id, int add, int remove, const Items& items) {
+    return PathListDump(id, add, remove, items.empty() ? "" : items[0], items,
                         items.empty() ? -1 : 0);
   };
-  return list(3, path) + list(4, libpath) + list(5, dpath);
+  return list(kProgramPathList, kAddProgramPath, kRemoveProgramPath, path) +
+         list(kLibraryPathList, kAddLibraryPath, kRemoveLibraryPath, libpath) +
+         list(kDataPathList, kAddDataPath, kRemoveDataPath, dpath);
 }
 
 const Items kSamplePath = {

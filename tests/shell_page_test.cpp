@@ -16,8 +16,8 @@ using testing::RunScript;
 
 /// The page as `dump` prints it.
 std::string Dump(const std::string& workplaceShell, const std::string& comspec) {
-  return "control\t3\tentry\tenabled\t-\t" + workplaceShell + "\ncontrol\t4\tentry\tenabled\t-\t" +
-         comspec + "\n";
+  return testing::EntryLine(ids::shell::kWorkplaceShellField, workplaceShell) +
+         testing::EntryLine(ids::shell::kComspecField, comspec);
 }
 
 std::string Question(const std::string& name, const std::string& answer) {

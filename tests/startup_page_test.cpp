@@ -18,20 +18,20 @@ using testing::RunScript;
 /// Connections; `choice` is the selected restart button (0: none).
 std::string Dump(const std::string& autostart, int choice, bool rebootOnly, bool rebootOnlyEnabled,
                  bool undoEnabled = false) {
-  auto check = [](bool on) { return on ? "checked" : "unchecked"; };
-  auto enabled = [](bool on) { return on ? "enabled" : "disabled"; };
-  const char* const boxes[] = {"~Programs", "~Task list", "~Folders", "~Connections"};
-  const char* const choices[] = {"~Yes", "~No", "Startup Folders Only"};
+  using namespace ids::startup;
+  const std::pair<int, const char*> boxes[] = {{kProgramsBox, "~Programs"},
+                                               {kTaskListBox, "~Task list"},
+                                               {kFoldersBox, "~Folders"},
+                                               {kConnectionsBox, "~Connections"}};
+  const std::pair<int, const char*> choices[] = {
+      {kYesButton, "~Yes"}, {kNoButton, "~No"}, {kStartupFoldersButton, "Startup Folders Only"}};
   std::string dump;
-  for (int i = 0; i < 4; ++i)
-    dump += "control\t" + std::to_string(3 + i) + "\tcheck\tenabled\t" +
-            check(autostart[static_cast<std::size_t>(i)] == '1') + "\t" + boxes[i] + "\n";
-  for (int i = 0; i < 3; ++i)
-    dump += "control\t" + std::to_string(7 + i) + "\tradio\tenabled\t" + check(choice == 7 + i) +
-            "\t" + choices[i] + "\n";
-  dump += std::string("control\t10\tcheck\t") + enabled(rebootOnlyEnabled) + "\t" +
-          check(rebootOnly) + "\tReboot Only\n";
-  return dump + "control\t980\tbutton\t" + enabled(undoEnabled) + "\t-\tUndo\n";
+  for (std::size_t i = 0; i < std::size(boxes); ++i)
+    dump += testing::CheckLine(boxes[i].first, autostart[i] == '1', boxes[i].second);
+  for (const auto& [id, text] : choices)
+    dump += testing::CheckLine(id, choice == id, text, true, "radio");
+  return dump + testing::CheckLine(kRebootOnlyBox, rebootOnly, "Reboot Only", rebootOnlyEnabled) +
+         testing::UndoLine(undoEnabled);
 }
 
 const std::string kFoldersQuestion =

@@ -29,8 +29,7 @@ using testing::RunScript;
 std::string PageDump(std::string field, bool undoEnabled) {
   for (std::size_t tab = field.find('\t'); tab != std::string::npos; tab = field.find('\t', tab))
     field.replace(tab, 1, "\\t");
-  return "control\t5\tentry\tenabled\t-\t" + field + "\ncontrol\t980\tbutton\t" +
-         (undoEnabled ? "enabled" : "disabled") + "\t-\tUndo\n";
+  return testing::EntryLine(ids::swap_file::kSwapPathField, field) + testing::UndoLine(undoEnabled);
 }
 
 const std::string kConfigHead = "FILES=20\r\nBUFFERS=30\r\n";

@@ -63,18 +63,15 @@ struct Shown {
   bool undo = false;
 };
 
-std::string Check(int id, const char* text, bool checked) {
-  return "control\t" + std::to_string(id) + "\tcheck\tenabled\t" +
-         (checked ? "checked" : "unchecked") + "\t" + text + "\n";
-}
-
 std::string PageDump(const Shown& shown) {
-  return "control\t3\tentry\tenabled\t-\t" + shown.buffers + "\n" +
-         "control\t10\tentry\tenabled\t-\t" + shown.prompt + "\n" +
-         Check(5, "Protected ~mode Only", shown.protectOnly) +
-         Check(7, "P~riority Disk I/O", shown.priorityDiskIo) + Check(8, "~Keys On", shown.keys) +
-         Check(9, "~Undelete", shown.undelete) + "control\t980\tbutton\t" +
-         (shown.undo ? "enabled" : "disabled") + "\t-\tUndo\n";
+  using namespace ids::system_page;
+  using testing::CheckLine;
+  return testing::EntryLine(kBuffersField, shown.buffers) +
+         testing::EntryLine(kPromptField, shown.prompt) +
+         CheckLine(kProtectOnlyBox, shown.protectOnly, "Protected ~mode Only") +
+         CheckLine(kPriorityDiskIoBox, shown.priorityDiskIo, "P~riority Disk I/O") +
+         CheckLine(kKeysBox, shown.keys, "~Keys On") +
+         CheckLine(kUndeleteBox, shown.undelete, "~Undelete") + testing::UndoLine(shown.undo);
 }
 
 std::string Box(const std::string& title, const std::string& text) {

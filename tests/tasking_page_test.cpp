@@ -17,11 +17,14 @@ using testing::RunScript;
 /// The page as `dump` prints it.
 std::string Dump(const std::string& maxWait, const std::string& timeslice,
                  const std::string& threads, bool absolute, bool undoEnabled = false) {
-  return "control\t3\tentry\tenabled\t-\t" + maxWait + "\n" + "control\t7\tentry\tenabled\t-\t" +
-         timeslice + "\n" + "control\t5\tentry\tenabled\t-\t" + threads + "\n" +
-         "control\t4\tradio\tenabled\t" + (absolute ? "unchecked" : "checked") + "\tD~ynamic\n" +
-         "control\t6\tradio\tenabled\t" + (absolute ? "checked" : "unchecked") + "\tA~bsolute\n" +
-         "control\t980\tbutton\t" + (undoEnabled ? "enabled" : "disabled") + "\t-\tUndo\n";
+  using namespace ids::tasking;
+  using testing::CheckLine;
+  using testing::EntryLine;
+  return EntryLine(kMaxWaitField, maxWait) + EntryLine(kTimesliceField, timeslice) +
+         EntryLine(kThreadsField, threads) +
+         CheckLine(kDynamicButton, !absolute, "D~ynamic", true, "radio") +
+         CheckLine(kAbsoluteButton, absolute, "A~bsolute", true, "radio") +
+         testing::UndoLine(undoEnabled);
 }
 
 class TaskingPageTest : public testing::PageTest {
