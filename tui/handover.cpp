@@ -4,6 +4,8 @@
 // clang-format off
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <final/final.h>
 // clang-format on
 
@@ -30,6 +32,9 @@ int RunInTerminal(const std::vector<std::string>& command) {
   mouse.disable();
   Send({finalcut::Termcap::t_exit_ca_mode, finalcut::Termcap::t_cursor_normal,
         finalcut::Termcap::t_keypad_local});
+  // The library's terminal modes, to be had again as they were.
+  termios modes{};
+  bool saved = tcgetattr(STDIN_FILENO, &modes) == 0;
   finalcut::FTermios::restoreTTYsettings();
 
   std::vector<char*> argv;
@@ -44,7 +49,9 @@ int RunInTerminal(const std::vector<std::string>& command) {
     status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128;
   }
 
-  finalcut::FTermios::setRawMode();
+  // Waiting for the output to drain, the call may be interrupted by a signal.
+  while (saved && tcsetattr(STDIN_FILENO, TCSAFLUSH, &modes) != 0 && errno == EINTR) {
+  }
   Send({finalcut::Termcap::t_enter_ca_mode, finalcut::Termcap::t_keypad_xmit,
         finalcut::Termcap::t_cursor_invisible, finalcut::Termcap::t_clear_screen});
   mouse.enable();

@@ -140,6 +140,7 @@ TerminalFrontEnd::TerminalFrontEnd(finalcut::FApplication& application)
   // The library's own handlers would end the program at once, leaving the temporary files.
   struct sigaction action {};
   action.sa_handler = NoteSignal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }

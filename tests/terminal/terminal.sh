@@ -38,16 +38,28 @@ arguments() {
 }
 
 # Starts the program in the terminal on the drive in folder $1, in a window of $2 columns by $3
-# rows; its exit status goes to $1.status.
+# rows, as an xterm (which the library gives the mouse); its exit status goes to $1.status.
 start() {
   tmux -S "$socket" kill-server 2>/dev/null || true
   # Each run has a server of its own, so that none meets the last one as it goes.
   runs=$((runs + 1))
   socket="$work/tmux.$runs"
   tmux -S "$socket" -f /dev/null new-session -d -s run -x "$2" -y "$3" \
-    "cd '$1' && $program --terminal $(arguments "$1"); echo \$? >'$1.status'; sleep 30"
+    "cd '$1' && TERM=xterm-256color EDITOR='$work/editor' $program --terminal $(arguments "$1");
+     echo \$? >'$1.status'; sleep 30"
   tmux -S "$socket" set-option -t run status off
   wait_for "Marrowind"
+}
+
+# Clicks the left mouse button on the first cell of text $1 on the screen.
+click() {
+  local at
+  at=$(screen | awk -v text="$1" 'index($0, text) { print index($0, text) ";" NR; exit }')
+  [ -n "$at" ] || fail "no \"$1\" to click"
+  tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'M'
+  sleep 0.1
+  tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'m'
+  sleep 0.3
 }
 
 screen() {
@@ -80,9 +92,13 @@ wait_end() {
     [ -s "$1.status" ] && break
     sleep 0.1
   done
-  [ -s "$1.status" ] || fail "the program did not end"
+  [ -s "$1.status" ] || { screen >&2; fail "the program did not end"; }
   [ "$(cat "$1.status")" = "$2" ] || fail "exit status $(cat "$1.status"), not $2"
 }
+
+# The editor that Edit starts: it adds a line to the file it is given.
+printf '#!/bin/sh\nprintf "REM edited\\r\\n" >>"$1"\n' >"$work/editor"
+chmod +x "$work/editor"
 
 # The texts of every control of every page, from the script runner's dump: one line per control,
 # "PAGE<TAB>TEXT" with the mnemonic marks dropped.
@@ -114,7 +130,9 @@ for size in "80 24" "132 43"; do
   wait_end "$work/pages-$columns" 0
 done
 
-# The same actions in the terminal and in the script runner write the same files.
+# The same actions in the terminal and in the script runner write the same files: a field typed
+# into, a check box clicked with Space and one with the mouse, Exit refused at its question, Save
+# with a comment, and Exit.
 copy_drive "$work/terminal"
 copy_drive "$work/script"
 start "$work/terminal" 80 24
@@ -122,6 +140,10 @@ for _ in 1 2 3 4; do keys C-PageDown; done
 wait_for "◄System"
 keys Tab End BSpace BSpace BSpace 4 4
 keys Tab Tab Space
+click "Keys On"
+keys M-x
+wait_for "Discard the changes that are not saved and exit?"
+keys Escape
 keys M-s
 wait_for "Insert comments"
 keys h i Enter
@@ -131,17 +153,49 @@ cat >"$work/same.script" <<'SCRIPT'
 page System
 text 3 44
 click 5
+click 8
+answer no
+exit
 main 990
 text 3 hi
 key enter
 exit
 SCRIPT
 (cd "$work/script" && eval "$program --script $work/same.script $(arguments "$work/script")" \
-  >/dev/null)
+  >"$work/same.out")
+grep -qF "Discard the changes that are not saved and exit?" "$work/same.out" ||
+  fail "the script runner did not ask before Exit"
 for file in CONFIG.SYS AUTOEXEC.BAT MW.INI; do
   diff "$work/script/$file" "$work/terminal/$file" >&2 || fail "$file differs from the script runner's"
 done
 grep -q "^BUFFERS=44" "$work/terminal/CONFIG.SYS" || fail "BUFFERS=44 was not saved"
+
+# The file dialog shows the host folder of the boot drive and gives the program its path; Edit
+# hands the terminal to the editor and takes it back.
+copy_drive "$work/files"
+start "$work/files" 80 24
+keys C-PageUp C-PageUp
+wait_for "◄User Settings"
+keys M-e
+# Keys pressed while the editor has the terminal are the editor's.
+for _ in $(seq 50); do
+  tail -c 12 "$work/files/CONFIG.SYS" | grep -q "REM edited" && break
+  sleep 0.1
+done
+tail -c 12 "$work/files/CONFIG.SYS" | grep -q "REM edited" || fail "the editor did not edit CONFIG.SYS"
+sleep 0.5
+wait_for "◄User Settings"
+keys BTab BTab End
+for _ in $(seq 15); do keys BSpace; done
+keys X Tab Enter
+wait_for "Select a CONFIG.SYS file"
+screen | grep -qF "CONFIG.SYS" || fail "the file dialog does not list CONFIG.SYS"
+# The list holds the parent folder, the folders DELETE and OS2, then CONFIG.SYS.
+keys Tab Down Down Down Enter
+wait_for "◄User Settings"
+screen | grep -qF 'C:\CONFIG.SYS ' || { screen >&2; fail "the file dialog's choice is not in the field"; }
+keys M-x
+wait_end "$work/files" 0
 
 # A resize redraws the notebook in the new size; Ctrl+C then exits.
 copy_drive "$work/resize"
