@@ -251,13 +251,9 @@ void DialogContent::ForgetAll() {
 void DialogContent::Typed(FWidget* widget, const FString& text) {
   HWND control = ControlOf(widget);
   if (refreshing_ || control == nullptr) return;
-  std::string typed = FromTerminal(text, control->text);
-  // Typing goes through the window layer's input; only an edit of a longer text the program set
-  // (the user shortened or replaced part of it) is kept whole past the limit.
-  if (typed.size() <= control->textLimit)
-    TypeText(control, typed);
-  else
-    WinSetWindowText(control, typed);
+  // Typing goes through the window layer's input, which drops the control characters the user
+  // put in and keeps the rest of the text as it stood, a longer text the program set included.
+  EditText(control, FromTerminal(text, control->text));
   if (ControlOf(widget) != nullptr) Refresh(control);
 }
 
