@@ -5,6 +5,7 @@
 
 #include "framework/bootdrive.h"
 #include "framework/centerwindow.h"
+#include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
 #include "resources/ids.h"
@@ -36,10 +37,6 @@ HWND TopPage(HWND window) {
 
 void SendToPage(PageIndex page, unsigned message, int command) {
   WinSendMsg(PageWindows[page], message, message == WM_COMMAND ? MPFROM2SHORT(command, 0) : 0, 0);
-}
-
-void SendToConfigurationPages(unsigned message, int command) {
-  for (PageIndex page : kConfigurationPageOrder) SendToPage(page, message, command);
 }
 
 bool UndoEnabled(PageIndex page) {
@@ -81,7 +78,11 @@ MRESULT HelpForTopPage(HWND window, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
-  SendToConfigurationPages(WM_COMMAND, kSaveCommand);
+  // The pages show defaults for a file that could not be read: a Save neither checks nor writes
+  // them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two files.
+  for (PageIndex page : kConfigurationPageOrder)
+    if (page == kDosSettingsPage || !FileUnread(ConfigSysPath))
+      SendToPage(page, WM_COMMAND, kSaveCommand);
   SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
   SendToPage(kUserPage, WM_COMMAND, kRefreshCommand);
   const WindowProc commentsDialog = State(window).parts->commentsDialog;
@@ -102,6 +103,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
                    "Discard the changes that are not saved and reload all pages from CONFIG.SYS "
                    "and AUTOEXEC.BAT?"))
     return 0;
+  NoteUnreadFiles(false);
   for (PageIndex page : kConfigurationPageOrder) {
     ReloadPage(PageWindows[page]);
     WinEnableControl(PageWindows[page], kUndoButton, false);

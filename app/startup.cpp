@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "framework/bootdrive.h"
+#include "framework/files_in_use.h"
 #include "framework/help.h"
 #include "framework/messages.h"
 #include "framework/text.h"
@@ -73,10 +74,13 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   ReadSettings(options);
 
   WinInitialize(frontEnd, windows.dialogs);
-  // Without a CONFIG.SYS to edit, the user is first offered to open one.
-  if (std::string chosen = "CONFIG.*";
-      !FileExists(ConfigSysPath) && SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen))
+  // Without a CONFIG.SYS to edit, the user is first offered to open one; one that is there but
+  // cannot be read is reported instead.
+  if (std::string chosen = "CONFIG.*"; !FileExists(ConfigSysPath) &&
+                                       UnreadableReason(ConfigSysPath).empty() &&
+                                       SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen))
     ConfigSysPath = OpenConfigSys(chosen);
+  NoteUnreadFiles(true);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/entries.h"
+#include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
@@ -154,13 +155,15 @@ bool Succeeded(HWND page, const EngineResult& result) {
 }
 
 /// Writes key + `value` (removes the statement without a value) unless the page still shows it
-/// as Load found it.
+/// as Load found it, or its file could not be read.
 bool WriteStatement(HWND page, const StartupFile& file, std::string_view key,
                     std::string_view shown, std::optional<std::string_view> value) {
+  if (FileUnread(file.path)) return true;
   return Succeeded(page, State(page).statements.Write(file.path, file.temp, key, shown, value));
 }
 
 bool SaveUndelete(HWND page) {
+  if (FileUnread(AutoexecPath)) return true;
   const std::string_view shown = CheckShown(page, kUndeleteBox);
   if (!Checked(page, kUndeleteBox))
     return WriteStatement(page, kAutoexec, kDelDirKey, shown, std::nullopt);
@@ -177,19 +180,23 @@ bool SaveUndelete(HWND page) {
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  // The values of a file that could not be read are defaults: they are neither checked nor
+  // written.
+  const bool configRead = !FileUnread(ConfigSysPath);
   const std::string files = WinQueryDlgItemText(page, kFilesField);
-  if (TextToInt(files) > kMostFiles) {
+  if (configRead && TextToInt(files) > kMostFiles) {
     ShowError(page, "FILES field value too high. The maximum is 255.");
     return 0;
   }
-  if (TextToInt(files) < kFewestFiles) {
+  if (configRead && TextToInt(files) < kFewestFiles) {
     ShowError(page, "FILES field value too low. The minimum is 20.");
     return 0;
   }
   const std::string path = JoinPathList(page, kPathList);
   const std::string pathShown = PathListShown(page, kPathList);
   // A path that does not fit its line refuses the whole page before anything is written.
-  if (State(page).statements.NeedsWrite(AutoexecPath, kPathKey, pathShown) &&
+  if (!FileUnread(AutoexecPath) &&
+      State(page).statements.NeedsWrite(AutoexecPath, kPathKey, pathShown) &&
       !PathStatementFits(page, kPathKey, path, "AUTOEXEC.BAT"))
     return 0;
 

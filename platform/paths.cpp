@@ -1,5 +1,11 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -82,6 +88,21 @@ int DosQueryPathInfo(std::string_view programPath) {
       host->has_filename() ? host->parent_path() : host->parent_path().parent_path();
   if (parent.empty()) parent = ".";
   return std::filesystem::is_directory(parent, error) ? kErrorFileNotFound : kErrorPathNotFound;
+}
+
+std::string UnreadableReason(std::string_view programPath) {
+  auto host = Drives().Resolve(programPath);
+  struct stat status {};
+  if (!host || host->empty()) return {};
+  if (::lstat(host->c_str(), &status) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
+  if (::stat(host->c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "it is a folder";
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
 }
 
 }  // namespace mw

@@ -1,6 +1,7 @@
 // The file tests of the program's paths: whether a file or a folder is there.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace mw {
@@ -19,5 +20,11 @@ bool FileExists(std::string_view programPath);
 /// kNoError when something exists at the program path, kErrorPathNotFound when the folder that
 /// would hold it does not exist (or its drive is not mapped), kErrorFileNotFound otherwise.
 int DosQueryPathInfo(std::string_view programPath);
+
+/// Why the file at a program path cannot be read although something is there: "it is a folder",
+/// "it is not a regular file", or the system's text for the error (a file without read
+/// permission, a symbolic link that leads nowhere or in a loop). Empty when the file can be read,
+/// and when nothing is there.
+std::string UnreadableReason(std::string_view programPath);
 
 }  // namespace mw

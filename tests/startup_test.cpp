@@ -1,7 +1,12 @@
 // Start-up and shutdown: the files to edit, the profile, the command line and the clean-up.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "framework/settings.h"
+#include "tests/page_testing.h"
 #include "tests/testing.h"
 
 namespace mw {
@@ -122,6 +127,86 @@ TEST_F(StartupTest, CommandLineErrors) {
   }
   // 143 characters are accepted.
   EXPECT_EQ(Start({"C:\\" + std::string(140, 'X')}).status, 0);
+}
+
+/// A Save of one statement of each file on the DOS Settings page, comments off.
+constexpr const char* kSaveBothFiles = "page DOS Settings\ntext 9 40\ntext 4 $n$g\nmain 990\n";
+
+/// The sample boot drive with comments off, after a Save of kSaveBothFiles.
+struct SavedSample {
+  std::string config = testing::SampleFile("CONFIG.SYS");
+  std::string autoexec = testing::SampleFile("AUTOEXEC.BAT");
+  SavedSample() {
+    config.replace(config.find("FILES=20"), 8, "FILES=40");
+    autoexec.replace(autoexec.find("PROMPT $p$g"), 11, "PROMPT $n$g");
+  }
+};
+
+/// The sample boot drive in `drive`, comments off, with `name` made into something that cannot
+/// be read by `spoil`.
+void SpoilSample(const TempFolder& drive, const char* name,
+                 const std::function<void(const std::filesystem::path&)>& spoil) {
+  testing::CopySampleBootDrive(drive);
+  drive.Write("MW.INI", "[MW]\nEnable Comments=0\n");
+  std::filesystem::remove(drive.path() / name);
+  spoil(drive.path() / name);
+}
+
+TEST_F(StartupTest, AFileThatCannotBeReadIsReportedAndASaveLeavesIt) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"CONFIG.SYS", [](const fs::path& file) { fs::create_directory(file); }, "it is a folder"},
+      {"CONFIG.SYS", [](const fs::path& file) { fs::create_symlink("NOWHERE.SYS", file); },
+       "No such file or directory"},
+      {"CONFIG.SYS", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
+       "Too many levels of symbolic links"},
+      {"AUTOEXEC.BAT", [](const fs::path& file) { fs::create_directory(file); }, "it is a folder"},
+  };
+  const SavedSample saved;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.reason);
+    TempFolder drive;
+    SpoilSample(drive, c.name, c.spoil);
+    const fs::file_status before = fs::symlink_status(drive.path() / c.name);
+    RunResult result = testing::RunScript(drive, kSaveBothFiles);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // Reported once at start; the Save asks and warns about nothing it did not read. The shutdown
+    // then finds no such file to store in the profile.
+    EXPECT_EQ(result.output, "box\tError\tUnable to read C:\\" + std::string(c.name) + ": " +
+                                 c.reason + ".\tok\n" +
+                                 "box\tError\tUnable to locate the specified " + c.name +
+                                 " file.\tok\n");
+    EXPECT_EQ(fs::symlink_status(drive.path() / c.name).type(), before.type());
+    EXPECT_FALSE(drive.Exists("NOWHERE.SYS"));
+    if (std::string(c.name) == "CONFIG.SYS")
+      EXPECT_EQ(drive.Read("AUTOEXEC.BAT"), saved.autoexec);
+    else
+      EXPECT_EQ(drive.Read("CONFIG.SYS"), saved.config);
+  }
+}
+
+TEST_F(StartupTest, AFileWithoutReadPermissionIsReportedAndASaveLeavesIt) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  TempFolder drive;
+  SpoilSample(drive, "CONFIG.SYS", [&drive](const std::filesystem::path& file) {
+    drive.Write("CONFIG.SYS", "FILES=30\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+  });
+  RunResult result = testing::RunScript(drive, kSaveBothFiles);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  // The help library may be out of reach of the user that runs this test.
+  std::string boxes = result.output;
+  const std::string noHelp = "box\tError\tUnable to initialize Help!\tok\n";
+  if (std::size_t at = boxes.find(noHelp); at != std::string::npos) boxes.erase(at, noHelp.size());
+  EXPECT_EQ(boxes, "box\tError\tUnable to read C:\\CONFIG.SYS: Permission denied.\tok\n");
+  std::filesystem::permissions(drive.path() / "CONFIG.SYS", std::filesystem::perms::owner_read);
+  EXPECT_EQ(drive.Read("CONFIG.SYS"), "FILES=30\r\n");
+  EXPECT_EQ(drive.Read("AUTOEXEC.BAT"), SavedSample().autoexec);
 }
 
 TEST_F(StartupTest, ADriveMapWithoutDriveCIsRefused) {

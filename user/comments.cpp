@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/entries.h"
+#include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "platform/help.h"
@@ -40,7 +41,8 @@ MRESULT Load(HWND dialog, unsigned, MPARAM, MPARAM) {
 MRESULT Insert(HWND dialog, unsigned, MPARAM, MPARAM) {
   for (const CommentFile& file : kCommentFiles) {
     std::string comment = WinQueryDlgItemText(dialog, file.field);
-    if (comment.empty()) continue;
+    // A file that could not be read is not written.
+    if (comment.empty() || FileUnread(*file.path)) continue;
     std::string line = file.prefix + DateStamp(DosGetDateTime()) + " -- " + comment;
     if (!InsertEntry(*file.path, file.temp, "", line).empty()) {
       ShowError(dialog, file.error);

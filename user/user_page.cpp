@@ -4,6 +4,7 @@
 
 #include "engine/entries.h"
 #include "framework/bootdrive.h"
+#include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
 #include "framework/pageframework.h"
@@ -123,6 +124,7 @@ MRESULT SaveSettings(HWND page, unsigned, MPARAM, MPARAM) {
 
 MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM) {
   for (const UserFile& file : kUserFiles) TakeField(page, file);
+  NoteUnreadFiles(false);
   for (PageIndex other : kConfigurationPageOrder) ReloadPage(PageWindows[other]);
   // The main window, which holds the notebook of the pages, names the files in use.
   if (HWND notebook = page->parent; WinIsWindow(notebook))

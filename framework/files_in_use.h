@@ -1,0 +1,16 @@
+// Whether the files in use could be read: a page shows defaults for a file that could not be
+// read, and a Save neither checks nor writes the values it shows for that file.
+#pragma once
+
+#include <string_view>
+
+namespace mw {
+
+/// Notes which of the files in use (CONFIG.SYS and AUTOEXEC.BAT) are there but cannot be read,
+/// before the pages load them. With `report`, each such file is shown in an error box: "Unable to
+/// read C:\CONFIG.SYS: REASON."
+void NoteUnreadFiles(bool report);
+/// Whether `path` is a file in use that could not be read when the pages last loaded it.
+bool FileUnread(std::string_view path);
+
+}  // namespace mw
