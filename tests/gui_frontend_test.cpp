@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <sstream>
 
 #include "app/program.h"
@@ -450,6 +451,41 @@ TEST(Desktop, TheCommentsDialogIsModalTakesHelpAndRunsUntilTheProgramDismissesIt
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
   EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("first"), std::string::npos);
   drives.ExpectSameFiles();
+}
+
+TEST(Desktop, TheMainWindowTakesNoInputBehindTheCommentsDialog) {
+  // Neither Save's mnemonic nor a click on it starts a second Save while the dialog is open: a
+  // second comments dialog would be counted and closed.
+  TempFolder drive;
+  CopySample(drive);
+  drive.Write("MW.INI", "[MW]\nEnable Comments=1\n");
+  DesktopUser user;
+  int dialogs = 0;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    WhenDialogShows(15, [&](QWidget* dialog) {
+      ++dialogs;
+      QTimer second;
+      QObject::connect(&second, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+          if (window != dialog && window->objectName() == "dialog-15" && window->isVisible()) {
+            ++dialogs;
+            QTest::keyClick(ControlWidget<QLineEdit>(window, 3), Qt::Key_Escape);
+          }
+      });
+      second.start(10);
+      QPushButton* save = MainButton(frontEnd, 990);
+      QWindow* main = save->window()->windowHandle();
+      QTest::keyClick(main, Qt::Key_S, Qt::AltModifier);
+      QTest::mouseClick(main, Qt::LeftButton, {},
+                        save->mapTo(save->window(), save->rect().center()));
+      QTest::qWait(50);
+      second.stop();
+      QTest::keyClick(ControlWidget<QLineEdit>(dialog, 3), Qt::Key_Escape);
+    });
+    Click(MainButton(frontEnd, 990));
+  });
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(user.Seen(), "");
 }
 
 TEST(Desktop, TheEditButtonStartsTheUsersEditorOrSaysItCannot) {
