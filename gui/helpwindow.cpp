@@ -1,5 +1,6 @@
 #include "gui/helpwindow.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "gui/text.h"
@@ -7,8 +8,15 @@
 namespace mw::gui {
 
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), title_(new QLabel(this)), text_(new QTextBrowser(this)) {
+    : QWidget(parent, Qt::Window),
+      links_(new QLabel(this)),
+      title_(new QLabel(this)),
+      text_(new QTextBrowser(this)) {
   setObjectName("help-window");
+  links_->setObjectName("help-links");
+  links_->setTextFormat(Qt::RichText);
+  connect(links_, &QLabel::linkActivated, this,
+          [this](const QString& link) { FollowLink(link.toInt()); });
   title_->setObjectName("help-title");
   title_->setTextFormat(Qt::PlainText);
   QFont heading = title_->font();
@@ -16,11 +24,12 @@ HelpWindow::HelpWindow(QWidget* parent)
   heading.setPointSizeF(heading.pointSizeF() * 1.25);
   title_->setFont(heading);
   text_->setObjectName("help-text");
-  text_->setLineWrapMode(QTextEdit::NoWrap);
+  text_->setLineWrapMode(QTextEdit::WidgetWidth);
   QFont fixed("Monospace");
   fixed.setStyleHint(QFont::TypeWriter);
   text_->setFont(fixed);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(links_);
   layout->addWidget(title_);
   layout->addWidget(text_);
   resize(640, 480);
@@ -28,6 +37,13 @@ HelpWindow::HelpWindow(QWidget* parent)
 
 void HelpWindow::ShowPanel(std::string_view windowTitle, const HelpPanel& panel) {
   panel_ = panel.number;
+  windowTitle_ = windowTitle;
+  linked_ = panel.links;
+  QString links;
+  for (const HelpPanel& link : linked_)
+    links += QString("<a href=\"%1\">Main window</a>").arg(link.number);
+  links_->setText(links);
+  links_->setVisible(!links.isEmpty());
   setWindowTitle(ToQt(panel.title) + " - " + ToQt(windowTitle));
   title_->setText(ToQt(panel.title));
   // The panels are plain text laid out in columns: shown as they are, never as markup.
@@ -35,6 +51,18 @@ void HelpWindow::ShowPanel(std::string_view windowTitle, const HelpPanel& panel)
   show();
   raise();
   activateWindow();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    close();
+  else
+    QWidget::keyPressEvent(event);
+}
+
+void HelpWindow::FollowLink(int number) {
+  for (const HelpPanel& link : std::vector<HelpPanel>(linked_))
+    if (link.number == number) ShowPanel(windowTitle_, link);
 }
 
 }  // namespace mw::gui

@@ -151,6 +151,15 @@ void QtFrontEnd::WindowDestroyed(HWND window) {
   if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();
   DialogView* view = found->second;
   views_.erase(found);
+  if (help_ != nullptr && help_->parentWidget() == view) {
+    // The help window outlives the dialog that asked for it: it goes to the main window.
+    QWidget* main = modal_.empty() || modal_.front() == window ? nullptr : View(modal_.front());
+    bool visible = help_->isVisible();
+    QRect geometry = help_->geometry();
+    help_->setParent(main, Qt::Window);
+    help_->setGeometry(geometry);
+    help_->setVisible(visible);
+  }
   view->hide();
   view->deleteLater();
 }

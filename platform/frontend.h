@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -23,6 +24,9 @@ struct HelpPanel {
   int number;
   std::string title;
   std::string text;
+  /// The panel of the window that the help serves (the main window), for the help window to link
+  /// to; empty when this is that panel or the library has none.
+  std::vector<HelpPanel> links;
 };
 
 /// Abstract so that the Qt front end, the script runner and tests can each stand in.

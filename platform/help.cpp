@@ -18,16 +18,24 @@ HelpLibrary* Library(HWND help) {
   return static_cast<HelpLibrary*>(help->data.get());
 }
 
+const HelpPanel* Find(const HelpLibrary& library, int number) {
+  for (const HelpPanel& panel : library.panels)
+    if (panel.number == number) return &panel;
+  return nullptr;
+}
+
 MRESULT HelpProc(HWND help, unsigned message, MPARAM mp1, MPARAM mp2) {
   if (message != HM_DISPLAY_HELP || mp2 != HM_RESOURCEID) return 0;
   HelpLibrary* library = Library(help);
   int number = SHORT1FROMMP(mp1);
-  for (const HelpPanel& panel : library->panels) {
-    if (panel.number != number) continue;
-    CurrentFrontEnd().ShowHelp(library->init.windowTitle, panel);
-    return 0;
-  }
-  return 1;
+  const HelpPanel* shown = Find(*library, number);
+  if (shown == nullptr) return 1;
+  HelpPanel panel = *shown;
+  int home = WinIsWindow(library->associated) ? library->associated->id : kNoId;
+  if (const HelpPanel* main = Find(*library, home); main != nullptr && home != number)
+    panel.links.push_back(*main);
+  CurrentFrontEnd().ShowHelp(library->init.windowTitle, panel);
+  return 0;
 }
 
 }  // namespace

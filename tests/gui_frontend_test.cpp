@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -355,6 +356,44 @@ TEST(Desktop, HelpShowsThePanelOfThePageOnTop) {
   EXPECT_NE(helpShown, "");
   EXPECT_EQ(helpShown, EventsOf(expected.output, {"help"}));
   EXPECT_EQ(user.Seen(), EventsOf(expected.output, {"box"}));
+}
+
+TEST(Desktop, TheHelpWindowWrapsLinksToTheMainPanelClosesWithEscAndOutlivesItsDialog) {
+  TempFolder drive;
+  CopySample(drive);
+  drive.Write("MW.INI", "[MW]\nEnable Comments=1\n");
+  int linkedPanel = 0, helpAfterDialog = 0;
+  bool wraps = false, linkShown = false, linkOnMainPanel = true, closedByEsc = false;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    QTest::keyClick(TurnToPage(frontEnd, "System"), Qt::Key_F1);
+    gui::HelpWindow* help = frontEnd.Help();
+    ASSERT_NE(help, nullptr);
+    auto* text = help->findChild<QTextBrowser*>("help-text");
+    wraps = text->lineWrapMode() == QTextEdit::WidgetWidth &&
+            text->horizontalScrollBar()->maximum() == 0;
+    auto* links = help->findChild<QLabel*>("help-links");
+    linkShown = links->isVisible() && links->text().contains("Main window");
+    emit links->linkActivated("1");
+    linkedPanel = help->Panel();
+    linkOnMainPanel = links->isVisible();
+    QTest::keyClick(text, Qt::Key_Escape);
+    closedByEsc = !help->isVisible();
+    // Help asked for in the comments dialog stays open once the dialog is gone.
+    WhenDialogShows(15, [&](QWidget* dialog) {
+      QTest::keyClick(ControlWidget<QLineEdit>(dialog, 3), Qt::Key_F1);
+      QTest::keyClick(ControlWidget<QLineEdit>(dialog, 3), Qt::Key_Escape);
+    });
+    Click(MainButton(frontEnd, 990));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (frontEnd.Help() != nullptr && frontEnd.Help()->isVisible())
+      helpAfterDialog = frontEnd.Help()->Panel();
+  });
+  EXPECT_TRUE(wraps);
+  EXPECT_TRUE(linkShown);
+  EXPECT_EQ(linkedPanel, 1);
+  EXPECT_FALSE(linkOnMainPanel);
+  EXPECT_TRUE(closedByEsc);
+  EXPECT_EQ(helpAfterDialog, 15);
 }
 
 TEST(Desktop, TheTextLimitBoundsTypingButNotTheTextThatTheProgramSets) {
