@@ -41,8 +41,8 @@ std::optional<std::string> FirstLine(LineReader& reader, const Qualifies& qualif
 std::string UpperValue(std::string_view file, std::string_view key, std::string_view word) {
   LineReader reader;
   if (!OpenProgramFile(file, reader)) return "Error";
-  auto line = FirstLine(reader, [&](std::string_view line) {
-    return MatchesKey(line, key) && Contains(ToUpperAscii(line), word);
+  auto line = FirstLine(reader, [&](std::string_view candidate) {
+    return MatchesKey(candidate, key) && Contains(ToUpperAscii(candidate), word);
   });
   return line ? ToUpperAscii(*line).substr(key.size()) : std::string();
 }
@@ -151,7 +151,8 @@ std::string ToUpperAscii(std::string_view text) {
 EntryValue GetEntryValue(std::string_view file, std::string_view key) {
   LineReader reader;
   if (!OpenProgramFile(file, reader)) return {};
-  auto line = FirstLine(reader, [&](std::string_view line) { return MatchesKey(line, key); });
+  auto line =
+      FirstLine(reader, [&](std::string_view candidate) { return MatchesKey(candidate, key); });
   if (!line) return {};
   return {line->substr(key.size()), true};
 }
@@ -159,8 +160,9 @@ EntryValue GetEntryValue(std::string_view file, std::string_view key) {
 std::string GetEntryArgs(std::string_view file, std::string_view key) {
   LineReader reader;
   if (!OpenProgramFile(file, reader)) return {};
-  auto line = FirstLine(
-      reader, [&](std::string_view line) { return MatchesKey(line, key) && Contains(line, " "); });
+  auto line = FirstLine(reader, [&](std::string_view candidate) {
+    return MatchesKey(candidate, key) && Contains(candidate, " ");
+  });
   return line ? line->substr(line->find(' ') + 1) : std::string();
 }
 

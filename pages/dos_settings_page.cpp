@@ -94,7 +94,7 @@ std::string DosValue(HWND page) {
 
 /// Shows `text` in field `id`, or `fallback` when it is empty; returns what the field shows.
 std::string SetField(HWND page, int id, const std::string& text, std::string_view fallback) {
-  const std::string shown = text.empty() ? std::string(fallback) : text;
+  std::string shown = text.empty() ? std::string(fallback) : text;
   WinSetDlgItemText(page, id, shown);
   return shown;
 }

@@ -34,9 +34,10 @@ std::vector<std::string> SplitPathValue(std::string_view value) {
 }
 
 std::vector<std::string> PathListItems(HWND list) {
+  const int count = WinQueryLboxCount(list);
   std::vector<std::string> items;
-  for (int index = 0; index < WinQueryLboxCount(list); ++index)
-    items.push_back(WinQueryLboxItemText(list, index));
+  items.reserve(static_cast<std::size_t>(count));
+  for (int index = 0; index < count; ++index) items.push_back(WinQueryLboxItemText(list, index));
   return items;
 }
 

@@ -11,7 +11,7 @@ namespace mw {
 
 /// How much a LineReader reads and an OutputFile writes at a time: enough that a big file costs
 /// few system calls. A reader's block is not zeroed, so that a small file pays nothing for it.
-inline constexpr std::size_t kFileBlockSize = 64 * 1024;
+inline constexpr std::size_t kFileBlockSize = std::size_t{64} * 1024;
 
 class OutputFile;
 

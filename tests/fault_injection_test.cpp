@@ -287,8 +287,8 @@ TEST_P(RewriteFaultTest, FailingAtEveryCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kEngineOperations),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& instance) {
+                           std::string name = instance.param.name;
                            std::erase(name, ' ');
                            return name;
                          });
