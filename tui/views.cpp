@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "platform/layout.h"
+#include "tui/cells.h"
 #include "tui/text.h"
 
 namespace mw::tui {
@@ -32,6 +33,51 @@ class Keyed : public Base {
   ViewHost& host_;
 };
 
+/// A push button drawn within its own cells: the library's button needs a cell on either side of
+/// its text and clears one more on its right, where the templates put the next control or the
+/// frame of a group. The text keeps a cell on either side where the button has room for it; the
+/// focus shows in the focus colours, and in reverse on a terminal without colours.
+class PushButton : public Keyed<finalcut::FButton> {
+ public:
+  using Keyed::Keyed;
+
+ private:
+  void draw() override {
+    const auto& colors = getColorTheme();
+    bool focus = hasFocus() && isEnabled();
+    if (!isEnabled())
+      setColor(colors->button_inactive_fg, colors->button_inactive_bg);
+    else if (focus)
+      setColor(colors->button_active_focus_fg, colors->button_active_focus_bg);
+    else
+      setColor(colors->button_active_fg, colors->button_active_bg);
+    bool monochrome = FVTerm::getFOutput()->isMonochron();
+    if (monochrome) setReverse(focus);
+    FString text;
+    std::size_t hotkey = finalcut::getHotkeyPos(getText(), text);
+    std::size_t width = getWidth();
+    std::size_t shown = std::min(text.getLength(), width);
+    std::size_t left = (width - shown) / 2;
+    print() << FPoint{1, 1} << FString(left, L' ');
+    for (std::size_t i = 0; i < shown; ++i) {
+      bool mark = i == hotkey && isEnabled();
+      if (mark) {
+        setColor(colors->button_hotkey_fg, getBackgroundColor());
+        if (focus) setColor(colors->button_hotkey_fg, colors->button_active_focus_bg);
+        setUnderline();
+      }
+      print(text[i]);
+      if (mark) {
+        unsetUnderline();
+        setColor(focus ? colors->button_active_focus_fg : colors->button_active_fg,
+                 focus ? colors->button_active_focus_bg : colors->button_active_bg);
+      }
+    }
+    print() << FString(width - left - shown, L' ');
+    if (monochrome) setReverse(false);
+  }
+};
+
 /// The entry part of a combo box: the line edit the library keeps inside it.
 finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
   for (finalcut::FObject* child : combo->getChildren())
@@ -39,23 +85,11 @@ finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
   return nullptr;
 }
 
-bool SingleRow(const Window& control) {
-  return control.kind != WindowClass::Notebook && control.kind != WindowClass::GroupBox &&
-         !(control.kind == WindowClass::Entry && (control.style & ES_MULTILINE) != 0);
-}
-
 /// Paints a widget's own cells blank (the library's clearing takes the whole window).
 void Blank(FWidget* widget) {
   finalcut::FString row(widget->getWidth(), L' ');
   for (int y = 1; y <= static_cast<int>(widget->getHeight()); ++y)
     widget->print() << FPoint{1, y} << row;
-}
-
-/// The scale at which `units` dialog units fit into `cells` cells of `perCell` units each: 1 when
-/// they fit, smaller when they do not.
-double FitScale(int cells, int units, double perCell) {
-  double needed = units / perCell;
-  return needed <= cells || needed <= 0 ? 1.0 : cells / needed;
 }
 
 }  // namespace
@@ -110,7 +144,7 @@ FWidget* DialogContent::CreateControl(HWND control) {
       return combo;
     }
     case WindowClass::Button: {
-      auto* button = new Keyed<finalcut::FButton>(host_, surface_);
+      auto* button = new PushButton(host_, surface_);
       button->unsetShadow();
       button->setClickAnimation(false);
       button->addCallback("clicked", [this, button] { Clicked(button); });
@@ -133,20 +167,15 @@ FWidget* DialogContent::CreateControl(HWND control) {
 void DialogContent::Place(int columns, int rows) {
   if (dialog_ == nullptr) return;
   const Rect& area = dialog_->rect;
-  unitX_ = FitScale(columns, area.cx, 4) / 4;
-  unitY_ = FitScale(rows, area.cy, 8) / 8;
+  scale_ = FitInCells(area.cx, area.cy, columns, rows);
   for (ControlView& view : controls_) {
     if (view.widget == nullptr || view.window == nullptr) continue;
-    ScreenRect cells = PlaceRect(view.window->rect, area.cy, unitX_, unitY_);
-    int height = SingleRow(*view.window) ? 1 : std::max(cells.height, 1);
-    // A push button keeps a cell on either side of its text, where its neighbour leaves one.
-    if (view.window->kind == WindowClass::Button)
-      cells.width =
-          std::max(cells.width, static_cast<int>(PlainText(view.window->text).getLength()) + 2);
-    int top = std::clamp(cells.top, 0, std::max(rows - height, 0));
-    view.widget->setGeometry(FPoint{cells.left + 1, top + 1},
-                             FSize{static_cast<std::size_t>(std::max(cells.width, 1)),
-                                   static_cast<std::size_t>(height)});
+    const Window& control = *view.window;
+    ScreenRect cells = ControlCells(control.kind, control.style, control.text, control.rect,
+                                    area.cy, rows, scale_);
+    view.widget->setGeometry(
+        FPoint{cells.left + 1, cells.top + 1},
+        FSize{static_cast<std::size_t>(cells.width), static_cast<std::size_t>(cells.height)});
     if (auto* notebook = dynamic_cast<NotebookView*>(view.widget)) notebook->PlacePages();
   }
 }
@@ -155,7 +184,7 @@ void DialogContent::DrawFrames(int left, int top) {
   if (dialog_ == nullptr) return;
   for (const ControlView& view : controls_) {
     if (view.window == nullptr || view.window->kind != WindowClass::GroupBox) continue;
-    ScreenRect cells = PlaceRect(view.window->rect, dialog_->rect.cy, unitX_, unitY_);
+    ScreenRect cells = PlaceRect(view.window->rect, dialog_->rect.cy, scale_.unitX, scale_.unitY);
     FPoint corner{left + cells.left + 1, top + cells.top + 1};
     FPoint opposite{corner.getX() + std::max(cells.width, 2) - 1,
                     corner.getY() + std::max(cells.height, 2) - 1};
@@ -286,29 +315,24 @@ WindowSurface::WindowSurface(ViewHost& host, HWND dialog, FWidget* parent)
 }
 
 void WindowSurface::FitToTerminal() {
-  if (content_.Dialog() == nullptr) return;
-  FWidget* desktop = getRootWidget();
-  int columns = static_cast<int>(desktop->getWidth());
-  int rows = static_cast<int>(desktop->getHeight());
-  const Rect& area = content_.Dialog()->rect;
-  // A window that does not fit with its border gives the border's cells to its controls. Setting
-  // the border adjusts the size again, which must not start another fit.
-  if (fitting_) return;
+  // Setting the border adjusts the size again, which must not start another fit.
+  if (content_.Dialog() == nullptr || fitting_) return;
   fitting_ = true;
-  for (bool bordered : {true, false}) {
-    setBorder(bordered);
-    int frameX = getLeftPadding() + getRightPadding();
-    int frameY = getTopPadding() + getBottomPadding();
-    double scaleX = FitScale(columns - frameX, area.cx, 4);
-    double scaleY = FitScale(rows - frameY, area.cy, 8);
-    if (bordered && scaleX * scaleY < 1) continue;
-    int width = ScreenLength(area.cx, scaleX / 4) + frameX;
-    int height = ScreenLength(area.cy, scaleY / 8) + frameY;
-    FPoint at{1 + std::max(columns - width, 0) / 2, 1 + std::max(rows - height, 0) / 2};
-    setGeometry(at, FSize{static_cast<std::size_t>(width), static_cast<std::size_t>(height)});
-    content_.Place(width - frameX, height - frameY);
-    break;
-  }
+  auto frame = [this](bool border) {
+    setBorder(border);
+    return Frame{getLeftPadding(), getTopPadding(), getRightPadding(), getBottomPadding()};
+  };
+  Frame bordered = frame(true);
+  Frame unbordered = frame(false);
+  FWidget* desktop = getRootWidget();
+  const Rect& area = content_.Dialog()->rect;
+  WindowCells fitted = FitWindow(area.cx, area.cy, static_cast<int>(desktop->getWidth()),
+                                 static_cast<int>(desktop->getHeight()), bordered, unbordered);
+  setBorder(fitted.bordered);
+  setGeometry(FPoint{fitted.window.left + 1, fitted.window.top + 1},
+              FSize{static_cast<std::size_t>(fitted.window.width),
+                    static_cast<std::size_t>(fitted.window.height)});
+  content_.Place(fitted.columns, fitted.rows);
   fitting_ = false;
 }
 
@@ -359,10 +383,10 @@ void NotebookView::Forget() {
 
 int NotebookView::TabColumns() const {
   if (notebook_ == nullptr) return 0;
-  std::size_t widest = 0;
+  int widest = 0;
   for (const NotebookPage& page : notebook_->pages)
-    widest = std::max(widest, ToTerminal(page.tabText).getLength());
-  return static_cast<int>(widest) + 2;
+    widest = std::max(widest, static_cast<int>(ToTerminal(page.tabText).getLength()));
+  return tui::TabColumns(widest);
 }
 
 PageSurface* NotebookView::TopPage() const {
@@ -374,13 +398,14 @@ PageSurface* NotebookView::TopPage() const {
 
 void NotebookView::PlacePages() {
   if (notebook_ == nullptr) return;
-  int columns = static_cast<int>(getWidth()) - 3 - TabColumns();
-  int rows = static_cast<int>(getHeight()) - 2;
+  ScreenRect area =
+      PageArea(static_cast<int>(getWidth()), static_cast<int>(getHeight()), TabColumns());
   for (const NotebookPage& page : notebook_->pages)
     if (PageSurface* surface = host_.PageOf(page.window)) {
-      surface->setGeometry(FPoint{2, 2}, FSize{static_cast<std::size_t>(std::max(columns, 1)),
-                                               static_cast<std::size_t>(std::max(rows, 1))});
-      surface->Content().Place(columns, rows);
+      surface->setGeometry(
+          FPoint{area.left + 1, area.top + 1},
+          FSize{static_cast<std::size_t>(area.width), static_cast<std::size_t>(area.height)});
+      surface->Content().Place(area.width, area.height);
     }
 }
 

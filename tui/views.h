@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "tui/cells.h"
 
 namespace mw::tui {
 
@@ -63,7 +64,7 @@ class DialogContent {
   HWND dialog_;
   finalcut::FWidget* surface_;
   std::vector<ControlView> controls_;
-  double unitX_ = 0.25, unitY_ = 0.125;
+  CellScale scale_;
   bool refreshing_ = false;
 };
 

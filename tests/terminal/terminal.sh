@@ -197,12 +197,16 @@ screen | grep -qF 'C:\CONFIG.SYS ' || { screen >&2; fail "the file dialog's choi
 keys M-x
 wait_end "$work/files" 0
 
-# A resize redraws the notebook in the new size; Ctrl+C then exits.
+# A click on a tab turns to its page; a resize redraws the notebook in the new size; Ctrl+C then
+# exits.
 copy_drive "$work/resize"
 start "$work/resize" 80 24
+click " Paths"
+wait_for "◄Paths"
 tmux -S "$socket" resize-window -t run -x 132 -y 43
 sleep 0.5
-wait_for "◄Shell"
+wait_for "◄Paths"
+[ "$(screen | grep -c "Program path(PATH):")" = 1 ] || fail "the page is gone after a resize"
 [ "$(screen | grep -c "Task Settings")" -ge 1 ] || fail "the tabs are gone after a resize"
 keys C-c
 wait_end "$work/resize" 0

@@ -1,0 +1,114 @@
+// Every template as the terminal draws it, at 80x24 and at 132x43: each control inside its
+// window, no two controls in the same cells, texts that fit their controls, and group frames that
+// have room for a line inside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/programparts.h"
+#include "resources/dialogs.h"
+#include "resources/ids.h"
+#include "tui/cells.h"
+
+namespace mw::tui {
+namespace {
+
+/// The frames of the terminal library's dialogs: a title bar above the border, or the title bar
+/// alone.
+constexpr Frame kBordered = {1, 2, 1, 1};
+constexpr Frame kUnbordered = {0, 1, 0, 0};
+
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+constexpr TerminalSize kSizes[] = {{80, 24}, {132, 43}};
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+bool Drawn(WindowClass kind) {
+  return kind != WindowClass::GroupBox && kind != WindowClass::Icon && kind != WindowClass::Bitmap;
+}
+
+/// The columns a control's text takes besides its text: a check box's or radio button's mark.
+int Decoration(WindowClass kind) {
+  return kind == WindowClass::Check || kind == WindowClass::Radio ? 4 : 0;
+}
+
+std::string Describe(const DialogTemplate& dialog, const ControlTemplate& control) {
+  return "dialog " + std::to_string(dialog.id) + " control \"" + control.text + "\" (" +
+         std::to_string(control.id) + ")";
+}
+
+/// Checks the controls of `dialog` placed in a client area of `columns` by `rows` cells.
+void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
+  CellScale scale = FitInCells(dialog.rect.cx, dialog.rect.cy, columns, rows);
+  std::vector<std::pair<const ControlTemplate*, ScreenRect>> placed;
+  for (const ControlTemplate& control : dialog.controls) {
+    ScreenRect cells = ControlCells(control.kind, control.style, control.text, control.rect,
+                                    dialog.rect.cy, rows, scale);
+    SCOPED_TRACE(Describe(dialog, control));
+    EXPECT_GE(cells.left, 0);
+    EXPECT_GE(cells.top, 0);
+    EXPECT_LE(cells.left + cells.width, columns);
+    EXPECT_LE(cells.top + cells.height, rows);
+    if (control.kind == WindowClass::GroupBox) {
+      EXPECT_GE(cells.height, std::string(control.text).empty() ? 2 : 3);
+      continue;
+    }
+    if (!Drawn(control.kind)) continue;
+    if (control.kind == WindowClass::Static || control.kind == WindowClass::Check ||
+        control.kind == WindowClass::Radio || control.kind == WindowClass::Button) {
+      EXPECT_LE(TextColumns(control.text) + Decoration(control.kind), cells.width);
+    }
+    for (const auto& [other, otherCells] : placed)
+      EXPECT_FALSE(Overlap(cells, otherCells)) << "overlaps \"" << other->text << "\"";
+    placed.emplace_back(&control, cells);
+  }
+}
+
+TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
+  const DialogTemplate* main = FindDialogTemplate(ids::main_window::kDialog);
+  ASSERT_NE(main, nullptr);
+  int widestTab = 0;
+  for (const PageInfo& page : ProgramParts.pages)
+    widestTab = std::max(widestTab, TextColumns(page.tabText));
+  for (TerminalSize size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    for (int id : {ids::main_window::kDialog, ids::comments::kDialog, ids::add_path::kDialog,
+                   ids::backups::kDialog}) {
+      const DialogTemplate* dialog = FindDialogTemplate(id);
+      ASSERT_NE(dialog, nullptr);
+      WindowCells window = FitWindow(dialog->rect.cx, dialog->rect.cy, size.columns, size.rows,
+                                     kBordered, kUnbordered);
+      EXPECT_GE(window.window.left, 0);
+      EXPECT_GE(window.window.top, 0);
+      EXPECT_LE(window.window.left + window.window.width, size.columns);
+      EXPECT_LE(window.window.top + window.window.height, size.rows);
+      CheckDialog(*dialog, window.columns, window.rows);
+    }
+    // The pages inside the main window's notebook.
+    WindowCells window =
+        FitWindow(main->rect.cx, main->rect.cy, size.columns, size.rows, kBordered, kUnbordered);
+    CellScale scale = FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows);
+    auto notebook =
+        std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);
+    ASSERT_NE(notebook, main->controls.end());
+    ScreenRect book = ControlCells(notebook->kind, notebook->style, notebook->text, notebook->rect,
+                                   main->rect.cy, window.rows, scale);
+    ScreenRect area = PageArea(book.width, book.height, TabColumns(widestTab));
+    EXPECT_GE(book.height - 2, static_cast<int>(ProgramParts.pages.size())) << "every tab shows";
+    for (const PageInfo& page : ProgramParts.pages) {
+      const DialogTemplate* dialog = FindDialogTemplate(page.dialogId);
+      ASSERT_NE(dialog, nullptr);
+      CheckDialog(*dialog, area.width, area.height);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mw::tui

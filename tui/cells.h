@@ -1,0 +1,56 @@
+// Where a dialog's controls land in character cells: one column per 4 dialog units across and one
+// row per 8 down, scaled down when the template does not fit the cells it has.
+#pragma once
+
+#include <string_view>
+
+#include "platform/layout.h"
+#include "platform/window.h"
+
+namespace mw::tui {
+
+/// Cells per dialog unit across and down.
+struct CellScale {
+  double unitX = 0.25;
+  double unitY = 0.125;
+};
+
+/// The scale at which a template `width` by `height` dialog units fits into `columns` by `rows`
+/// cells: a quarter and an eighth where it fits, less where it does not.
+CellScale FitInCells(int width, int height, int columns, int rows);
+
+/// The cells of a control in a dialog `dialogHeight` units high that has `rows` rows: a control
+/// of one line of text takes one row, within the dialog; a check box or radio button has room for
+/// its mark and its text.
+ScreenRect ControlCells(WindowClass kind, unsigned style, std::string_view text, const Rect& rect,
+                        int dialogHeight, int rows, CellScale scale);
+
+/// The cells that a window's frame takes on each side.
+struct Frame {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+/// A window fitted to the terminal.
+struct WindowCells {
+  bool bordered = true;
+  ScreenRect window;  ///< from the terminal's upper left corner
+  int columns = 0;    ///< of the client area
+  int rows = 0;
+};
+
+/// Fits a dialog `width` by `height` units into a terminal of `columns` by `rows` cells, centred:
+/// with its border where it fits at full size, else without it (and scaled down where it still
+/// does not fit), so that the border's cells go to its controls.
+WindowCells FitWindow(int width, int height, int columns, int rows, Frame bordered,
+                      Frame unbordered);
+
+/// The columns of the notebook's tab column for its widest tab text.
+int TabColumns(int widestTab);
+/// The cells of a notebook's page area: inside its frame, left of its tabs.
+ScreenRect PageArea(int notebookColumns, int notebookRows, int tabColumns);
+
+/// The columns that a template text takes on the screen: its characters without the mnemonic
+/// mark.
+int TextColumns(std::string_view text);
+
+}  // namespace mw::tui
