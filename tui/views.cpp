@@ -53,10 +53,10 @@ class PushButton : public Keyed<finalcut::FButton> {
       setColor(colors->button_active_fg, colors->button_active_bg);
     bool monochrome = FVTerm::getFOutput()->isMonochron();
     if (monochrome) setReverse(focus);
-    FString text;
-    std::size_t hotkey = finalcut::getHotkeyPos(getText(), text);
+    FString label;
+    std::size_t hotkey = finalcut::getHotkeyPos(getText(), label);
     std::size_t width = getWidth();
-    std::size_t shown = std::min(text.getLength(), width);
+    std::size_t shown = std::min(label.getLength(), width);
     std::size_t left = (width - shown) / 2;
     print() << FPoint{1, 1} << FString(left, L' ');
     for (std::size_t i = 0; i < shown; ++i) {
@@ -66,7 +66,7 @@ class PushButton : public Keyed<finalcut::FButton> {
         if (focus) setColor(colors->button_hotkey_fg, colors->button_active_focus_bg);
         setUnderline();
       }
-      print(text[i]);
+      print(label[i]);
       if (mark) {
         unsetUnderline();
         setColor(focus ? colors->button_active_focus_fg : colors->button_active_fg,
