@@ -107,6 +107,18 @@ constexpr Option kOptions[] = {
        line.start.terminal = true;
        return "";
      }},
+    {"--dry-run", "", "write nothing: every step is only staged, and later steps see it",
+     [](CommandLine& line, const std::string&) -> std::string {
+       line.dryRun = true;
+       return "";
+     }},
+    {"--diff", "",
+     "at the end, print a unified diff of every file the run changed\n"
+     "(or, with --dry-run, would have changed)",
+     [](CommandLine& line, const std::string&) -> std::string {
+       line.diff = true;
+       return "";
+     }},
     {"--help", "", "show this help and exit",
      [](CommandLine& line, const std::string&) -> std::string {
        line.showHelp = true;

@@ -20,6 +20,8 @@ namespace mw {
 struct CommandLine {
   StartOptions start;
   std::optional<std::string> script;  ///< a script file, "-" for standard input
+  bool dryRun = false;                ///< every step staged, nothing written
+  bool diff = false;                  ///< print what the run changed as a unified diff at the end
   bool showHelp = false;
   bool showVersion = false;
   int bootDrive = 3;

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/scriptrunner.h"
 #include "resources/ids.h"
+#include "user/diff.h"
 
 namespace mw {
 namespace {
@@ -34,6 +36,29 @@ void ApplyPlatformOptions(const CommandLine& line) {
   }
   Drives().Map('C', folder);
   Drives().Map(static_cast<char>('A' + line.bootDrive - 1), folder);
+}
+
+/// The lines of a file's content as `diff -u` shows them: each with its CR, if any, and a last
+/// line without a line end marked as such.
+std::vector<std::string> DiffLines(std::string_view content) {
+  std::vector<std::string> lines;
+  while (!content.empty()) {
+    std::size_t end = content.find('\n');
+    if (end == std::string_view::npos) {
+      lines.push_back(std::string(content) + "\n\\ No newline at end of file");
+      break;
+    }
+    lines.emplace_back(content.substr(0, end));
+    content.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+/// Prints a unified diff of each file the run changed, from its first to its last version.
+void PrintChanges(std::ostream& output) {
+  for (const ChangedFile& changed : ChangedFiles())
+    output << UnifiedDiff(DiffLines(changed.before), DiffLines(changed.after), changed.name,
+                          changed.name);
 }
 
 }  // namespace
@@ -63,6 +88,7 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
     return 2;
   }
   line.start.programFolder = programFolder;
+  line.start.errors = &errors;
   line.start.drivesGiven = !line.drives.empty();
   for (const auto& [letter, folder] : line.drives) {
     std::error_code error;
@@ -73,23 +99,33 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
     }
   }
   ApplyPlatformOptions(line);
-  if (!line.script) return desktop(line.start, errors);
-
   std::ifstream file;
-  if (*line.script != "-") {
+  if (line.script && *line.script != "-") {
     file.open(*line.script);
     if (!file) {
       errors << "marrowind: cannot read the script " << *line.script << "\n";
       return 2;
     }
   }
-  ScriptRunner runner(*line.script == "-" ? input : file, output, ids::main_window::kExitButton);
-  try {
-    return RunMarrowind(line.start, runner, windows);
-  } catch (const ScriptError& error) {
-    errors << error.what() << "\n";
-    return 2;
+  SetDryRun(line.dryRun);
+  KeepOriginals(line.diff);
+  int status = 0;
+  if (!line.script) {
+    status = desktop(line.start, errors);
+  } else {
+    ScriptRunner runner(*line.script == "-" ? input : file, output, ids::main_window::kExitButton);
+    try {
+      status = RunMarrowind(line.start, runner, windows);
+    } catch (const ScriptError& error) {
+      errors << error.what() << "\n";
+      status = 2;
+    }
   }
+  if (line.diff) PrintChanges(output);
+  EndChanges();
+  SetDryRun(false);
+  KeepOriginals(false);
+  return status;
 }
 
 }  // namespace mw

@@ -7,7 +7,9 @@
 #include "framework/files_in_use.h"
 #include "framework/help.h"
 #include "framework/messages.h"
+#include "framework/savestep.h"
 #include "framework/text.h"
+#include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/help.h"
@@ -52,10 +54,11 @@ void ReadSettings(const StartOptions& options) {
   PrfCloseProfile(profile);
 }
 
-/// Destroys the help instance and deletes the engine's temporary files.
+/// Destroys the help instance and deletes the engine's temporary files (a dry run made none).
 void CleanUp() {
   if (HelpInstance != nullptr) WinDestroyHelpInstance(HelpInstance);
   HelpInstance = nullptr;
+  if (DryRun()) return;
   for (std::string_view temporary : {ConfigTempPath, AutoexecTempPath})
     if (FileExists(temporary))
       if (auto host = Drives().Resolve(temporary)) Files().Remove(*host);
@@ -72,8 +75,13 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   ProfilePath = options.profilePath.empty() ? BesideProgram(options.programFolder, "MW.INI")
                                             : options.profilePath;
   ReadSettings(options);
+  // A dry run changes nothing on the disk, not even to finish what an earlier run left.
+  if (!DryRun())
+    for (const std::string& message : RecoverChanges(StepFolders()))
+      if (options.errors != nullptr) *options.errors << "marrowind: " << message << "\n";
 
   WinInitialize(frontEnd, windows.dialogs);
+  SetReplacementListener([&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
   // Without a CONFIG.SYS to edit, the user is first offered to open one; one that is there but
   // cannot be read is reported instead.
   if (std::string chosen = "CONFIG.*"; !FileExists(ConfigSysPath) &&
@@ -97,10 +105,12 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
     // ours behind, but no window hears of the end: the pages store nothing more.
     CleanUp();
     WinAbandon();
+    SetReplacementListener(nullptr);
     throw;
   }
   CleanUp();
   WinTerminate();
+  SetReplacementListener(nullptr);
   return 0;
 }
 

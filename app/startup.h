@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "app/programparts.h"
@@ -20,6 +21,7 @@ struct StartOptions {
   std::string profilePath;               ///< another profile than MW.INI beside the program
   std::string helpLibraryPath;           ///< another help library than MW.HLP beside the program
   bool terminal = false;                 ///< run in the terminal even where there is a display
+  std::ostream* errors = nullptr;        ///< where start-up's notes go (standard error), if any
 };
 
 /// Runs the program from start-up to shutdown on a front end and returns its exit status.

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "engine/failures.h"
+#include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/lines.h"
-#include "platform/replace.h"
 
 namespace mw {
 namespace {
@@ -68,16 +68,18 @@ bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::pat
   return fileStatus.device == tempStatus.device && fileStatus.inode == tempStatus.inode;
 }
 
-/// Pass 1: writes the new version of `file` to `temp`.
+/// Pass 1: writes the new version of `file` to `temp`, created afresh; `*tempFd` is left open on
+/// it for pass 2.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, Action action,
                        const std::function<bool(std::string_view)>& selects, std::string_view entry,
-                       const Messages& messages) {
+                       const Messages& messages, int* tempFd) {
   LineReader in;
   if (in.Open(file) != 0) return messages[kOpenFile];
-  // Emptying a temporary file that is the file itself would lose the file.
+  // Removing a temporary file that is the file itself would lose the file.
   OutputFile out;
-  if (!temp || MayBeSameFile(file, *temp) || out.Open(*temp) != 0) return messages[kOpenTemp];
+  if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
+    return messages[kOpenTemp];
   if (action == Action::kInsert && !WriteLine(out, entry, true)) return messages[kWriteTemp];
   bool replaced = false;
   bool lastEnded = true;
@@ -106,7 +108,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       return messages[kAppendEntry];
   }
   if (!in.CopyRest(out)) return messages[in.error() != 0 ? kOpenFile : writing];
-  return out.Close() ? "" : messages[writing];
+  return (*tempFd = out.Release()) < 0 ? messages[writing] : "";
 }
 
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
@@ -116,12 +118,17 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, Action action
   auto fileHost = Drives().Resolve(file);
   if (!fileHost) return messages[kOpenFile];
   auto tempHost = Drives().Resolve(temp);
-  EngineResult result = WriteTemp(*fileHost, tempHost, action, selects, entry, messages);
+  int tempFd = -1;
+  EngineResult result = WriteTemp(*fileHost, tempHost, action, selects, entry, messages, &tempFd);
   if (!result.empty()) return result;
 
+  // Pass 2 reads the temporary file through the descriptor it was written with.
   LineReader back;
-  if (back.Open(*tempHost) != 0) return messages[kReopenTemp];
-  switch (ReplaceFile(*fileHost, [&](OutputFile& out) { return back.CopyRest(out); })) {
+  back.Attach(tempFd);
+  ReplaceResult replaced =
+      ReplaceFile(*fileHost, file, [&](OutputFile& out) { return back.CopyRest(out); });
+  Files().Close(tempFd);
+  switch (replaced) {
     case ReplaceResult::kReplaced:
       return "";
     case ReplaceResult::kNotCreated:
@@ -129,7 +136,7 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, Action action
     case ReplaceResult::kNotWritten:
       break;
   }
-  return messages[kWriteFile];
+  return messages[back.error() != 0 ? kReopenTemp : kWriteFile];
 }
 
 std::string Entry(std::string_view key, std::string_view value) {
@@ -204,7 +211,7 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
       if (!WriteLine(out, line, in.ended())) return false;
     return in.error() == 0 && in.CopyRest(out);
   };
-  switch (ReplaceFile(*destinationHost, copy)) {
+  switch (ReplaceFile(*destinationHost, destination, copy)) {
     case ReplaceResult::kReplaced:
       return "";
     case ReplaceResult::kNotCreated:

@@ -12,7 +12,7 @@ enum FailurePoint {
   kOpenTemp,     ///< the temporary file cannot be opened for writing
   kWriteTemp,    ///< writing the temporary file fails
   kAppendEntry,  ///< the appended entry cannot be written
-  kReopenTemp,   ///< the temporary file cannot be opened for reading
+  kReopenTemp,   ///< the temporary file cannot be read back
   kCreateFile,   ///< the new version cannot be created beside the file
   kWriteFile,    ///< writing, flushing or renaming the new version fails
 };

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/change.h"
+
 namespace mw {
+
+void LoadedStatements::Settle() const {
+  for (Statement& statement : statements_) {
+    if (statement.writtenIn == 0 || !StepFailed(statement.writtenIn)) continue;
+    statement.inFile = statement.inFileAtLoad;
+    statement.shown = statement.shownAtLoad;
+    statement.writtenIn = 0;
+  }
+}
 
 const LoadedStatements::Statement* LoadedStatements::AtLoad(std::string_view file,
                                                             std::string_view key) const {
+  Settle();
   auto found = std::find_if(statements_.begin(), statements_.end(), [&](const Statement& known) {
     return known.file == file && known.key == key;
   });
@@ -16,7 +28,8 @@ void LoadedStatements::Remember(std::string_view file, std::string_view key, boo
                                 std::string_view shown) {
   std::erase_if(statements_,
                 [&](const Statement& known) { return known.file == file && known.key == key; });
-  statements_.push_back({std::string(file), std::string(key), inFile, std::string(shown)});
+  statements_.push_back(
+      {std::string(file), std::string(key), inFile, std::string(shown), 0, false, {}});
 }
 
 bool LoadedStatements::Edited(std::string_view file, std::string_view key,
@@ -36,7 +49,16 @@ EngineResult LoadedStatements::Write(std::string_view file, std::string_view tem
                                      std::optional<std::string_view> value) {
   if (!NeedsWrite(file, key, shown)) return {};
   EngineResult result = value ? SetEntry(file, temp, key, *value) : DeleteEntry(file, temp, key);
-  if (result.empty()) Remember(file, key, value.has_value(), shown);
+  if (!result.empty()) return result;
+  const Statement* known = AtLoad(file, key);
+  Statement loaded = known != nullptr ? *known : Statement{};
+  Remember(file, key, value.has_value(), shown);
+  Statement& written = statements_.back();
+  written.writtenIn = CurrentStep();
+  bool atLoad = loaded.writtenIn == 0;
+  // A statement Load never showed is taken as one that no line held.
+  written.inFileAtLoad = atLoad ? known != nullptr && loaded.inFile : loaded.inFileAtLoad;
+  written.shownAtLoad = atLoad ? (known != nullptr ? loaded.shown : "") : loaded.shownAtLoad;
   return result;
 }
 

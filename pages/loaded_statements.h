@@ -5,6 +5,7 @@
 // therefore stays exactly as the file holds it, value, spelling and all, whoever wrote it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,17 @@ class LoadedStatements {
     std::string key;
     bool inFile;        ///< a line of the file held the statement
     std::string shown;  ///< how the page showed it: a text that stands for its controls' states
+    /// The step whose Save wrote the statement so since Load (0: none), and what Load showed,
+    /// which counts again should that step's end not be written.
+    std::uint64_t writtenIn = 0;
+    bool inFileAtLoad = false;
+    std::string shownAtLoad;
   };
 
   /// Load: the page shows statement `key` of `file` as `shown`; `inFile` tells whether a line of
   /// the file holds the statement.
   void Remember(std::string_view file, std::string_view key, bool inFile, std::string_view shown);
-  /// The statement as the last Load or write left it; null when the page never showed it.
+  /// The statement as the last Load or written step left it; null when the page never showed it.
   const Statement* AtLoad(std::string_view file, std::string_view key) const;
   /// Whether the user edited the statement: the page shows it as `shown`, which is not how it
   /// showed it at Load.
@@ -42,7 +48,10 @@ class LoadedStatements {
                      std::string_view shown, std::optional<std::string_view> value);
 
  private:
-  std::vector<Statement> statements_;
+  /// Puts back what Load showed of each statement whose step's end was not written.
+  void Settle() const;
+
+  mutable std::vector<Statement> statements_;
 };
 
 }  // namespace mw

@@ -34,16 +34,16 @@ class PosixFileSystem : public FileSystem {
     *got = result < 0 ? 0 : static_cast<std::size_t>(result);
     return result < 0 ? errno : 0;
   }
-  int OpenWrite(const std::filesystem::path& path, int* fd) override {
-    // A new file in place of the old one rather than the old one emptied: a file system may
-    // take an emptied and rewritten file for a file rewritten in place and send it to the disk
-    // at once (ext4 does), which doubles what a rewrite of the engine writes to the disk.
-    ::unlink(path.c_str());
-    *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return *fd < 0 ? errno : 0;
+  int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t* got) override {
+    ssize_t result;
+    do result = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    while (result < 0 && errno == EINTR);
+    *got = result < 0 ? 0 : static_cast<std::size_t>(result);
+    return result < 0 ? errno : 0;
   }
   int CreateNew(const std::filesystem::path& path, int* fd) override {
-    *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     return *fd < 0 ? errno : 0;
   }
   int Write(int fd, const char* data, std::size_t size) override {
@@ -77,12 +77,34 @@ class PosixFileSystem : public FileSystem {
   int Stat(const std::filesystem::path& path, FileStatus* status) override {
     struct stat host;
     if (::stat(path.c_str(), &host) < 0) return errno;
+    Describe(host, status);
+    return 0;
+  }
+  int StatLink(const std::filesystem::path& path, FileStatus* status) override {
+    struct stat host;
+    if (::lstat(path.c_str(), &host) < 0) return errno;
+    Describe(host, status);
+    return 0;
+  }
+  int StatOpen(int fd, FileStatus* status) override {
+    struct stat host;
+    if (::fstat(fd, &host) < 0) return errno;
+    Describe(host, status);
+    return 0;
+  }
+
+ private:
+  static void Describe(const struct stat& host, FileStatus* status) {
     status->regular = S_ISREG(host.st_mode);
     status->directory = S_ISDIR(host.st_mode);
+    status->link = S_ISLNK(host.st_mode);
     status->mode = host.st_mode & 07777;
     status->device = host.st_dev;
     status->inode = host.st_ino;
-    return 0;
+    status->size = static_cast<std::uint64_t>(host.st_size);
+    status->modified =
+        static_cast<std::int64_t>(host.st_mtim.tv_sec) * 1'000'000'000 + host.st_mtim.tv_nsec;
+    status->owner = host.st_uid;
   }
 };
 

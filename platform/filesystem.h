@@ -12,9 +12,13 @@ namespace mw {
 struct FileStatus {
   bool regular = false;
   bool directory = false;
+  bool link = false;  ///< a symbolic link itself (StatLink only)
   unsigned mode = 0;  ///< permission bits
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  ///< the time of the last change of the content, in nanoseconds
+  unsigned owner = 0;         ///< the user id of its owner
 };
 
 /// The file operations through which the engine and the profile read and write. Each returns 0
@@ -26,9 +30,11 @@ class FileSystem {
   virtual int OpenRead(const std::filesystem::path& path, int* fd) = 0;
   /// Reads up to `size` bytes; `*got` is 0 at the end of the file.
   virtual int Read(int fd, char* buffer, std::size_t size, std::size_t* got) = 0;
-  /// Opens a file for writing as a new, empty file; a file of that name is removed first.
-  virtual int OpenWrite(const std::filesystem::path& path, int* fd) = 0;
-  /// Creates a file for writing; fails with EEXIST when the name is taken.
+  /// Reads up to `size` bytes from `offset` on, leaving the file's own position alone.
+  virtual int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+                     std::size_t* got) = 0;
+  /// Creates a file for reading and writing; fails with EEXIST when the name is taken, also by a
+  /// symbolic link, which is never followed.
   virtual int CreateNew(const std::filesystem::path& path, int* fd) = 0;
   /// Writes all `size` bytes.
   virtual int Write(int fd, const char* data, std::size_t size) = 0;
@@ -44,6 +50,10 @@ class FileSystem {
   virtual int SyncFolder(const std::filesystem::path& folder) = 0;
   virtual int Remove(const std::filesystem::path& path) = 0;
   virtual int Stat(const std::filesystem::path& path, FileStatus* status) = 0;
+  /// As Stat, but a symbolic link is described itself, not followed.
+  virtual int StatLink(const std::filesystem::path& path, FileStatus* status) = 0;
+  /// As Stat, of an open file.
+  virtual int StatOpen(int fd, FileStatus* status) = 0;
 };
 
 /// The host's own file operations, whatever is in use.

@@ -50,6 +50,8 @@ class FrontEnd {
   virtual void ShowHelp(std::string_view windowTitle, const HelpPanel& panel) = 0;
   /// Starts the user's editor on the arguments; true when it was started.
   virtual bool StartEditor(std::string_view program, std::string_view arguments) = 0;
+  /// A step replaced the file `path` (as the program names it), or in a dry run would have.
+  virtual void FileReplaced(std::string_view /*path*/) {}
   /// The screen size in the units of window rectangles.
   virtual int ScreenWidth() const { return 640; }
   virtual int ScreenHeight() const { return 480; }

@@ -1,7 +1,9 @@
 #include "platform/lines.h"
 
 #include <cstring>
+#include <optional>
 
+#include "platform/change.h"
 #include "platform/filesystem.h"
 
 namespace mw {
@@ -9,17 +11,29 @@ namespace mw {
 LineReader::LineReader() : buffer_(std::make_unique_for_overwrite<char[]>(kFileBlockSize)) {}
 
 LineReader::~LineReader() {
-  if (fd_ >= 0) Files().Close(fd_);
+  if (fd_ >= 0 && !attached_) Files().Close(fd_);
 }
 
 int LineReader::Open(const std::filesystem::path& path) {
+  if (std::optional<int> staged = StagedVersion(path)) {
+    Attach(*staged);
+    return 0;
+  }
   return Files().OpenRead(path, &fd_);
+}
+
+void LineReader::Attach(int fd) {
+  fd_ = fd;
+  attached_ = true;
+  offset_ = 0;
 }
 
 bool LineReader::Fill() {
   if (finished_) return false;
   std::size_t got = 0;
-  error_ = Files().Read(fd_, buffer_.get(), kFileBlockSize, &got);
+  error_ = attached_ ? Files().ReadAt(fd_, offset_, buffer_.get(), kFileBlockSize, &got)
+                     : Files().Read(fd_, buffer_.get(), kFileBlockSize, &got);
+  offset_ += got;
   position_ = 0;
   size_ = got;
   const void* stop = std::memchr(buffer_.get(), '\x1a', got);
@@ -75,9 +89,14 @@ OutputFile::~OutputFile() {
   if (fd_ >= 0) Files().Close(fd_);
 }
 
-int OutputFile::Open(const std::filesystem::path& path) {
-  error_ = Files().OpenWrite(path, &fd_);
-  return error_;
+int OutputFile::Release() {
+  if (!Flush()) {
+    Close();
+    return -1;
+  }
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
 }
 
 int OutputFile::CreateNew(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,8 +27,12 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  /// Opens the file; 0 or an errno value.
+  /// Opens the file, or the staged version of it that the step in progress wrote; 0 or an errno
+  /// value.
   int Open(const std::filesystem::path& path);
+  /// Reads an open file from its start without moving its position; the descriptor stays the
+  /// caller's.
+  void Attach(int fd);
   /// Reads the next line without its line end; false at the end of the lines or on a read error.
   bool Next(std::string& line);
   /// As Next(std::string&), without a copy: `line` is valid until the next call.
@@ -44,6 +49,8 @@ class LineReader {
   bool Fill();
 
   int fd_ = -1;
+  bool attached_ = false;  ///< reading a descriptor that is not ours, at offset_
+  std::uint64_t offset_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::string spill_;  ///< a line that runs past the end of the buffer
   std::size_t position_ = 0;
@@ -63,10 +70,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  /// Opens the file for writing, creating it or discarding what it holds; 0 or an errno value.
-  int Open(const std::filesystem::path& path);
-  /// Creates a file that must not exist yet; 0 or an errno value.
+  /// Creates a file that must not exist yet, never through a symbolic link; 0 or an errno value.
   int CreateNew(const std::filesystem::path& path);
+  /// Writes out the buffer and hands the open descriptor over to the caller; -1 once anything
+  /// failed, the file then closed.
+  int Release();
   /// Sets the permission bits of the open file; false on failure.
   bool SetMode(unsigned mode);
   /// Adds `data` to the file; false once anything failed.

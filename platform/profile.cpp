@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/lines.h"
-#include "platform/replace.h"
 
 namespace mw {
 
@@ -27,6 +27,7 @@ struct ProfileLine {
 class Profile {
  public:
   std::filesystem::path file;
+  std::string name;  ///< the file as the program names it
   std::vector<ProfileLine> lines;
 };
 
@@ -132,30 +133,36 @@ void SetKey(std::vector<ProfileLine>& lines, std::string_view app, std::string_v
 }
 
 /// Replaces the profile file with `lines`: every write of the profile goes through here.
-bool SaveProfile(const std::filesystem::path& file, const std::vector<ProfileLine>& lines) {
+bool SaveProfile(const Profile& profile, const std::vector<ProfileLine>& lines) {
   auto write = [&](OutputFile& out) {
     for (const ProfileLine& line : lines)
       if (!out.Write(line.text) || !out.Write(line.end)) return false;
     return true;
   };
-  return ReplaceFile(file, write) == ReplaceResult::kReplaced;
+  return ReplaceFile(profile.file, profile.name, write) == ReplaceResult::kReplaced;
 }
 
-/// Reads the lines of a regular file; 0 or an errno value (anything but a regular file is refused,
-/// so that a device or a FIFO can neither fill the memory nor block).
+/// Reads the lines of a regular file, or of the staged version of it that a step wrote; 0 or an
+/// errno value (anything but a regular file is refused, so that a device or a FIFO can neither
+/// fill the memory nor block).
 int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
-  FileStatus status;
-  if (int error = Files().Stat(file, &status); error != 0) return error;
-  if (!status.regular) return status.directory ? EISDIR : EINVAL;
-  int fd = -1;
-  if (int error = Files().OpenRead(file, &fd); error != 0) return error;
+  std::optional<int> staged = StagedVersion(file);
+  int fd = staged.value_or(-1);
+  if (!staged) {
+    FileStatus status;
+    if (int error = Files().Stat(file, &status); error != 0) return error;
+    if (!status.regular) return status.directory ? EISDIR : EINVAL;
+    if (int error = Files().OpenRead(file, &fd); error != 0) return error;
+  }
   std::string content;
   std::vector<char> block(kFileBlockSize);
   int error = 0;
   for (std::size_t got = 0;
-       (error = Files().Read(fd, block.data(), block.size(), &got)) == 0 && got > 0;)
+       (error = staged ? Files().ReadAt(fd, content.size(), block.data(), block.size(), &got)
+                       : Files().Read(fd, block.data(), block.size(), &got)) == 0 &&
+       got > 0;)
     content.append(block.data(), got);
-  Files().Close(fd);
+  if (!staged) Files().Close(fd);
   if (error != 0) return error;
   for (std::size_t start = 0; start < content.size();) {
     std::size_t newline = content.find('\n', start);
@@ -177,6 +184,7 @@ HINI PrfOpenProfile(std::string_view programPath) {
   if (!file) return nullptr;
   auto profile = std::make_unique<Profile>();
   profile->file = *file;
+  profile->name = programPath;
   int error = ReadLines(*file, profile->lines);
   if (error == ENOENT) return profile.release();
   if (error != 0) return nullptr;
@@ -212,7 +220,7 @@ bool PrfWriteProfileStrings(HINI profile, std::string_view app,
   for (const ProfileEntry& entry : entries) SetKey(lines, app, entry.key, entry.value);
   // Keys that already hold their values as they would be written need no rewrite of the file.
   if (lines == profile->lines) return true;
-  if (!SaveProfile(profile->file, lines)) return false;
+  if (!SaveProfile(*profile, lines)) return false;
   profile->lines = std::move(lines);
   return true;
 }

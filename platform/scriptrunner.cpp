@@ -126,6 +126,10 @@ bool ScriptRunner::StartEditor(std::string_view program, std::string_view argume
   return true;
 }
 
+void ScriptRunner::FileReplaced(std::string_view path) {
+  Event({"write", path});
+}
+
 bool ScriptRunner::NextCommand() {
   if (next_) return true;
   std::string line;

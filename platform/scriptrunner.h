@@ -32,6 +32,7 @@ class ScriptRunner : public FrontEnd {
                                         std::string_view initialName) override;
   void ShowHelp(std::string_view windowTitle, const HelpPanel& panel) override;
   bool StartEditor(std::string_view program, std::string_view arguments) override;
+  void FileReplaced(std::string_view path) override;
 
  private:
   /// A script line: the command and the rest of the line after one blank.

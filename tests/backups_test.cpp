@@ -174,6 +174,7 @@ TEST_F(BackupsTest, RestoreAsksThenPutsTheBackupInPlaceAndReloadsThePages) {
 
 TEST_F(BackupsTest, AFailedRestoreLeavesTheFileAsItWas) {
   WriteBackup("CONFIG.SAV", kOldConfig, 2026, 12, 1, 8, 30);
+  // Putting the restored version in place at the end of the step fails.
   testing::FailingFileSystem failing(1, EIO, {testing::FileOperation::kRename});
   ScopedFileSystem scoped(failing);
   testing::RunResult result = Run("click 12\nanswer yes\nclick 5\ndump\n");
@@ -181,7 +182,8 @@ TEST_F(BackupsTest, AFailedRestoreLeavesTheFileAsItWas) {
   EXPECT_EQ(result.output,
             "dialog\t20\topen\n"
             "box\tRestore backup\tReplace C:\\CONFIG.SYS with its backup copy?\tyes\n"
-            "box\tError\tError restoring C:\\CONFIG.SYS from its backup.\tok\n" +
+            "box\tError\tUnable to save C:\\CONFIG.SYS: Input/output error. Nothing of this "
+            "change was written.\tok\n" +
                 BackupsDump({"Backup made 12/1/2026, 8:30", Dumped(kConfigChanges), true},
                             {"No backup", "", false}) +
                 "dialog\t20\tclosed\t2\n");

@@ -218,16 +218,30 @@ TEST_F(EngineTest, RewriteKeepsPermissionsAndLinks) {
 }
 
 TEST_F(EngineTest, TemporaryFileIsWrittenAsANewFileNotThroughALink) {
-  WriteConfig("BREAK=OFF\r\n");
   fs::path other = folder_.Write("OTHER.TXT", "other\r\n");
-  using Link = void (*)(const fs::path&, const fs::path&);
-  for (Link link : {Link(fs::create_hard_link), Link(fs::create_symlink)}) {
-    fs::remove(folder_.path() / "~CONFIG.TMP");
-    link(other, folder_.path() / "~CONFIG.TMP");
-    EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "");
-    EXPECT_EQ(testing::ReadFile(other), "other\r\n");
-    EXPECT_FALSE(fs::is_symlink(folder_.path() / "~CONFIG.TMP"));
-    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), "BREAK=ON\r\n");
+  fs::path temp = folder_.path() / "~CONFIG.TMP";
+  // A regular file of ours left there, even a second name of another file, is removed first;
+  // anything else under that name stays, and the rewrite cannot begin.
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string result, config, temp;
+  } cases[] = {
+      {"hard link", [&] { fs::create_hard_link(other, temp); }, "", "BREAK=ON\r\n", "BREAK=ON\r\n"},
+      {"symbolic link", [&] { fs::create_symlink(other, temp); }, "Error", "BREAK=OFF\r\n",
+       "other\r\n"},
+      {"dangling link", [&] { fs::create_symlink(folder_.path() / "NEW", temp); }, "Error",
+       "BREAK=OFF\r\n", "<missing>"},
+  };
+  for (const Case& c : cases) {
+    WriteConfig("BREAK=OFF\r\n");
+    fs::remove(temp);
+    c.plant();
+    EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), c.result) << c.what;
+    EXPECT_EQ(testing::ReadFile(other), "other\r\n") << c.what;
+    EXPECT_EQ(Config(), c.config) << c.what;
+    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), c.temp) << c.what;
+    EXPECT_FALSE(folder_.Exists("NEW")) << c.what;
   }
 }
 
@@ -284,7 +298,7 @@ TEST_F(EngineTest, TemporaryFileThatCannotBeOpened) {
           << operation.name << temp;
       EXPECT_EQ(Config(), kOperationFile) << operation.name << temp;
     }
-    testing::FailingFileSystem failing(1, EROFS, {testing::FileOperation::kOpenWrite});
+    testing::FailingFileSystem failing(1, EROFS, {testing::FileOperation::kCreateNew});
     ScopedFileSystem use(failing);
     EXPECT_EQ(operation.run(kFile, kTemp), operation.messages[kOpenTemp]) << operation.name;
     EXPECT_EQ(Config(), kOperationFile) << operation.name;
@@ -301,8 +315,9 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
   } points[] = {
       {"reading the file", testing::FileOperation::kRead, 1, kOpenFile, false},
       {"writing the temporary file", testing::FileOperation::kWrite, 1, kWriteTemp, false},
-      {"reopening the temporary file", testing::FileOperation::kOpenRead, 2, kReopenTemp, true},
-      {"creating the new file", testing::FileOperation::kCreateNew, 1, kCreateFile, true},
+      // Pass 1 reads the file and then its end; pass 2 reads the temporary file back.
+      {"reading the temporary file back", testing::FileOperation::kRead, 3, kReopenTemp, true},
+      {"creating the new file", testing::FileOperation::kCreateNew, 2, kCreateFile, true},
       {"writing the new file", testing::FileOperation::kWrite, 2, kWriteFile, true},
       {"flushing the new file", testing::FileOperation::kSync, 1, kWriteFile, true},
       {"renaming the new file", testing::FileOperation::kRename, 1, kWriteFile, true},

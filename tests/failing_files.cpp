@@ -24,9 +24,10 @@ int FailingFileSystem::Read(int fd, char* buffer, std::size_t size, std::size_t*
   return HostFiles().Read(fd, buffer, size, got);
 }
 
-int FailingFileSystem::OpenWrite(const std::filesystem::path& path, int* fd) {
-  if (Fails(FileOperation::kOpenWrite)) return error_;
-  return HostFiles().OpenWrite(path, fd);
+int FailingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+                              std::size_t* got) {
+  if (Fails(FileOperation::kRead)) return error_;
+  return HostFiles().ReadAt(fd, offset, buffer, size, got);
 }
 
 int FailingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
@@ -72,6 +73,16 @@ int FailingFileSystem::Remove(const std::filesystem::path& path) {
 int FailingFileSystem::Stat(const std::filesystem::path& path, FileStatus* status) {
   if (Fails(FileOperation::kStat)) return error_;
   return HostFiles().Stat(path, status);
+}
+
+int FailingFileSystem::StatLink(const std::filesystem::path& path, FileStatus* status) {
+  if (Fails(FileOperation::kStat)) return error_;
+  return HostFiles().StatLink(path, status);
+}
+
+int FailingFileSystem::StatOpen(int fd, FileStatus* status) {
+  if (Fails(FileOperation::kStat)) return error_;
+  return HostFiles().StatOpen(fd, status);
 }
 
 }  // namespace mw::testing

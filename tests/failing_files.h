@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -13,7 +14,6 @@ namespace mw::testing {
 enum class FileOperation {
   kOpenRead,
   kRead,
-  kOpenWrite,
   kCreateNew,
   kWrite,
   kSync,
@@ -38,7 +38,8 @@ class FailingFileSystem : public FileSystem {
 
   int OpenRead(const std::filesystem::path& path, int* fd) override;
   int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override;
-  int OpenWrite(const std::filesystem::path& path, int* fd) override;
+  int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t* got) override;
   int CreateNew(const std::filesystem::path& path, int* fd) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Sync(int fd) override;
@@ -48,6 +49,8 @@ class FailingFileSystem : public FileSystem {
   int SyncFolder(const std::filesystem::path& folder) override;
   int Remove(const std::filesystem::path& path) override;
   int Stat(const std::filesystem::path& path, FileStatus* status) override;
+  int StatLink(const std::filesystem::path& path, FileStatus* status) override;
+  int StatOpen(int fd, FileStatus* status) override;
 
  private:
   /// Counts an operation of `kind`; true when it is the one to fail.

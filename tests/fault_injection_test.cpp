@@ -51,8 +51,10 @@ class RecordingFileSystem : public FileSystem {
     Note(testing::FileOperation::kRead, fd);
     return inner_.Read(fd, buffer, size, got);
   }
-  int OpenWrite(const fs::path& path, int* fd) override {
-    return Opened(testing::FileOperation::kOpenWrite, path, fd, inner_.OpenWrite(path, fd));
+  int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t* got) override {
+    Note(testing::FileOperation::kRead, fd);
+    return inner_.ReadAt(fd, offset, buffer, size, got);
   }
   int CreateNew(const fs::path& path, int* fd) override {
     return Opened(testing::FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
@@ -90,6 +92,14 @@ class RecordingFileSystem : public FileSystem {
     calls_.push_back({testing::FileOperation::kStat, path});
     return inner_.Stat(path, status);
   }
+  int StatLink(const fs::path& path, FileStatus* status) override {
+    calls_.push_back({testing::FileOperation::kStat, path});
+    return inner_.StatLink(path, status);
+  }
+  int StatOpen(int fd, FileStatus* status) override {
+    Note(testing::FileOperation::kStat, fd);
+    return inner_.StatOpen(fd, status);
+  }
 
  private:
   int Opened(testing::FileOperation kind, const fs::path& path, int* fd, int error) {
@@ -112,46 +122,54 @@ struct Job {
 };
 
 /// The step of the failure table (1 to 7) that a failure of call `n` of a clean run stops at, or
-/// 0 when the run may go on without it (closing a file it read, comparing two files). A copy and
-/// the profile have no temporary file: their new file is created at step 2 and written at step 3.
+/// 0 when the run may go on without it (closing a file, comparing the new version with the
+/// file). A rewrite writes the temporary file (pass 1), then stages the new version (pass 2),
+/// then puts it in place; a copy and the profile have no temporary file: their new file is
+/// created at step 2 and written at step 3.
 int StepOfFailure(const std::vector<Call>& calls, std::size_t n, const Job& job) {
+  using testing::FileOperation;
   const Call& call = calls[n];
-  bool secondPass = job.temp.empty();
+  bool hasTemp = !job.temp.empty();
+  int create = hasTemp ? 6 : 2;
+  int write = create + 1;
+  std::size_t staging = calls.size(), compare = calls.size(), flush = calls.size();
   std::size_t lastTempWrite = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (i < n && calls[i].kind == testing::FileOperation::kOpenRead && calls[i].path == job.temp)
-      secondPass = true;
-    if (calls[i].kind == testing::FileOperation::kWrite && calls[i].path == job.temp)
-      lastTempWrite = i;
+    FileOperation kind = calls[i].kind;
+    if (staging == calls.size() && kind == FileOperation::kCreateNew && calls[i].path != job.temp)
+      staging = i;
+    if (i > staging && compare == calls.size() && kind == FileOperation::kOpenRead) compare = i;
+    if (i > compare && flush == calls.size() && kind == FileOperation::kSync) flush = i;
+    if (kind == FileOperation::kWrite && calls[i].path == job.temp) lastTempWrite = i;
   }
-  bool temp = !job.temp.empty() && call.path == job.temp;
-  int create = job.temp.empty() ? 2 : 6;
-  int write = create + 1;
-  // The appended entry is the last write of the temporary file, and its close writes it out.
-  int tempWrite =
-      job.appends && (n == lastTempWrite || call.kind == testing::FileOperation::kClose) ? 4 : 3;
-  switch (call.kind) {
-    case testing::FileOperation::kOpenRead:
-      return temp ? 5 : 1;
-    case testing::FileOperation::kRead:
-      return temp ? write : 1;
-    case testing::FileOperation::kOpenWrite:
-      return 2;
-    case testing::FileOperation::kStat:
-      // Pass 1 asks whether the temporary file is the file itself; when that cannot be told,
-      // the temporary file is not opened.
-      if (!secondPass) return 2;
-      return call.path == job.target ? create : 0;
-    case testing::FileOperation::kCreateNew:
-      return create;
-    case testing::FileOperation::kWrite:
-      return temp ? tempWrite : write;
-    case testing::FileOperation::kClose:
-      if (temp) return secondPass ? 0 : tempWrite;
-      return call.path == job.source ? 0 : write;
-    default:
-      return write;
+  // Staging begins by asking what the file is.
+  if (staging > 0 && calls[staging - 1].kind == FileOperation::kStat) --staging;
+  bool temp = hasTemp && call.path == job.temp;
+  if (call.kind == FileOperation::kClose || (n >= compare && n < flush)) return 0;
+  if (n < staging) {
+    switch (call.kind) {
+      case FileOperation::kOpenRead:
+      case FileOperation::kRead:
+        return 1;
+      case FileOperation::kWrite:
+        // The appended entry is the last write of the temporary file.
+        return job.appends && n == lastTempWrite ? 4 : 3;
+      default:
+        return 2;
+    }
   }
+  if (n < compare) {
+    switch (call.kind) {
+      case FileOperation::kStat:
+      case FileOperation::kCreateNew:
+        return create;
+      case FileOperation::kRead:
+        return temp ? 5 : 1;
+      default:
+        return write;
+    }
+  }
+  return write;
 }
 
 /// The names of the files in a folder.
@@ -218,11 +236,8 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
       int point = StepOfFailure(calls, n, job);
       ++tally.runs;
       if (point != 0) tally.steps.insert(point);
-      bool renamed = false;
-      for (std::size_t i = 0; i < n; ++i)
-        renamed |= calls[i].kind == testing::FileOperation::kRename;
       EXPECT_EQ(result, point == 0 ? "" : messages[point - 1]) << where;
-      EXPECT_EQ(testing::ReadFile(job.target), renamed || point == 0 ? after : before) << where;
+      EXPECT_EQ(testing::ReadFile(job.target), point == 0 ? after : before) << where;
       std::set<std::string> left = Names(job.target.parent_path());
       EXPECT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end())) << where;
     }

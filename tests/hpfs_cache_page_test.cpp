@@ -331,8 +331,9 @@ TEST_F(HpfsCachePageTest, FailuresOfTheFileAreShown) {
 }
 
 TEST_F(HpfsCachePageTest, AFailedRemovalOfTheCacheProgramIsShown) {
-  // The IFS= statement goes; putting the new version without the RUN= statement in place fails.
-  testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
+  // The IFS= statement goes; creating the new version without the RUN= statement fails (each
+  // rewrite creates its temporary file, then its new version).
+  testing::FailingFileSystem failing(4, EIO, {testing::FileOperation::kCreateNew});
   RunResult result;
   {
     ScopedFileSystem use(failing);

@@ -74,7 +74,7 @@ TEST(LineReaderTest, CopiesTheTailFromTheCtrlZOn) {
   EXPECT_EQ(line, "B");
   EXPECT_FALSE(reader.Next(line));
   OutputFile out;
-  ASSERT_EQ(out.Open(folder.path() / "tail"), 0);
+  ASSERT_EQ(out.CreateNew(folder.path() / "tail"), 0);
   EXPECT_TRUE(reader.CopyRest(out));
   EXPECT_TRUE(out.Close());
   EXPECT_EQ(folder.Read("tail"), tail);

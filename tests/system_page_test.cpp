@@ -245,7 +245,9 @@ TEST_F(SystemPageTest, SaveThatCannotWrite) {
       {6, "", "Error deleting SET DELDIR setting from CONFIG.SYS file."},
   };
   for (const Case& c : cases) {
-    testing::FailingFileSystem files(c.failingWrite, EACCES, {testing::FileOperation::kOpenWrite});
+    // Each engine call creates its temporary file, then its new version.
+    testing::FailingFileSystem files(2 * c.failingWrite - 1, EACCES,
+                                     {testing::FileOperation::kCreateNew});
     ScopedFileSystem scope(files);
     RunResult result = Run(config, c.script + "main 990\n");
     EXPECT_EQ(result.output, Box("Error", c.message)) << c.message;

@@ -55,7 +55,11 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const std::strin
   RunResult result;
   result.status =
       MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, noDesktop, windows);
-  result.output = output.str();
+  // The files a run writes are compared byte for byte by the tests; the write events that name
+  // them are kept apart, so that a test states the boxes and dialogs it expects.
+  std::istringstream events(output.str());
+  for (std::string line; std::getline(events, line);)
+    (line.starts_with("write\t") ? result.writes : result.output) += line + "\n";
   result.errors = errors.str();
   return result;
 }

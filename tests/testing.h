@@ -36,7 +36,8 @@ inline const std::string kOpenConfigSysCancelled = "filedialog\tOpen CONFIG.SYS\
 /// What a run of the program printed and returned.
 struct RunResult {
   int status = 0;
-  std::string output;  ///< the event lines on standard output
+  std::string output;  ///< the event lines on standard output, but for the write events
+  std::string writes;  ///< the write events: which files the run replaced, in order
   std::string errors;  ///< standard error
 };
 

@@ -10,6 +10,7 @@
 #include "framework/centerwindow.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
+#include "framework/savestep.h"
 #include "platform/drivemap.h"
 #include "platform/lines.h"
 #include "platform/paths.h"
@@ -91,10 +92,12 @@ MRESULT Restore(HWND dialog, unsigned, MPARAM mp1, MPARAM) {
       SHORT1FROMMP(mp1) == kAutoexecRestore ? kBackupFiles[1] : kBackupFiles[0];
   if (!AskQuestion(dialog, "Restore backup", "Replace " + *file.path + " with its backup copy?"))
     return 0;
+  SaveStep step;
   if (!CopyFileLines(file.backup, *file.path).empty()) {
     ShowError(dialog, "Error restoring " + *file.path + " from its backup.");
     return 0;
   }
+  if (!step.End(dialog)) return 0;
   WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), 0);
   ShowBackups(dialog);
   return 0;

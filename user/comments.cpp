@@ -6,6 +6,7 @@
 #include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
+#include "framework/savestep.h"
 #include "platform/help.h"
 #include "resources/ids.h"
 
@@ -36,9 +37,10 @@ MRESULT Load(HWND dialog, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-/// Stamps each comment typed, as typed, as the new first line of its file. A failure keeps the
-/// dialog open; what was inserted before it stays.
+/// Stamps each comment typed, as typed, as the new first line of its file, both files as one
+/// change. A failure keeps the dialog open; what was inserted before it is still written.
 MRESULT Insert(HWND dialog, unsigned, MPARAM, MPARAM) {
+  SaveStep step;
   for (const CommentFile& file : kCommentFiles) {
     std::string comment = WinQueryDlgItemText(dialog, file.field);
     // A file that could not be read is not written.
@@ -46,10 +48,11 @@ MRESULT Insert(HWND dialog, unsigned, MPARAM, MPARAM) {
     std::string line = file.prefix + DateStamp(DosGetDateTime()) + " -- " + comment;
     if (!InsertEntry(*file.path, file.temp, "", line).empty()) {
       ShowError(dialog, file.error);
+      step.End(dialog);
       return 0;
     }
   }
-  WinDismissDlg(dialog, 1);
+  if (step.End(dialog)) WinDismissDlg(dialog, 1);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
 #include "framework/pageframework.h"
+#include "framework/savestep.h"
 #include "framework/text.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -112,13 +113,16 @@ void StoreSettings(HWND page, bool checkFiles) {
   PrfCloseProfile(profile);
 }
 
+/// Part of the main window's Save, which is one step.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   StoreSettings(page, false);
   return 0;
 }
 
 MRESULT SaveSettings(HWND page, unsigned, MPARAM, MPARAM) {
+  SaveStep step;
   StoreSettings(page, true);
+  step.End(page);
   return 0;
 }
 
@@ -153,12 +157,14 @@ MRESULT Select(HWND page, unsigned, MPARAM mp1, MPARAM) {
 /// Copies the files in use, not the ones the fields name, to their backup files.
 MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
   if (!AskQuestion(page, "Set backups", "Set the current files as the backup files?")) return 0;
+  SaveStep step;
   for (const UserFile& file : kUserFiles) {
     if (!CopyFileLines(*file.path, file.backupPath).empty()) {
       ShowError(page, file.backupFailed);
-      return 0;
+      break;
     }
   }
+  step.End(page);
   return 0;
 }
 

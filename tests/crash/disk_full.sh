@@ -31,11 +31,13 @@ save() {
 }
 
 # Checks the Save on drive $1 against the sample and the undisturbed Save in $reference: every
-# event is an error box, one of them says $2, the two files are unchanged, the profile is the old
-# or the new one, and no other file was added.
+# event is an error box or the write of the profile, one of them says $2, the two files are
+# unchanged, the profile is made of whole lines of the old and the new one (the Save stores its
+# keys one at a time, and on a full disk some of them cannot be stored), and no other file was
+# added.
 check() {
   local drive=$1 message=$2 what=$3 failed=0
-  if grep -q -v -P '^box\tError\t.*\tok$' "$drive.out" ||
+  if grep -v -P "^write\t" "$drive.out" | grep -q -v -P '^box\tError\t.*\tok$' ||
     ! grep -q -F -x "$(printf 'box\tError\t%s\tok' "$message")" "$drive.out"; then
     echo "disk_full ($what): expected error boxes with \"$message\", got:"
     cat "$drive.out"
@@ -47,10 +49,11 @@ check() {
       failed=1
     }
   done
-  cmp -s "$drive/MW.INI" "$reference/MW.INI" || cmp -s "$drive/MW.INI" "$reference.ini" || {
-    echo "disk_full ($what): the profile is neither the old nor the new one"
+  if grep -q -v -x -F -f <(tr -d '\r' <"$reference/MW.INI") -f <(tr -d '\r' <"$reference.ini") \
+    <(tr -d '\r' <"$drive/MW.INI"); then
+    echo "disk_full ($what): the profile holds lines of neither the old nor the new one"
     failed=1
-  }
+  fi
   if ! cmp -s "$drive.before" "$drive.after"; then
     echo "disk_full ($what): files added or removed:"
     diff "$drive.before" "$drive.after" || true

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Kills the program at each file system call of a Save in turn, then at random moments, and checks
-# after every kill that CONFIG.SYS, AUTOEXEC.BAT, the profile and the backups are each a whole
-# version: the one before the Save, the one after it, or one that a complete step of the Save left.
+# Kills the program at each file system call of a Save in turn, then at random moments, starts it
+# again, and checks that CONFIG.SYS, AUTOEXEC.BAT, the profile and the backups are together as the
+# run left them before one of its steps or after it, byte for byte (never one file of a step old
+# and another new), and that nothing of the program's own is left beside them.
 #
 # usage: kill_during_save.sh PROGRAM EXAMPLES_FOLDER [RANDOM_KILLS]
 # Exit status 77 (skipped) when strace is missing or tracing is not permitted.
@@ -45,15 +46,26 @@ run_save() {
     --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' >/dev/null 2>&1
 }
 
-# One line per watched file of folder $1: its name and a checksum of its content, or "missing".
+# The state of folder $1 on one line: a checksum of each watched file (or "missing"), and the
+# names of the files that are neither watched nor of the sample boot drive.
 state() {
+  local file line=""
   for file in "${watched[@]}"; do
     if [ -f "$1/$file" ]; then
-      echo "$file $(sha256sum <"$1/$file" | cut -c1-64)"
+      line+="$file=$(sha256sum <"$1/$file" | cut -c1-16) "
     else
-      echo "$file missing"
+      line+="$file=missing "
     fi
   done
+  echo "$line$( (cd "$1" && find . -mindepth 1 | sort | grep -v -x -F -f "$work/known-names") |
+    tr '\n' ' ')"
+}
+
+# Starts the program again on folder $1 with nothing to do, so that it finishes or drops what the
+# killed run left; its own profile lies elsewhere, so that the drive's stays as it was.
+restart() {
+  (cd "$1" && "$program" --script /dev/null --drive "C=$1" --profile "$1.restart.ini" \
+    --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' >/dev/null 2>&1)
 }
 
 # Kills the Save at call $2 of system call $1 and prints the state it left, or "not killed".
@@ -66,16 +78,36 @@ kill_at() {
   if [ "$status" -ne 137 ]; then
     echo "$1 call $2: not killed (exit status $status)"
   else
-    state "$drive" | sed "s/^/$1 call $2: /"
+    restart "$drive"
+    echo "$1 call $2: $(state "$drive")"
   fi
-  rm -rf "$drive"
+  rm -rf "$drive" "$drive.restart.ini"
 }
-export -f fresh_drive run_save state kill_at
+export -f fresh_drive run_save state restart kill_at
 export watched_list="${watched[*]}"
 
-# The calls of an undisturbed Save, and the versions it leaves.
+{
+  (cd "$examples" && find . -mindepth 1)
+  printf './%s\n' "${watched[@]}"
+} >"$work/known-names"
+
+# The calls of an undisturbed Save, and the states it goes through: before it, and after each of
+# its steps (Set backups, the Save, the comments), each made by running the script up to there.
 fresh_drive "$work/before"
 state "$work/before" | tee "$work/before.state" >"$work/versions"
+full_script=$script
+for steps in 3 20; do
+  head -n "$((steps + $(grep -c '^#' "$full_script")))" "$full_script" >"$work/steps-$steps.script"
+  script=$work/steps-$steps.script
+  fresh_drive "$work/steps-$steps"
+  (run_save "$work/steps-$steps")
+  state "$work/steps-$steps" >"$work/steps-$steps.state"
+done
+# After Set backups the profile is still the old one: the run up to there stored it at its end.
+profile_before=$(grep -o 'MW.INI=[^ ]*' "$work/before.state")
+sed "s/MW.INI=[^ ]*/$profile_before/" "$work/steps-3.state" >>"$work/versions"
+cat "$work/steps-20.state" >>"$work/versions"
+script=$full_script
 fresh_drive "$work/after"
 (run_save "$work/after" strace -f -qq -o "$work/trace" -e trace=%file,%desc) || {
   echo "kill_during_save: the undisturbed Save failed with exit status $?" >&2
@@ -83,7 +115,8 @@ fresh_drive "$work/after"
 }
 state "$work/after" | tee "$work/after.state" >>"$work/versions"
 if [ -n "$(sort "$work/versions" | uniq -d)" ]; then
-  echo "kill_during_save: the Save left some of ${watched[*]} as they were" >&2
+  echo "kill_during_save: a step of the Save left ${watched[*]} as they were" >&2
+  cat "$work/versions" >&2
   exit 1
 fi
 # The names of the system calls in a trace on standard input, one a line.
@@ -98,11 +131,6 @@ calls <"$work/trace" | sort | uniq -c | while read -r total name; do
   for ((n = ${earlier:-0} + 1; n <= total; ++n)); do echo "$name $n"; done
 done >"$work/points"
 
-# Each rename puts one complete new version in place: killed on entering the Nth rename, the
-# files are as the N-1 renames before it left them. Those are the versions in between.
-{ grep -E '^rename(at2?)? ' "$work/points" || true; } | while read -r name n; do
-  kill_at "$name" "$n"
-done | sed 's/^[a-z0-9]* call [0-9]*: //' >>"$work/versions"
 sort -u -o "$work/versions" "$work/versions"
 
 touch "$work/part-way"
@@ -123,22 +151,23 @@ for ((i = 1; i <= random_kills; ++i)); do
   sleep "$(printf '0.%06d' "$delay")"
   kill -KILL $! 2>/dev/null || true
   wait $! 2>/dev/null || true
+  restart "$drive"
   state "$drive" >"$drive.state"
-  # Counted when the kill caught the Save part way, with some files changed and some not yet.
+  # Counted when the kill caught the run part way, between its first and its last step.
   cmp -s "$drive.state" "$work/before.state" || cmp -s "$drive.state" "$work/after.state" ||
     echo >>"$work/part-way"
-  sed "s/^/random kill $i after ${delay}us: /" "$drive.state"
-  rm -rf "$drive"
+  echo "random kill $i after ${delay}us: $(cat "$drive.state")"
+  rm -rf "$drive" "$drive.state" "$drive.restart.ini"
 done >>"$work/results"
 
 failures=$(grep -v -F -f <(sed 's/^/: /' "$work/versions") "$work/results" || true)
 kill_points=$(wc -l <"$work/points")
 if [ -n "$failures" ]; then
-  echo "kill_during_save: a kill left a file that is no whole version:" >&2
+  echo "kill_during_save: a kill left the files in no state of the run's steps:" >&2
   head -n 20 <<<"$failures" >&2
   exit 1
 fi
 echo "kill_during_save: $kill_points kill points at the file system calls of a Save" \
   "and $random_kills kills at random moments ($(wc -l <"$work/part-way") of them part way" \
-  "through the Save): every file was a whole version" \
-  "($(wc -l <"$work/versions") versions of ${#watched[@]} files)"
+  "through the run): after each, started again, the files were as before or after a step" \
+  "($(wc -l <"$work/versions") states of ${#watched[@]} files), and nothing was left beside them"

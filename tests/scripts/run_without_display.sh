@@ -20,7 +20,7 @@ fail() {
 }
 [ "$status" -eq 0 ] || fail "scripts/run ended with status $status"
 # Only the controls of the pages: no message box, no editor, no dialog.
-if grep -v -P '^(control|item)\t' "$out/stdout"; then fail "events other than the pages' controls"; fi
+if grep -v -P '^(control|item|write)\t' "$out/stdout"; then fail "events other than the pages' controls"; fi
 # The first page and the last page with controls of their own.
 grep -q -P '^control\t3\tentry\tenabled\t-\tC:\\OS2\\PMSHELL\.EXE$' "$out/stdout" ||
   fail "the Shell page was not printed"

@@ -1,0 +1,671 @@
+#include "platform/change.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "platform/filesystem.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A staged version of a file: a complete new version, written but not yet put in place.
+struct Staged {
+  fs::path file;      ///< the file it replaces, links followed
+  std::string name;   ///< the file as the program names it
+  fs::path path;      ///< its own name beside the file; empty once renamed, or in a dry run
+  int fd = -1;        ///< open for reading and writing
+  int original = -1;  ///< while the step ends: the old version of the file, -1 when it is new
+};
+
+/// The content of a file before the run first replaced it.
+struct Original {
+  fs::path file;
+  std::string name;
+  int fd;  ///< the old version, -1 when the file was new
+};
+
+struct State {
+  bool stepping = false;  ///< a step is in progress
+  std::uint64_t stepNumber = 0;
+  std::vector<std::uint64_t> failedSteps;
+  std::vector<Staged> step;     ///< what the step in progress staged
+  std::vector<Staged> dryKept;  ///< in a dry run: what the steps before staged
+  bool dryRun = false;
+  bool keepOriginals = false;
+  std::vector<Original> originals;
+  std::function<void(const std::string&)> listener;
+  fs::path dryFolder;  ///< in a dry run: where staged and temporary files are made, unnamed
+  unsigned nextName = 0;
+};
+
+/// The file a chain of symbolic links ends at, so that replacing it keeps the links.
+fs::path FollowLinks(fs::path path) {
+  // More links than this is a loop; the rename then replaces the last link reached.
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) break;
+    fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
+State& Changes() {
+  static State state;
+  return state;
+}
+
+/// The file that a path names, as the staged versions are known by.
+fs::path Key(const fs::path& path) {
+  std::error_code error;
+  fs::path file = fs::absolute(FollowLinks(path), error);
+  return (error ? path : file).lexically_normal();
+}
+
+std::vector<Staged>::iterator Find(std::vector<Staged>& staged, const fs::path& file) {
+  return std::find_if(staged.begin(), staged.end(),
+                      [&](const Staged& known) { return known.file == file; });
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) Files().Close(fd);
+  fd = -1;
+}
+
+void Discard(Staged& staged) {
+  CloseFd(staged.fd);
+  CloseFd(staged.original);
+  if (!staged.path.empty()) Files().Remove(staged.path);
+  staged.path.clear();
+}
+
+/// A name beside `file` that this run has not used: ".NAME.KIND-PID-N".
+fs::path NameBeside(const fs::path& file, std::string_view kind) {
+  return file.parent_path() /
+         ("." + file.filename().string() + "." + std::string(kind) + "-" +
+          std::to_string(::getpid()) + "-" + std::to_string(Changes().nextName++));
+}
+
+/// Whether `name` is one that NameBeside made for `kind`, in this run or another.
+bool IsNameOfKind(const std::string& name, std::string_view kind) {
+  std::string infix = "." + std::string(kind) + "-";
+  std::size_t at = name.rfind(infix);
+  if (name.empty() || name[0] != '.' || at == std::string::npos || at == 0) return false;
+  std::string_view tail = std::string_view(name).substr(at + infix.size());
+  std::size_t dash = tail.find('-');
+  auto digits = [](std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string_view::npos && digits(tail.substr(0, dash)) &&
+         digits(tail.substr(dash + 1));
+}
+
+/// Creates a file of a fresh name beside `file`; `*created` is its name.
+int CreateBeside(const fs::path& file, std::string_view kind, OutputFile& out, fs::path* created) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    *created = NameBeside(file, kind);
+    error = out.CreateNew(*created);
+  }
+  return error;
+}
+
+/// In a dry run: creates a file that has no name, in a folder of the run's own.
+int CreateUnnamed(OutputFile& out) {
+  State& state = Changes();
+  if (state.dryFolder.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "marrowind-dry-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return errno;
+    state.dryFolder = pattern;
+  }
+  fs::path path = state.dryFolder / std::to_string(state.nextName++);
+  int error = out.CreateNew(path);
+  if (error == 0) Files().Remove(path);
+  return error;
+}
+
+/// Whether the two open files hold the same bytes.
+bool SameContent(int a, int b) {
+  FileStatus statusA, statusB;
+  if (Files().StatOpen(a, &statusA) != 0 || Files().StatOpen(b, &statusB) != 0 ||
+      statusA.size != statusB.size)
+    return false;
+  auto blockA = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
+  auto blockB = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
+  for (std::uint64_t offset = 0;;) {
+    std::size_t gotA = 0, gotB = 0;
+    if (Files().ReadAt(a, offset, blockA.get(), kFileBlockSize, &gotA) != 0 ||
+        Files().ReadAt(b, offset, blockB.get(), kFileBlockSize, &gotB) != 0 || gotA != gotB ||
+        std::memcmp(blockA.get(), blockB.get(), gotA) != 0)
+      return false;
+    if (gotA == 0) return true;
+    offset += gotA;
+  }
+}
+
+/// Whether the open file holds what `file` on the disk holds.
+bool SameAsOnDisk(int fd, const fs::path& file) {
+  int other = -1;
+  if (Files().OpenRead(file, &other) != 0) return false;
+  bool same = SameContent(fd, other);
+  Files().Close(other);
+  return same;
+}
+
+/// The whole content of an open file, or of the file at `path`.
+std::string ReadAll(int fd) {
+  std::string content;
+  auto block = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
+  for (std::size_t got = 0;; content.append(block.get(), got))
+    if (Files().ReadAt(fd, content.size(), block.get(), kFileBlockSize, &got) != 0 || got == 0)
+      return content;
+}
+
+std::string ReadAll(const fs::path& path) {
+  int fd = -1;
+  if (Files().OpenRead(path, &fd) != 0) return {};
+  std::string content = ReadAll(fd);
+  Files().Close(fd);
+  return content;
+}
+
+void Notify(const std::string& name) {
+  if (Changes().listener) Changes().listener(name);
+}
+
+/// Keeps the old version of a file that the run replaces for the first time.
+void KeepOriginal(const Staged& staged, int& fd) {
+  State& state = Changes();
+  bool known = std::any_of(state.originals.begin(), state.originals.end(),
+                           [&](const Original& original) { return original.file == staged.file; });
+  if (state.keepOriginals && !known) {
+    state.originals.push_back({staged.file, staged.name, fd});
+    fd = -1;
+  }
+  CloseFd(fd);
+}
+
+/// The record of a change that replaces several files: for each, the staged version's name and
+/// identity and the file it replaces; then a checksum of all that, so that a record cut short
+/// is known as one.
+struct RecordEntry {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::string staged, file;
+};
+
+constexpr std::string_view kRecordHeader = "marrowind change\n";
+
+std::uint64_t Checksum(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+std::string RecordText(const std::vector<RecordEntry>& entries) {
+  std::string text(kRecordHeader);
+  text += std::to_string(entries.size()) + "\n";
+  for (const RecordEntry& entry : entries)
+    text += std::to_string(entry.device) + " " + std::to_string(entry.inode) + " " +
+            std::to_string(entry.size) + " " + std::to_string(entry.staged.size()) + " " +
+            std::to_string(entry.file.size()) + "\n" + entry.staged + entry.file + "\n";
+  return text + "end " + std::to_string(Checksum(text)) + "\n";
+}
+
+/// Reads a number and the blank or line end after it.
+bool ReadNumber(std::string_view& text, std::uint64_t& number, char after) {
+  std::size_t end = text.find(after);
+  if (end == 0 || end == std::string_view::npos || end > 20) return false;
+  number = 0;
+  for (char c : text.substr(0, end)) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  text.remove_prefix(end + 1);
+  return true;
+}
+
+std::optional<std::vector<RecordEntry>> ParseRecord(std::string_view text) {
+  std::size_t endAt = text.rfind("end ");
+  if (!text.starts_with(kRecordHeader) || endAt == std::string_view::npos) return std::nullopt;
+  std::string_view tail = text.substr(endAt + 4);
+  std::uint64_t checksum = 0;
+  if (!ReadNumber(tail, checksum, '\n') || !tail.empty() ||
+      checksum != Checksum(text.substr(0, endAt)))
+    return std::nullopt;
+  std::string_view body = text.substr(kRecordHeader.size(), endAt - kRecordHeader.size());
+  std::uint64_t count = 0;
+  if (!ReadNumber(body, count, '\n')) return std::nullopt;
+  std::vector<RecordEntry> entries;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    RecordEntry entry;
+    std::uint64_t stagedLength = 0, fileLength = 0;
+    if (!ReadNumber(body, entry.device, ' ') || !ReadNumber(body, entry.inode, ' ') ||
+        !ReadNumber(body, entry.size, ' ') || !ReadNumber(body, stagedLength, ' ') ||
+        !ReadNumber(body, fileLength, '\n') || body.size() < stagedLength + fileLength + 1 ||
+        body[stagedLength + fileLength] != '\n')
+      return std::nullopt;
+    entry.staged = body.substr(0, stagedLength);
+    entry.file = body.substr(stagedLength, fileLength);
+    body.remove_prefix(stagedLength + fileLength + 1);
+    entries.push_back(std::move(entry));
+  }
+  if (!body.empty()) return std::nullopt;
+  return entries;
+}
+
+/// Writes the record of `changed` beside its first file and flushes it and its folder.
+int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
+  std::vector<RecordEntry> entries;
+  for (const Staged& staged : changed) {
+    FileStatus status;
+    if (int error = Files().StatOpen(staged.fd, &status)) return error;
+    entries.push_back(
+        {status.device, status.inode, status.size, staged.path.string(), staged.file.string()});
+  }
+  OutputFile out;
+  if (int error = CreateBeside(changed.front().file, "change", out, record)) return error;
+  bool written = out.Write(RecordText(entries)) && out.Sync();
+  written = out.Close() && written;
+  int error = written ? Files().SyncFolder(record->parent_path()) : out.error();
+  if (error != 0) Files().Remove(*record);
+  return error;
+}
+
+/// Whether the staged version's name still names the file the step wrote, so that the rename
+/// puts nothing else in place.
+int CheckStagedName(const Staged& staged) {
+  FileStatus named, open;
+  if (int error = Files().StatLink(staged.path, &named)) return error;
+  if (int error = Files().StatOpen(staged.fd, &open)) return error;
+  return named.link || named.device != open.device || named.inode != open.inode ? EEXIST : 0;
+}
+
+/// The folders of the files, each once.
+std::vector<fs::path> FoldersOf(const std::vector<Staged>& staged) {
+  std::vector<fs::path> folders;
+  for (const Staged& each : staged)
+    if (std::find(folders.begin(), folders.end(), each.file.parent_path()) == folders.end())
+      folders.push_back(each.file.parent_path());
+  return folders;
+}
+
+/// Puts the old version back in place of each of the first `count` files, which the step
+/// already replaced; true when all are back.
+bool PutBack(std::vector<Staged>& changed, std::size_t count) {
+  bool restored = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    Staged& staged = changed[i];
+    if (staged.original < 0) {
+      restored = Files().Remove(staged.file) == 0 && restored;
+      continue;
+    }
+    FileStatus status;
+    OutputFile out;
+    fs::path copy;
+    bool written = Files().StatOpen(staged.original, &status) == 0 &&
+                   CreateBeside(staged.file, "new", out, &copy) == 0 && out.SetMode(status.mode);
+    if (written) {
+      LineReader old;
+      old.Attach(staged.original);
+      written = old.CopyRest(out) && out.Sync();
+    }
+    written = out.Close() && written;
+    if (!written || Files().Rename(copy, staged.file) != 0) {
+      if (!copy.empty()) Files().Remove(copy);
+      restored = false;
+    }
+  }
+  for (const fs::path& folder : FoldersOf(changed))
+    restored = Files().SyncFolder(folder) == 0 && restored;
+  return restored;
+}
+
+/// The end of a step on the disk.
+std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
+  std::vector<Staged> changed;
+  for (Staged& each : staged) {
+    if (SameAsOnDisk(each.fd, each.file))
+      Discard(each);
+    else
+      changed.push_back(each);
+  }
+  if (changed.empty()) return std::nullopt;
+
+  fs::path record;
+  auto fail = [&](const Staged& failed, int error) {
+    ChangeFailure failure{failed.name, error};
+    for (Staged& each : changed) Discard(each);
+    return failure;
+  };
+  for (const Staged& each : changed)
+    if (int error = Files().Sync(each.fd)) return fail(each, error);
+  if (changed.size() > 1)
+    if (int error = WriteRecord(changed, &record)) return fail(changed.front(), error);
+  for (Staged& each : changed) {
+    int error = Files().OpenRead(each.file, &each.original);
+    if (error == ENOENT) continue;
+    if (error != 0) {
+      if (!record.empty()) Files().Remove(record);
+      return fail(each, error);
+    }
+  }
+
+  std::size_t renamed = 0;
+  int error = 0;
+  const Staged* failed = nullptr;
+  for (; renamed < changed.size(); ++renamed) {
+    Staged& each = changed[renamed];
+    if ((error = CheckStagedName(each)) != 0 ||
+        (error = Files().Rename(each.path, each.file)) != 0) {
+      failed = &each;
+      break;
+    }
+    each.path.clear();
+  }
+  for (const fs::path& folder : FoldersOf(changed)) {
+    if (error != 0) break;
+    if ((error = Files().SyncFolder(folder)) != 0)
+      failed = &*std::find_if(changed.begin(), changed.end(), [&](const Staged& each) {
+        return each.file.parent_path() == folder;
+      });
+  }
+  if (error != 0) {
+    // A record whose files could not all be put back stays, so that the next start finishes
+    // the change rather than leaving it half done.
+    if (PutBack(changed, renamed) && !record.empty()) Files().Remove(record);
+    return fail(*failed, error);
+  }
+  if (!record.empty()) Files().Remove(record);
+  for (Staged& each : changed) {
+    Notify(each.name);
+    KeepOriginal(each, each.original);
+    CloseFd(each.fd);
+  }
+  return std::nullopt;
+}
+
+/// The end of a step in a dry run: the staged versions are kept for the steps after it.
+void KeepStep(std::vector<Staged> staged) {
+  State& state = Changes();
+  for (Staged& each : staged) {
+    auto kept = Find(state.dryKept, each.file);
+    if (kept != state.dryKept.end() ? SameContent(each.fd, kept->fd)
+                                    : SameAsOnDisk(each.fd, each.file)) {
+      Discard(each);
+      continue;
+    }
+    int original = -1;
+    if (Files().OpenRead(each.file, &original) != 0) original = -1;
+    KeepOriginal(each, original);
+    if (kept != state.dryKept.end()) {
+      Discard(*kept);
+      *kept = each;
+    } else {
+      state.dryKept.push_back(each);
+    }
+    Notify(each.name);
+  }
+}
+
+ReplaceResult Stage(const fs::path& target, std::string_view name,
+                    const std::function<bool(OutputFile&)>& write) {
+  fs::path file = Key(target);
+  FileStatus status;
+  int statError = Files().Stat(file, &status);
+  bool exists = statError == 0;
+  if ((!exists && statError != ENOENT) || (exists && !status.regular))
+    return ReplaceResult::kNotCreated;
+  if (exists && WriteProtection(status) != 0) return ReplaceResult::kNotWritten;
+
+  OutputFile out;
+  fs::path path;
+  int error = Changes().dryRun ? CreateUnnamed(out) : CreateBeside(file, "new", out, &path);
+  if (error != 0) return ReplaceResult::kNotCreated;
+  bool written = (!exists || out.SetMode(status.mode)) && write(out);
+  int fd = written ? out.Release() : -1;
+  if (fd < 0) {
+    out.Close();
+    if (!path.empty()) Files().Remove(path);
+    return ReplaceResult::kNotWritten;
+  }
+  Staged staged{file, std::string(name), path, fd};
+  std::vector<Staged>& step = Changes().step;
+  auto earlier = Find(step, file);
+  if (earlier == step.end()) {
+    step.push_back(std::move(staged));
+  } else {
+    Discard(*earlier);
+    *earlier = std::move(staged);
+  }
+  return ReplaceResult::kReplaced;
+}
+
+/// Finishes the change that `record` describes when its files are as it left them, or drops it.
+void Recover(const fs::path& record, std::vector<std::string>& messages) {
+  int fd = -1;
+  std::string text;
+  FileStatus status;
+  constexpr std::uint64_t kLargestRecord = 1 << 20;
+  if (Files().OpenRead(record, &fd) == 0) {
+    if (Files().StatOpen(fd, &status) == 0 && status.size <= kLargestRecord) text = ReadAll(fd);
+    Files().Close(fd);
+  }
+  std::optional<std::vector<RecordEntry>> entries = ParseRecord(text);
+  if (!entries) {
+    messages.push_back("dropped the damaged record of an interrupted change: " + record.string());
+    Files().Remove(record);
+    return;
+  }
+  std::vector<const RecordEntry*> pending;
+  for (const RecordEntry& entry : *entries) {
+    auto matches = [&](int statError, const FileStatus& found) {
+      return statError == 0 && found.regular && found.device == entry.device &&
+             found.inode == entry.inode && found.size == entry.size;
+    };
+    FileStatus found;
+    if (matches(Files().StatLink(entry.staged, &found), found)) {
+      pending.push_back(&entry);
+    } else if (!matches(Files().Stat(entry.file, &found), found)) {
+      messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
+                         entry.file + " is not as the change left it");
+      Files().Remove(record);
+      return;
+    }
+  }
+  for (const RecordEntry* entry : pending) Files().Rename(entry->staged, entry->file);
+  for (const RecordEntry* entry : pending) Files().SyncFolder(fs::path(entry->file).parent_path());
+  Files().Remove(record);
+}
+
+/// Whether `path` is a regular file of the user who runs the program, not a link.
+bool IsOwnFile(const fs::path& path) {
+  FileStatus status;
+  return Files().StatLink(path, &status) == 0 && status.regular && !status.link &&
+         status.owner == static_cast<unsigned>(::geteuid());
+}
+
+}  // namespace
+
+int WriteProtection(const FileStatus& status) {
+  return (status.mode & S_IWUSR) == 0 ? EACCES : 0;
+}
+
+ReplaceResult ReplaceFile(const fs::path& target, std::string_view name,
+                          const std::function<bool(OutputFile&)>& write) {
+  if (Changes().stepping) return Stage(target, name, write);
+  ChangeStep step({Key(target).parent_path()});
+  ReplaceResult result = Stage(target, name, write);
+  if (result != ReplaceResult::kReplaced) return result;
+  return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
+}
+
+ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Changes().stepping) {
+  if (!outermost_) return;
+  Changes().stepping = true;
+  ++Changes().stepNumber;
+  // Locks are taken in the order of the folders' identities, the same in every instance, so
+  // that two instances never wait for each other.
+  std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, int>> opened;
+  for (const fs::path& folder : folders) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0) continue;
+    if (::fstat(fd, &status) != 0) {
+      ::close(fd);
+      continue;
+    }
+    std::pair<std::uint64_t, std::uint64_t> identity(status.st_dev, status.st_ino);
+    if (std::any_of(opened.begin(), opened.end(),
+                    [&](const auto& known) { return known.first == identity; })) {
+      ::close(fd);
+      continue;
+    }
+    opened.push_back({identity, fd});
+  }
+  std::sort(opened.begin(), opened.end());
+  for (const auto& each : opened) {
+    while (::flock(each.second, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    locks_.push_back(each.second);
+  }
+}
+
+ChangeStep::~ChangeStep() {
+  if (!outermost_) return;
+  State& state = Changes();
+  state.failedSteps.push_back(state.stepNumber);
+  for (Staged& staged : state.step) Discard(staged);
+  state.step.clear();
+  state.stepping = false;
+  for (int fd : locks_) ::close(fd);
+}
+
+std::optional<ChangeFailure> ChangeStep::Commit() {
+  if (!outermost_) return std::nullopt;
+  State& state = Changes();
+  std::vector<Staged> staged = std::move(state.step);
+  state.step.clear();
+  std::optional<ChangeFailure> failure;
+  if (state.dryRun)
+    KeepStep(std::move(staged));
+  else
+    failure = WriteStep(std::move(staged));
+  if (failure) state.failedSteps.push_back(state.stepNumber);
+  state.stepping = false;
+  for (int fd : locks_) ::close(fd);
+  locks_.clear();
+  outermost_ = false;
+  return failure;
+}
+
+std::uint64_t CurrentStep() {
+  return Changes().stepNumber;
+}
+
+bool StepFailed(std::uint64_t number) {
+  const std::vector<std::uint64_t>& failed = Changes().failedSteps;
+  return std::find(failed.begin(), failed.end(), number) != failed.end();
+}
+
+std::optional<int> StagedVersion(const fs::path& file) {
+  State& state = Changes();
+  if (state.step.empty() && state.dryKept.empty()) return std::nullopt;
+  fs::path key = Key(file);
+  for (std::vector<Staged>* staged : {&state.step, &state.dryKept}) {
+    auto found = Find(*staged, key);
+    if (found != staged->end()) return found->fd;
+  }
+  return std::nullopt;
+}
+
+int CreateScratchFile(const fs::path& path, OutputFile& out) {
+  if (Changes().dryRun) return CreateUnnamed(out);
+  FileStatus status;
+  int error = Files().StatLink(path, &status);
+  if (error == 0) {
+    if (!IsOwnFile(path)) return EEXIST;
+    if ((error = Files().Remove(path)) != 0) return error;
+  } else if (error != ENOENT) {
+    return error;
+  }
+  return out.CreateNew(path);
+}
+
+void SetDryRun(bool dryRun) {
+  Changes().dryRun = dryRun;
+}
+
+bool DryRun() {
+  return Changes().dryRun;
+}
+
+void KeepOriginals(bool keep) {
+  Changes().keepOriginals = keep;
+}
+
+void SetReplacementListener(std::function<void(const std::string& name)> listener) {
+  Changes().listener = std::move(listener);
+}
+
+std::vector<ChangedFile> ChangedFiles() {
+  State& state = Changes();
+  std::vector<ChangedFile> changed;
+  for (const Original& original : state.originals) {
+    std::string before = original.fd >= 0 ? ReadAll(original.fd) : std::string();
+    auto kept = Find(state.dryKept, original.file);
+    std::string after = kept != state.dryKept.end() ? ReadAll(kept->fd) : ReadAll(original.file);
+    if (before != after) changed.push_back({original.name, std::move(before), std::move(after)});
+  }
+  return changed;
+}
+
+void EndChanges() {
+  State& state = Changes();
+  for (Staged& staged : state.dryKept) Discard(staged);
+  state.dryKept.clear();
+  for (Original& original : state.originals) CloseFd(original.fd);
+  state.originals.clear();
+  if (!state.dryFolder.empty()) {
+    std::error_code error;
+    fs::remove_all(state.dryFolder, error);
+    state.dryFolder.clear();
+  }
+}
+
+std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders) {
+  std::vector<std::string> messages;
+  ChangeStep step(folders);
+  std::set<fs::path> seen;
+  for (const fs::path& folder : folders) {
+    fs::path key = Key(folder.empty() ? "." : folder);
+    if (!seen.insert(key).second) continue;
+    std::vector<fs::path> records, staged;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(key, error)) {
+      std::string name = entry.path().filename().string();
+      if (IsNameOfKind(name, "change")) records.push_back(entry.path());
+      if (IsNameOfKind(name, "new")) staged.push_back(entry.path());
+    }
+    for (const fs::path& record : records)
+      if (IsOwnFile(record)) Recover(record, messages);
+    for (const fs::path& path : staged)
+      if (IsOwnFile(path)) Files().Remove(path);
+  }
+  return messages;
+}
+
+}  // namespace mw

@@ -1,0 +1,112 @@
+// One change of the files per step of the user's. Within a step every replacement of a file
+// writes a staged version of it on the disk beside it, and every read of the file reads that
+// staged version; the files themselves change when the step ends, each at most once and not at
+// all when its content stays the same. When a step replaces more than one file, a record beside
+// the first, flushed before the first rename, lets the next start finish a change that was cut
+// off, so that the files are all old or all new.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/lines.h"
+
+namespace mw {
+
+/// How ReplaceFile ended.
+enum class ReplaceResult {
+  kReplaced,    ///< the file holds the new version, or will when the step in progress ends
+  kNotCreated,  ///< the new file could not be created beside it; the file is unchanged
+  kNotWritten,  ///< the file is write-protected, or writing, flushing or renaming the new file
+                ///< failed; the file is unchanged
+};
+
+struct FileStatus;
+
+/// Why a file may not be replaced: EACCES when its permission bits deny its owner writing (the
+/// read-only attribute), which protects it from every user, root too; else 0.
+int WriteProtection(const FileStatus& status);
+
+/// Replaces `target`, named `name` in messages and events, with the content that `write` puts
+/// into a new file in the same folder. Within a step the new file is the staged version that the
+/// end of the step puts in place; outside one the replacement is a step of its own. The target's
+/// permission bits are kept, and a symbolic link is followed so that the file it names is
+/// replaced and the link stays; a write-protected target is left alone. `write` returns false
+/// when it could not write everything.
+ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view name,
+                          const std::function<bool(OutputFile&)>& write);
+
+/// Why the end of a step could not be written.
+struct ChangeFailure {
+  std::string file;  ///< the file as the program names it
+  int error;         ///< the errno value
+};
+
+/// A step of the user's, from its start to Commit(). While it runs it holds a lock on each of
+/// `folders`, taken in one order by every instance of the program, so that instances take turns
+/// with their steps. A step begun while another runs is part of that one.
+class ChangeStep {
+ public:
+  explicit ChangeStep(const std::vector<std::filesystem::path>& folders);
+  /// Drops what the step staged and Commit() did not write.
+  ~ChangeStep();
+  ChangeStep(const ChangeStep&) = delete;
+  ChangeStep& operator=(const ChangeStep&) = delete;
+
+  /// Puts the staged versions in place: each file whose content changed is replaced once,
+  /// durably. On failure nothing of the step reaches any file, and the failure is returned.
+  std::optional<ChangeFailure> Commit();
+
+ private:
+  bool outermost_;
+  std::vector<int> locks_;
+};
+
+/// The number of the step in progress, or of the last one.
+std::uint64_t CurrentStep();
+/// Whether step `number` ended without writing anything of it: its end failed, or it was
+/// dropped.
+bool StepFailed(std::uint64_t number);
+
+/// The staged version of `file` that the step in progress (or, in a dry run, an earlier step)
+/// wrote, as a descriptor to read from, or nothing.
+std::optional<int> StagedVersion(const std::filesystem::path& file);
+
+/// Creates one of the engine's temporary files, of a name fixed by the program, for reading and
+/// writing. A file of that name left by an earlier run is removed first when it is a regular file
+/// of the user who runs the program; anything else there makes the creation fail. In a dry run
+/// the file is made where it changes nothing.
+int CreateScratchFile(const std::filesystem::path& path, OutputFile& out);
+
+/// With a dry run every step stays staged: later steps and reads see the staged versions, and
+/// nothing on the disk changes.
+void SetDryRun(bool dryRun);
+bool DryRun();
+/// With `keep`, the content of each file as it was before this run first replaced it is kept for
+/// ChangedFiles().
+void KeepOriginals(bool keep);
+/// Called with the name of every file that a step replaces, or in a dry run would replace.
+void SetReplacementListener(std::function<void(const std::string& name)> listener);
+
+/// A file that this run replaced, or in a dry run would have replaced.
+struct ChangedFile {
+  std::string name;
+  std::string before;  ///< its content before the run's first replacement; empty when new
+  std::string after;   ///< its content now
+};
+/// The files this run changed, in the order of their first replacement (KeepOriginals).
+std::vector<ChangedFile> ChangedFiles();
+/// Forgets the run's staged versions and kept originals.
+void EndChanges();
+
+/// Finishes or drops the changes that an earlier run left cut off in `folders`, and removes the
+/// staged versions it left there. Returns a message for standard error for each record that does
+/// not match its files (and is ignored) or is damaged (and is dropped).
+std::vector<std::string> RecoverChanges(const std::vector<std::filesystem::path>& folders);
+
+}  // namespace mw

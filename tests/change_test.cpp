@@ -1,0 +1,303 @@
+#include "platform/change.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/filesystem.h"
+#include "tests/failing_files.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A fresh folder for the files to replace.
+class ReplaceFileTest : public ::testing::Test {
+ protected:
+  /// The names in the folder.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  testing::TempFolder folder_;
+};
+
+ReplaceResult WriteText(const fs::path& target, const std::string& text) {
+  return ReplaceFile(target, "C:\\CONFIG.SYS", [&](OutputFile& out) { return out.Write(text); });
+}
+
+TEST_F(ReplaceFileTest, ReplacesTheFileKeepingItsPermissions) {
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kReplaced);
+  EXPECT_EQ(testing::ReadFile(file), "new");
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
+}
+
+TEST_F(ReplaceFileTest, CreatesAMissingFile) {
+  EXPECT_EQ(WriteText(folder_.path() / "NEW.SYS", "new"), ReplaceResult::kReplaced);
+  EXPECT_EQ(folder_.Read("NEW.SYS"), "new");
+}
+
+TEST_F(ReplaceFileTest, FollowsSymbolicLinks) {
+  fs::path target = folder_.Write("real/CONFIG.SYS", "old");
+  fs::create_symlink("real/CONFIG.SYS", folder_.path() / "link1");
+  fs::create_symlink(folder_.path() / "link1", folder_.path() / "CONFIG.SYS");
+  EXPECT_EQ(WriteText(folder_.path() / "CONFIG.SYS", "new"), ReplaceResult::kReplaced);
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "CONFIG.SYS"));
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "link1"));
+  EXPECT_EQ(testing::ReadFile(target), "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.SYS", "link1", "real"}));
+}
+
+TEST_F(ReplaceFileTest, RefusesAFolder) {
+  fs::create_directory(folder_.path() / "DIR");
+  EXPECT_EQ(WriteText(folder_.path() / "DIR", "new"), ReplaceResult::kNotCreated);
+}
+
+TEST_F(ReplaceFileTest, FolderWithoutWritePermission) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  fs::path file = folder_.Write("ro/CONFIG.SYS", "old");
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kNotCreated);
+  EXPECT_EQ(testing::ReadFile(file), "old");
+}
+
+TEST_F(ReplaceFileTest, AWriteProtectedFileIsLeftAloneWhoeverRuns) {
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  fs::create_symlink("CONFIG.SYS", folder_.path() / "LINK.SYS");
+  for (fs::perms mode : {readOnly, fs::perms::group_write | fs::perms::others_write}) {
+    fs::permissions(file, mode);
+    for (const char* name : {"CONFIG.SYS", "LINK.SYS"})
+      EXPECT_EQ(WriteText(folder_.path() / name, "new"), ReplaceResult::kNotWritten) << name;
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.SYS", "LINK.SYS"}));
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(testing::ReadFile(file), "old");
+  EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kReplaced);
+}
+
+TEST_F(ReplaceFileTest, AFailedStepLeavesTheFileUnchanged) {
+  struct Case {
+    testing::FileOperation operation;
+    int error;
+    ReplaceResult result;
+  } cases[] = {
+      {testing::FileOperation::kStat, EACCES, ReplaceResult::kNotCreated},
+      {testing::FileOperation::kCreateNew, EROFS, ReplaceResult::kNotCreated},
+      {testing::FileOperation::kSetMode, EPERM, ReplaceResult::kNotWritten},
+      {testing::FileOperation::kWrite, ENOSPC, ReplaceResult::kNotWritten},
+      {testing::FileOperation::kSync, EIO, ReplaceResult::kNotWritten},
+      {testing::FileOperation::kRename, EBUSY, ReplaceResult::kNotWritten},
+      {testing::FileOperation::kSyncFolder, EIO, ReplaceResult::kNotWritten},
+  };
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  for (const Case& c : cases) {
+    testing::FailingFileSystem failing(1, c.error, {c.operation});
+    ScopedFileSystem use(failing);
+    EXPECT_EQ(WriteText(file, "new"), c.result) << static_cast<int>(c.operation);
+    EXPECT_TRUE(failing.failed()) << static_cast<int>(c.operation);
+    EXPECT_EQ(testing::ReadFile(file), "old") << static_cast<int>(c.operation);
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"}) << static_cast<int>(c.operation);
+  }
+}
+
+TEST_F(ReplaceFileTest, EveryFailurePointLeavesTheOldOrTheNewFile) {
+  fs::path file = folder_.path() / "CONFIG.SYS";
+  std::string text(3 * kFileBlockSize + 10, 'n');  // several buffers' worth of writes
+  for (int failAt = 1;; ++failAt) {
+    folder_.Write("CONFIG.SYS", "old");
+    testing::FailingFileSystem failing(failAt, EIO);
+    ReplaceResult result;
+    {
+      ScopedFileSystem use(failing);
+      result = WriteText(file, text);
+    }
+    std::string content = testing::ReadFile(file);
+    // A failure while comparing the new version with the file only costs the comparison.
+    EXPECT_EQ(content, result == ReplaceResult::kReplaced ? text : "old") << failAt;
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"}) << failAt;
+    if (!failing.failed()) break;
+    ASSERT_LT(failAt, 100);
+  }
+}
+
+/// Within a step every read sees what the step staged; the file changes when the step ends.
+TEST_F(ReplaceFileTest, AStepStagesItsVersionsBesideTheFilesUntilItEnds) {
+  fs::path file = folder_.Write("CONFIG.SYS", "old\r\n");
+  std::vector<std::string> replaced;
+  SetReplacementListener([&](const std::string& name) { replaced.push_back(name); });
+  ChangeStep step({folder_.path()});
+  EXPECT_EQ(WriteText(file, "first\r\n"), ReplaceResult::kReplaced);
+  EXPECT_EQ(WriteText(file, "second\r\n"), ReplaceResult::kReplaced);
+  LineReader reader;
+  ASSERT_EQ(reader.Open(file), 0);
+  std::string line;
+  EXPECT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "second");
+  EXPECT_EQ(testing::ReadFile(file), "old\r\n");
+  EXPECT_EQ(Names().size(), 2u);  // the file and its one staged version
+  EXPECT_EQ(step.Commit(), std::nullopt);
+  SetReplacementListener(nullptr);
+  EXPECT_EQ(testing::ReadFile(file), "second\r\n");
+  EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
+  EXPECT_EQ(replaced, std::vector<std::string>{"C:\\CONFIG.SYS"});
+}
+
+/// The two files a step replaces, "A" and "B", written "old" before it and "new" by it.
+class TwoFileStepTest : public ReplaceFileTest {
+ protected:
+  void SetUp() override {
+    folder_.Write("A", "old A");
+    folder_.Write("B", "old B");
+  }
+  /// Runs the step; the failure of its end, if any.
+  std::optional<ChangeFailure> Step() {
+    ChangeStep step({folder_.path()});
+    for (const char* name : {"A", "B"})
+      ReplaceFile(folder_.path() / name, name,
+                  [&](OutputFile& out) { return out.Write(std::string("new ") + name); });
+    return step.Commit();
+  }
+  /// "old" or "new" when both files are that version; otherwise what each holds.
+  std::string Versions() const {
+    std::string a = folder_.Read("A"), b = folder_.Read("B");
+    if (a == "old A" && b == "old B") return "old";
+    if (a == "new A" && b == "new B") return "new";
+    return a + " / " + b;
+  }
+};
+
+TEST_F(TwoFileStepTest, AFailureAtTheEndLeavesBothFilesOld) {
+  const testing::FileOperation kinds[] = {
+      testing::FileOperation::kSync, testing::FileOperation::kCreateNew,
+      testing::FileOperation::kWrite, testing::FileOperation::kRename,
+      testing::FileOperation::kSyncFolder};
+  for (testing::FileOperation kind : kinds) {
+    for (int failAt = 1;; ++failAt) {
+      SetUp();
+      testing::FailingFileSystem failing(failAt, EIO, {kind});
+      std::optional<ChangeFailure> failure;
+      {
+        ScopedFileSystem use(failing);
+        failure = Step();
+      }
+      std::string where = std::to_string(static_cast<int>(kind)) + " " + std::to_string(failAt);
+      if (!failing.failed()) {
+        EXPECT_EQ(Versions(), "new") << where;
+        break;
+      }
+      // A failure while staging is the engine's to report; only the end of the step fails here.
+      if (failure) {
+        EXPECT_EQ(failure->error, EIO) << where;
+        EXPECT_EQ(Versions(), "old") << where;
+      }
+      EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << where;
+    }
+  }
+}
+
+/// Killed at any call of the file system while the step ends, and started again, the two files
+/// are both old or both new, and nothing of the step is left.
+TEST_F(TwoFileStepTest, KilledAtAnyCallAndStartedAgainBothFilesAgree) {
+  /// Ends the process at its `killAt`th call that writes, flushes, renames or removes.
+  class KillingFileSystem : public testing::FailingFileSystem {
+   public:
+    explicit KillingFileSystem(int killAt) : FailingFileSystem(0, 0), killAt_(killAt) {}
+    int Rename(const fs::path& from, const fs::path& to) override {
+      return Check() ? FailingFileSystem::Rename(from, to) : 0;
+    }
+    int Sync(int fd) override { return Check() ? FailingFileSystem::Sync(fd) : 0; }
+    int SyncFolder(const fs::path& folder) override {
+      return Check() ? FailingFileSystem::SyncFolder(folder) : 0;
+    }
+    int Remove(const fs::path& path) override {
+      return Check() ? FailingFileSystem::Remove(path) : 0;
+    }
+    int Write(int fd, const char* data, std::size_t size) override {
+      return Check() ? FailingFileSystem::Write(fd, data, size) : 0;
+    }
+
+   private:
+    bool Check() {
+      if (++calls_ == killAt_) ::_exit(0);
+      return true;
+    }
+    int killAt_;
+    int calls_ = 0;
+  };
+  std::set<std::string> seen;
+  for (int killAt = 1; killAt < 100; ++killAt) {
+    SetUp();
+    pid_t child = ::fork();
+    if (child == 0) {
+      KillingFileSystem killing(killAt);
+      ScopedFileSystem use(killing);
+      Step();
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    // A record cut short is dropped with a note; none is ignored for not matching.
+    for (const std::string& message : RecoverChanges({folder_.path()}))
+      EXPECT_TRUE(message.starts_with("dropped the damaged record")) << killAt << ": " << message;
+    std::string versions = Versions();
+    seen.insert(versions);
+    EXPECT_TRUE(versions == "old" || versions == "new") << killAt << ": " << versions;
+    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << killAt;
+    if (WEXITSTATUS(status) == 1) break;
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
+}
+
+TEST_F(TwoFileStepTest, ARecordThatIsDamagedOrDoesNotMatchIsDroppedWithAMessage) {
+  std::string record = ".A.change-1-0";
+  folder_.Write(".A.new-1-1", "new A");
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string message;
+  } cases[] = {
+      {"damaged", "marrowind change\n2\n1 2 3",
+       "dropped the damaged record of an interrupted change: "},
+      {"empty", "", "dropped the damaged record of an interrupted change: "},
+      {"not matching",
+       "marrowind change\n1\n1 2 5 " +
+           std::to_string((folder_.path() / ".A.new-1-1").string().size()) + " " +
+           std::to_string((folder_.path() / "A").string().size()) + "\n" +
+           (folder_.path() / ".A.new-1-1").string() + (folder_.path() / "A").string() + "\n",
+       "ignored the record of an interrupted change "},
+  };
+  for (Case& c : cases) {
+    if (c.content.starts_with("marrowind change\n1")) {
+      // A valid checksum over what does not match the files.
+      std::uint64_t hash = 14695981039346656037ull;
+      for (char ch : c.content) hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+      c.content += "end " + std::to_string(hash) + "\n";
+    }
+    folder_.Write(record, c.content);
+    folder_.Write(".A.new-1-1", "new A");
+    std::vector<std::string> messages = RecoverChanges({folder_.path()});
+    ASSERT_EQ(messages.size(), 1u) << c.what;
+    EXPECT_TRUE(messages[0].starts_with(c.message)) << c.what << ": " << messages[0];
+    EXPECT_EQ(Versions(), "old") << c.what;
+    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace mw

@@ -1,0 +1,181 @@
+// A step of the user's as one change of the files, through the whole program on the sample boot
+// drive: one replacement per file, none when nothing changed, one error box when the end of the
+// step cannot be written, the write events, --dry-run and --diff.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/failing_files.h"
+#include "tests/page_testing.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunResult;
+using testing::TempFolder;
+
+/// Changes statements of CONFIG.SYS on three pages and of AUTOEXEC.BAT on one, then saves.
+constexpr const char* kSave =
+    "page System\ntext 3 40\npage Task Settings\ntext 3 5\npage FAT Cache\ntext 5 512\n"
+    "page DOS Settings\ntext 4 $p$g$g\nmain 990\n";
+
+/// Every file in a folder and its content, names and bytes; with `profile` false, all but the
+/// profile, which the shutdown stores in a step of its own.
+std::map<std::string, std::string> Tree(const fs::path& folder, bool profile = true) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    tree[fs::relative(entry.path(), folder).string()] =
+        entry.is_regular_file() ? testing::ReadFile(entry.path()) : "<folder>";
+  if (!profile) tree.erase("MW.INI");
+  return tree;
+}
+
+/// The identity and time of a file, to tell whether it was replaced or written.
+std::pair<ino_t, std::int64_t> Identity(const fs::path& file) {
+  struct stat status {};
+  ::stat(file.c_str(), &status);
+  return {status.st_ino, status.st_mtim.tv_sec * 1'000'000'000ll + status.st_mtim.tv_nsec};
+}
+
+/// The sample boot drive with the comments dialog off.
+class SaveStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::CopySampleBootDrive(drive_);
+    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+  }
+  RunResult Run(const std::string& script, const std::vector<std::string>& options = {}) {
+    return testing::RunScript(drive_, script, options);
+  }
+  /// What the folder holds but for the files of our own made beside the files.
+  std::string Profile() const { return (drive_.path() / "MW.INI").string(); }
+
+  TempFolder drive_;
+};
+
+TEST_F(SaveStepTest, EachFileIsReplacedOnceAtTheEndOfTheSave) {
+  RunResult result = Run(kSave);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.writes, "write\tC:\\CONFIG.SYS\nwrite\tC:\\AUTOEXEC.BAT\n");
+  EXPECT_NE(drive_.Read("CONFIG.SYS"), testing::SampleFile("CONFIG.SYS"));
+  EXPECT_NE(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT"));
+  std::map<std::string, std::string> tree = Tree(drive_.path());
+  for (const auto& [name, content] : tree) EXPECT_NE(name[0], '.') << name;
+}
+
+TEST_F(SaveStepTest, ASaveThatChangesNothingWritesNothing) {
+  // The profile is as a Save leaves it, so that only the two files could change.
+  Run("main 990\n");
+  auto config = Identity(drive_.path() / "CONFIG.SYS");
+  auto autoexec = Identity(drive_.path() / "AUTOEXEC.BAT");
+  auto profile = Identity(drive_.path() / "MW.INI");
+  RunResult result = Run("main 990\npage System\nmain 990\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.writes, "");
+  EXPECT_EQ(Identity(drive_.path() / "CONFIG.SYS"), config);
+  EXPECT_EQ(Identity(drive_.path() / "AUTOEXEC.BAT"), autoexec);
+  EXPECT_EQ(Identity(drive_.path() / "MW.INI"), profile);
+}
+
+TEST_F(SaveStepTest, AnEndThatCannotBeWrittenWritesNothingAndASecondSaveCan) {
+  struct Case {
+    testing::FileOperation operation;
+    int failAt;
+    int error;
+    std::string file;
+  } cases[] = {
+      {testing::FileOperation::kSync, 1, ENOSPC, "C:\\CONFIG.SYS"},
+      {testing::FileOperation::kSync, 2, EIO, "C:\\AUTOEXEC.BAT"},
+      {testing::FileOperation::kRename, 1, EACCES, "C:\\CONFIG.SYS"},
+      {testing::FileOperation::kRename, 2, EROFS, "C:\\AUTOEXEC.BAT"},
+      {testing::FileOperation::kSyncFolder, 2, EIO, "C:\\CONFIG.SYS"},
+  };
+  const std::map<std::string, std::string> before = Tree(drive_.path(), false);
+  for (const Case& c : cases) {
+    std::string where = c.file + " " + std::to_string(c.failAt);
+    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=1\r\n");
+    testing::FailingFileSystem failing(c.failAt, c.error, {c.operation});
+    RunResult result;
+    {
+      ScopedFileSystem use(failing);
+      result = Run(std::string(kSave) + "page System\ndump\n");
+    }
+    EXPECT_TRUE(failing.failed()) << where;
+    // No Refresh and no comments dialog follow; the page still shows what was typed.
+    std::string box = "box\tError\tUnable to save " + c.file + ": " + std::strerror(c.error) +
+                      ". Nothing of this change was written.\tok\n";
+    EXPECT_TRUE(result.output.starts_with(box + "control\t")) << where << result.output;
+    EXPECT_NE(result.output.find("control\t3\tentry\tenabled\t-\t40\n"), std::string::npos)
+        << where;
+    EXPECT_EQ(result.writes, "") << where;
+    EXPECT_TRUE(Tree(drive_.path(), false) == before) << where;
+  }
+  // Within one run: the failed Save, then a second one that writes what the pages show.
+  drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+  testing::FailingFileSystem failing(1, ENOSPC, {testing::FileOperation::kRename});
+  ScopedFileSystem use(failing);
+  RunResult result = Run(std::string(kSave) + "main 990\n");
+  EXPECT_EQ(result.writes, "write\tC:\\CONFIG.SYS\nwrite\tC:\\AUTOEXEC.BAT\n");
+  EXPECT_NE(drive_.Read("CONFIG.SYS").find("BUFFERS=40\r\n"), std::string::npos);
+  EXPECT_NE(drive_.Read("CONFIG.SYS").find("MAXWAIT=5\r\n"), std::string::npos);
+  EXPECT_NE(drive_.Read("AUTOEXEC.BAT").find("$p$g$g"), std::string::npos);
+}
+
+TEST_F(SaveStepTest, ADryRunLeavesTheDriveAsItWasAndLaterStepsSeeItsChanges) {
+  const std::map<std::string, std::string> before = Tree(drive_.path());
+  RunResult real;
+  {
+    TempFolder other;
+    testing::CopySampleBootDrive(other);
+    other.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    real = testing::RunScript(other, std::string(kSave) + "page System\ndump\n");
+  }
+  RunResult dry = Run(std::string(kSave) + "page System\ndump\n", {"--dry-run"});
+  EXPECT_EQ(Tree(drive_.path()), before);
+  // The Refresh after Save shows what Save would have written, and the events are the same but
+  // for the profile, which is named by its path.
+  EXPECT_EQ(dry.output, real.output);
+  EXPECT_EQ(dry.writes, "write\tC:\\CONFIG.SYS\nwrite\tC:\\AUTOEXEC.BAT\n");
+}
+
+/// What `diff -u` prints for two files, with both labels `label`.
+std::string DiffU(const fs::path& from, const fs::path& to, const std::string& label) {
+  std::string command = "diff -u --label '" + label + "' --label '" + label + "' '" +
+                        from.string() + "' '" + to.string() + "'";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, got);
+  ::pclose(pipe);
+  return output;
+}
+
+TEST_F(SaveStepTest, DiffPrintsWhatDiffUPrints) {
+  // A last line without a line end is shown as diff shows it.
+  drive_.Write("AUTOEXEC.BAT", testing::SampleFile("AUTOEXEC.BAT") + "REM last");
+  TempFolder before;
+  fs::copy(drive_.path(), before.path(), fs::copy_options::recursive);
+  RunResult dry = Run(kSave, {"--dry-run", "--diff"});
+  EXPECT_EQ(Tree(drive_.path()), Tree(before.path()));
+  RunResult real = Run(kSave, {"--diff"});
+  std::string expected;
+  for (const auto& [name, label] :
+       {std::pair<std::string, std::string>{"CONFIG.SYS", "C:\\CONFIG.SYS"},
+        {"AUTOEXEC.BAT", "C:\\AUTOEXEC.BAT"},
+        {"MW.INI", Profile()}})
+    expected += DiffU(before.path() / name, drive_.path() / name, label);
+  EXPECT_EQ(real.output, expected);
+  EXPECT_EQ(dry.output, expected);
+}
+
+}  // namespace
+}  // namespace mw
