@@ -30,8 +30,10 @@ namespace mw {
 /// Runs the program on a front end and returns its exit status.
 using FrontEndRunner = std::function<int(const StartOptions& options, std::ostream& errors)>;
 
-/// Whether there is a display to open the desktop on: false only where a display server is
-/// needed and none is named (no DISPLAY, no WAYLAND_DISPLAY and no QT_QPA_PLATFORM).
+/// Whether there is a display to open the desktop on: false where a display server is needed
+/// (QT_QPA_PLATFORM names none other) and neither DISPLAY nor WAYLAND_DISPLAY names one that
+/// answers. The choice of the front end (InteractiveFrontEnd) and the desktop's own refusal both
+/// ask this one function.
 bool HasDesktopDisplay();
 /// Whether standard input and output are a terminal to run the notebook in.
 bool HasTerminal();

@@ -9,8 +9,8 @@ namespace mw {
 
 extern "C" int RunDesktop(const StartOptions& options, std::ostream& errors) {
   if (!HasDesktopDisplay()) {
-    errors << "marrowind: no display to open the desktop on (DISPLAY and WAYLAND_DISPLAY are not "
-              "set); to run without one, give a script with --script FILE\n";
+    errors << "marrowind: no display to open the desktop on (neither DISPLAY nor WAYLAND_DISPLAY "
+              "names one that answers); to run without one, give a script with --script FILE\n";
     return 1;
   }
   // Qt keeps the arguments for the application's lifetime; the program's own were parsed already.

@@ -119,16 +119,14 @@ TEST_F(BackupsTest, SetAsBackupsStopsAtTheFirstFileThatCannotBeCopied) {
   std::filesystem::remove(drive_.path() / "CONFIG.SYS");
   EXPECT_EQ(Run("answer yes\nclick 13\n").output,
             testing::kOpenConfigSysCancelled + question +
-                "box\tError\tError copying CONFIG.SYS to backup file.\tok\n" +
-                "box\tError\tUnable to locate the specified CONFIG.SYS file.\tok\n");
+                "box\tError\tError copying CONFIG.SYS to backup file.\tok\n");
   EXPECT_FALSE(folder_.Exists("CONFIG.SAV"));
   EXPECT_FALSE(folder_.Exists("AUTOEXEC.SAV"));
 
   SetUp();
   std::filesystem::remove(drive_.path() / "AUTOEXEC.BAT");
   EXPECT_EQ(Run("answer yes\nclick 13\n").output,
-            question + "box\tError\tError copying AUTOEXEC.BAT to backup file.\tok\n" +
-                "box\tError\tUnable to locate the specified AUTOEXEC.BAT file.\tok\n");
+            question + "box\tError\tError copying AUTOEXEC.BAT to backup file.\tok\n");
   EXPECT_EQ(folder_.Read("CONFIG.SAV"), kConfig);
   EXPECT_FALSE(folder_.Exists("AUTOEXEC.SAV"));
 }

@@ -74,12 +74,10 @@ TEST_F(CommentsTest, CancelWritesNothing) {
 }
 
 TEST_F(CommentsTest, AnEmptyFieldLeavesItsFileUnopened) {
-  // Without an AUTOEXEC.BAT, only the shutdown notices that it is missing.
+  // Without an AUTOEXEC.BAT, nothing says that it is missing.
   std::filesystem::remove(drive_.path() / "AUTOEXEC.BAT");
   testing::RunResult result = Run("text 3 Only here\nkey enter\n");
-  EXPECT_EQ(result.output,
-            std::string(kDialogOk) +
-                "box\tError\tUnable to locate the specified AUTOEXEC.BAT file.\tok\n");
+  EXPECT_EQ(result.output, kDialogOk);
   EXPECT_EQ(drive_.Read("CONFIG.SYS"),
             "REM * 12/22/2026, 9:05 -- Only here\r\n" + std::string(kConfig));
   EXPECT_FALSE(drive_.Exists("AUTOEXEC.BAT"));
@@ -92,8 +90,7 @@ TEST_F(CommentsTest, AFailedInsertionKeepsTheDialogOpen) {
   EXPECT_EQ(result.output, testing::kOpenConfigSysCancelled +
                                "dialog\t15\topen\n"
                                "box\tError\tUnable to insert comments in CONFIG.SYS file.\tok\n"
-                               "dialog\t15\tclosed\t0\n"
-                               "box\tError\tUnable to locate the specified CONFIG.SYS file.\tok\n");
+                               "dialog\t15\tclosed\t0\n");
   EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), kAutoexec);
 
   // AUTOEXEC.BAT fails: the CONFIG.SYS line stays, and OK again adds it once more.
@@ -104,8 +101,7 @@ TEST_F(CommentsTest, AFailedInsertionKeepsTheDialogOpen) {
             "dialog\t15\topen\n"
             "box\tError\tUnable to insert comments in AUTOEXEC.BAT file.\tok\n"
             "box\tError\tUnable to insert comments in AUTOEXEC.BAT file.\tok\n"
-            "dialog\t15\tclosed\t0\n"
-            "box\tError\tUnable to locate the specified AUTOEXEC.BAT file.\tok\n");
+            "dialog\t15\tclosed\t0\n");
   EXPECT_EQ(
       drive_.Read("CONFIG.SYS"),
       "REM * 12/22/2026, 9:05 -- One\r\nREM * 12/22/2026, 9:05 -- One\r\n" + std::string(kConfig));

@@ -530,21 +530,26 @@ TEST(Desktop, TheMainWindowTakesNoInputBehindTheCommentsDialog) {
 TEST(Desktop, TheEditButtonStartsTheUsersEditorOrSaysItCannot) {
   struct EditCase {
     const char* visual;
+    const char* terminal;  ///< $TERMINAL; no other terminal emulator is on the PATH
     const char* file;
     const char* boxes;
   };
   const EditCase cases[] = {
-      {"/bin/true", "C:\\CONFIG.SYS", ""},
-      {"/nonexistent/editor", "C:\\CONFIG.SYS", "box\tError\tUnable to start the editor.\tok\n"},
-      // An unmapped drive: no editor; at the end the page names the file it cannot find.
-      {"/bin/true", "Q:\\CONFIG.SYS",
-       "box\tError\tUnable to start the editor.\tok\n"
-       "box\tError\tUnable to locate the specified CONFIG.SYS file.\tok\n"},
+      {"/bin/true", "", "C:\\CONFIG.SYS", ""},
+      {"/nonexistent/editor", "", "C:\\CONFIG.SYS",
+       "box\tError\tUnable to start the editor.\tok\n"},
+      // An unmapped drive: no editor.
+      {"/bin/true", "", "Q:\\CONFIG.SYS", "box\tError\tUnable to start the editor.\tok\n"},
+      // An editor that needs a terminal runs in the terminal emulator, and without one it cannot.
+      {"vim", "/bin/true", "C:\\CONFIG.SYS", ""},
+      {"vim", "", "C:\\CONFIG.SYS", "box\tError\tUnable to start the editor.\tok\n"},
   };
-  QByteArray visual = qgetenv("VISUAL");
+  QByteArray visual = qgetenv("VISUAL"), terminal = qgetenv("TERMINAL"), path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
   for (const EditCase& c : cases) {
-    SCOPED_TRACE(std::string(c.visual) + " " + c.file);
+    SCOPED_TRACE(std::string(c.visual) + " " + c.terminal + " " + c.file);
     qputenv("VISUAL", c.visual);
+    qputenv("TERMINAL", c.terminal);
     TempFolder drive;
     CopySample(drive);
     DesktopUser user;
@@ -556,23 +561,39 @@ TEST(Desktop, TheEditButtonStartsTheUsersEditorOrSaysItCannot) {
     EXPECT_EQ(user.Seen(), c.boxes);
   }
   qputenv("VISUAL", visual);
+  qputenv("TERMINAL", terminal);
+  qputenv("PATH", path);
 }
 
-TEST(Desktop, WithoutADisplayTheProgramSaysSoAndNamesScriptMode) {
-  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) qunsetenv(name);
-  std::istringstream input;
-  std::ostringstream output, errors;
-  std::vector<std::string> arguments;
-  int status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, RunDesktop);
-  qputenv("QT_QPA_PLATFORM", platform);
-  if (!display.isEmpty()) qputenv("DISPLAY", display);
-  if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(output.str(), "");
-  EXPECT_NE(errors.str().find("no display"), std::string::npos);
-  EXPECT_NE(errors.str().find("--script"), std::string::npos);
+TEST(Desktop, WithoutADisplayThatAnswersTheProgramSaysSoAndNamesScriptMode) {
+  // No X server answers on display 97, and no Wayland socket has that name.
+  const std::vector<std::vector<std::pair<const char*, const char*>>> cases = {
+      {},
+      {{"DISPLAY", ":97"}},
+      {{"DISPLAY", "unix:97.0"}, {"WAYLAND_DISPLAY", "no-such-wayland-display"}},
+      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+  };
+  const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::vector<QByteArray> saved;
+  for (const char* name : names) saved.push_back(qgetenv(name));
+  for (const auto& environment : cases) {
+    for (const char* name : names) qunsetenv(name);
+    for (const auto& [name, value] : environment) qputenv(name, value);
+    std::istringstream input;
+    std::ostringstream output, errors;
+    std::vector<std::string> arguments;
+    int status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, RunDesktop);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(output.str(), "");
+    EXPECT_EQ(errors.str(),
+              "marrowind: no display to open the desktop on (neither DISPLAY nor WAYLAND_DISPLAY "
+              "names one that answers); to run without one, give a script with --script FILE\n");
+  }
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    if (saved[i].isEmpty())
+      qunsetenv(names[i]);
+    else
+      qputenv(names[i], saved[i]);
 }
 
 }  // namespace

@@ -175,12 +175,10 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsReportedAndASaveLeavesIt) {
     const fs::file_status before = fs::symlink_status(drive.path() / c.name);
     RunResult result = testing::RunScript(drive, kSaveBothFiles);
     EXPECT_EQ(result.status, 0) << result.errors;
-    // Reported once at start; the Save asks and warns about nothing it did not read. The shutdown
-    // then finds no such file to store in the profile.
+    // Reported once at start; the Save asks and warns about nothing it did not read, and the
+    // shutdown stores no such file in the profile without a word.
     EXPECT_EQ(result.output, "box\tError\tUnable to read C:\\" + std::string(c.name) + ": " +
-                                 c.reason + ".\tok\n" +
-                                 "box\tError\tUnable to locate the specified " + c.name +
-                                 " file.\tok\n");
+                                 c.reason + ".\tok\n");
     EXPECT_EQ(fs::symlink_status(drive.path() / c.name).type(), before.type());
     EXPECT_FALSE(drive.Exists("NOWHERE.SYS"));
     if (std::string(c.name) == "CONFIG.SYS")

@@ -103,7 +103,7 @@ TEST_F(UserPageTest, LoadShowsTheFilesInUseAndTheCommentsSwitchOfTheProfile) {
 TEST_F(UserPageTest, RefreshPutsTheFieldsInUseAndReloadsTheNinePages) {
   testing::RunResult result =
       Run("text 7 C:\\OTHER.SYS\ntext 8 C:\\NONE.BAT\nclick 9\n" + std::string(kProbeFilesInUse));
-  EXPECT_EQ(result.output, kMissingAutoexec);  // from the shutdown
+  EXPECT_EQ(result.output, "");  // the shutdown says nothing of the missing file
   Lines expected = RefreshLoads("C:\\OTHER.SYS", "C:\\NONE.BAT");
   expected.push_back("in use C:\\OTHER.SYS C:\\NONE.BAT");
   EXPECT_EQ(LogAfterStart(), expected);
@@ -115,15 +115,14 @@ TEST_F(UserPageTest, SaveSettingsStoresTheFilesAndSwitchOnlyOnceBothFilesAreFoun
   struct Case {
     const char* config;
     const char* autoexec;
-    std::string boxes;  ///< at the click, then again at the shutdown
+    const char* boxes;  ///< at the click; the shutdown stores no missing file, without a word
     const char* profile;
   };
   const Case cases[] = {
       {"C:\\OTHER.SYS", "C:\\OTHER.BAT", "",
        "[MW]\nEnable Comments=1\nCONFIG.SYS=C:\\OTHER.SYS\nAUTOEXEC.BAT=C:\\OTHER.BAT\n"},
-      {"C:\\MISSING.SYS", "C:\\OTHER.BAT", std::string(kMissingConfig) + kMissingConfig,
-       kNoComments},
-      {"C:\\OTHER.SYS", "C:\\MISSING.BAT", std::string(kMissingAutoexec) + kMissingAutoexec,
+      {"C:\\MISSING.SYS", "C:\\OTHER.BAT", kMissingConfig, kNoComments},
+      {"C:\\OTHER.SYS", "C:\\MISSING.BAT", kMissingAutoexec,
        "[MW]\nEnable Comments=0\nCONFIG.SYS=C:\\OTHER.SYS\n"},
   };
   for (const Case& c : cases) {
@@ -144,8 +143,7 @@ TEST_F(UserPageTest, MainSaveStoresTheFieldsWithoutLookingForTheFiles) {
   // Checking Comments Enabled and saving brings the comments dialog after that very Save.
   testing::RunResult result =
       Run("text 7 C:\\MISSING.SYS\ntext 8 C:\\OTHER.BAT\nclick 11\nmain 990\nkey esc\n");
-  EXPECT_EQ(result.output,
-            "dialog\t15\topen\ndialog\t15\tclosed\t0\n" + std::string(kMissingConfig));
+  EXPECT_EQ(result.output, "dialog\t15\topen\ndialog\t15\tclosed\t0\n");
   EXPECT_EQ(drive_.Read("MW.INI"),
             "[MW]\nEnable Comments=1\nCONFIG.SYS=C:\\MISSING.SYS\nAUTOEXEC.BAT=C:\\OTHER.BAT\n");
   EXPECT_EQ(LogAfterStart(), RefreshLoads("C:\\MISSING.SYS", "C:\\OTHER.BAT"));

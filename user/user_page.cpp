@@ -80,21 +80,28 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
+/// How StoreSettings treats a field that names no file.
+enum class FileCheck {
+  kNone,      ///< it is stored
+  kReported,  ///< it ends the store with a message
+  kQuiet,     ///< it ends the store without one: the program is ending, its windows are gone
+};
+
 /// Puts the two fields in use and stores them and the comments switch in the profile, in one
-/// write. With `checkFiles`, a field that names no file ends it with a message: that path is in
-/// use already, but neither it nor any key after it is stored. A value that the profile already
+/// write. With a FileCheck, a field that names no file ends it: that path is in use already, but
+/// neither it nor any key after it is stored. A value that the profile already
 /// gives (the key holds it, or the key is absent and the value is what start-up takes in its
 /// place) is not written, so that a run that changed no setting leaves the profile alone. A
 /// profile that cannot be opened changes nothing.
-void StoreSettings(HWND page, bool checkFiles) {
+void StoreSettings(HWND page, FileCheck check) {
   HINI profile = PrfOpenProfile(ProfilePath);
   if (!profile) return;
   std::vector<ProfileEntry> changed;
   bool allFound = true;
   for (const UserFile& file : kUserFiles) {
     TakeField(page, file);
-    if (checkFiles && !FileExists(*file.path)) {
-      ShowError(page, file.missing);
+    if (check != FileCheck::kNone && !FileExists(*file.path)) {
+      if (check == FileCheck::kReported) ShowError(page, file.missing);
       allFound = false;
       break;
     }
@@ -115,13 +122,20 @@ void StoreSettings(HWND page, bool checkFiles) {
 
 /// Part of the main window's Save, which is one step.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  StoreSettings(page, false);
+  StoreSettings(page, FileCheck::kNone);
   return 0;
 }
 
 MRESULT SaveSettings(HWND page, unsigned, MPARAM, MPARAM) {
   SaveStep step;
-  StoreSettings(page, true);
+  StoreSettings(page, FileCheck::kReported);
+  step.End(page);
+  return 0;
+}
+
+MRESULT StoreAtShutdown(HWND page, unsigned, MPARAM, MPARAM) {
+  SaveStep step;
+  StoreSettings(page, FileCheck::kQuiet);
   step.End(page);
   return 0;
 }
@@ -188,9 +202,11 @@ constexpr CommandEntry kCommands[] = {
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},         {WM_HELP, ShowPageHelp<kDialog>},
-    {WM_CONTROL, DoNothing},    {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, SaveSettings},
+    {WM_INITDLG, Load},
+    {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_CONTROL, DoNothing},
+    {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_DESTROY, StoreAtShutdown},
 };
 
 }  // namespace

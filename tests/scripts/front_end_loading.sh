@@ -39,7 +39,8 @@ run "$program" --script /dev/null --drive "C=$out/drive" --profile "$out/drive/M
 [ "$status" -eq 0 ] || fail "an empty script ended with status $status: $(cat "$out/stderr")"
 if grep -E "$widget_libraries" "$out/loaded"; then fail "an empty script loads a widget library"; fi
 
-no_display="marrowind: no display to open the desktop on (DISPLAY and WAYLAND_DISPLAY are not set);"
+no_display="marrowind: no display to open the desktop on (neither DISPLAY nor WAYLAND_DISPLAY"
+no_display+=" names one that answers);"
 no_display+=" to run without one, give a script with --script FILE"
 module=$(dirname "$program")/marrowind-desktop.so
 if [ -e "$module" ]; then
