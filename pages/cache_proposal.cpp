@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/messages.h"
 #include "framework/pageframework.h"
@@ -22,9 +23,11 @@ std::string PresentDrivesFromC() {
 
 }  // namespace
 
-void ProposeCacheSettings(HWND page, const CacheProposal& proposal, ControlSnapshot& undo) {
+void ProposeCacheSettings(HWND page, const CacheProposal& proposal) {
   if (WinQueryButtonCheckstate(page, proposal.enabled) == 0) return;
-  undo = TakeSnapshot(page, proposal.undoControls);
+  CachePageState& state = StateOf<CachePageState>(page);
+  state.undo = TakeSnapshot(page, proposal.undoControls);
+  state.undoSetByProgram = state.setByProgram;
   std::uint32_t memory = 0;
   if (unsigned rc = DosQuerySysInfo(QSV_TOTPHYSMEM, memory); rc != NO_ERROR) {
     ShowError(page, "DosQuerySysInfo failure, rc == " + std::to_string(rc));
@@ -35,7 +38,17 @@ void ProposeCacheSettings(HWND page, const CacheProposal& proposal, ControlSnaps
     WinSetDlgItemText(page, fixed.id, fixed.text);
   WinCheckButton(page, proposal.lazyWrite, 1);
   WinSetDlgItemText(page, proposal.autocheck, PresentDrivesFromC());
+  std::vector<int> proposed = {proposal.size, proposal.autocheck};
+  for (const ProposedText& fixed : proposal.fixedTexts) proposed.push_back(fixed.id);
+  UpdateSnapshot(state.setByProgram, page, proposed);
   WinEnableControl(page, kUndoButton, true);
+}
+
+MRESULT UndoCacheProposal(HWND page, unsigned, MPARAM, MPARAM) {
+  CachePageState& state = StateOf<CachePageState>(page);
+  UndoPageAction(page, state.undo);
+  state.setByProgram = state.undoSetByProgram;
+  return 0;
 }
 
 }  // namespace mw

@@ -15,10 +15,12 @@ namespace mw {
 struct CachePageState : WindowData {
   /// The statements as Load showed them, so that Save leaves alone those the user did not change.
   LoadedStatements statements;
-  /// The fields as the last Load set them, so that Save cuts only what the user typed.
-  ControlSnapshot loaded;
-  /// What the last optimize action replaced, for Undo.
+  /// The fields as the program last filled them (Load, the optimize action), so that Save cuts
+  /// only what the user typed.
+  ControlSnapshot setByProgram;
+  /// What the last optimize action replaced, for Undo: the controls, and setByProgram.
   ControlSnapshot undo;
+  ControlSnapshot undoSetByProgram;
 };
 
 /// A text that the proposal puts into a field as it stands.
@@ -37,9 +39,12 @@ struct CacheProposal {
   std::span<const ProposedText> fixedTexts;  ///< the page's own values
 };
 
-/// The page's optimize action: keeps the undo controls in `undo`, proposes the settings and
-/// enables the Undo button. When the memory size is not known it shows why and proposes nothing;
-/// `undo` then holds the controls as they stand and the Undo button stays as it is.
-void ProposeCacheSettings(HWND page, const CacheProposal& proposal, ControlSnapshot& undo);
+/// The page's optimize action: keeps what Undo puts back in the page's state, proposes the
+/// settings, which Save keeps whole as texts the program set, and enables the Undo button. When
+/// the memory size is not known it shows why and proposes nothing; Undo then puts back the page as
+/// it stands, and the Undo button stays as it is.
+void ProposeCacheSettings(HWND page, const CacheProposal& proposal);
+/// The Undo command of a cache page.
+MRESULT UndoCacheProposal(HWND page, unsigned, MPARAM, MPARAM);
 
 }  // namespace mw

@@ -33,6 +33,13 @@ ControlSnapshot TakeSnapshot(HWND page, std::span<const int> ids) {
   return snapshot;
 }
 
+void UpdateSnapshot(ControlSnapshot& snapshot, HWND page, std::span<const int> ids) {
+  for (int id : ids) {
+    std::erase_if(snapshot, [id](const ControlState& state) { return state.id == id; });
+    snapshot.push_back(StateOf(page, id));
+  }
+}
+
 void RestoreSnapshot(HWND page, const ControlSnapshot& snapshot) {
   for (const ControlState& state : snapshot) {
     if (IsCheckBox(page, state.id))
@@ -51,9 +58,10 @@ std::string ShownState(HWND page, std::span<const int> ids) {
   return shown;
 }
 
-std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, std::size_t width) {
+std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& setByProgram,
+                             std::size_t width) {
   std::string text = WinQueryDlgItemText(page, id);
-  const ControlState* state = Find(loaded, id);
+  const ControlState* state = Find(setByProgram, id);
   if (state != nullptr && state->text == text) return text;
   return text.substr(0, width);
 }

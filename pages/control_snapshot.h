@@ -24,15 +24,19 @@ using ControlSnapshot = std::vector<ControlState>;
 
 /// The state of the controls `ids` of `page`.
 ControlSnapshot TakeSnapshot(HWND page, std::span<const int> ids);
+/// Takes the state of the controls `ids` of `page` into `snapshot`, in place of what it held of
+/// them.
+void UpdateSnapshot(ControlSnapshot& snapshot, HWND page, std::span<const int> ids);
 /// Puts every control of `snapshot` back into the state it holds, texts whole.
 void RestoreSnapshot(HWND page, const ControlSnapshot& snapshot);
 /// The state of the controls `ids` of `page` as one text, to tell whether a statement that the
 /// controls show together is shown as Load showed it.
 std::string ShownState(HWND page, std::span<const int> ids);
-/// The text of entry field `id` for a Save: whole while it is still the text that `loaded` holds
-/// for it, so that a value read from the file is written back unchanged; cut to `width`
-/// characters once the user has typed into it.
-std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& loaded, std::size_t width);
+/// The text of entry field `id` for a Save: whole while it is still the text that `setByProgram`
+/// holds for it, so that a value read from the file or proposed is written back unchanged; cut to
+/// `width` characters once the user has typed into it.
+std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& setByProgram,
+                             std::size_t width);
 
 /// Takes back a page's optimize action: puts `snapshot` back and disables the page's Undo button.
 void UndoPageAction(HWND page, const ControlSnapshot& snapshot);

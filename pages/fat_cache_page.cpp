@@ -73,7 +73,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     EnableCacheControls(page, false);
   else
     ShowValue(page, entry.value);
-  State(page).loaded = TakeSnapshot(page, kCacheControls);
+  State(page).setByProgram = TakeSnapshot(page, kCacheControls);
   State(page).statements.Remember(ConfigSysPath, kKey, entry.matched, Shown(page));
   return 0;
 }
@@ -87,11 +87,11 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       ShowError(page, "Error deleting the FAT cache settings from CONFIG.SYS file.");
     return 0;
   }
-  std::string size = FieldTextForSave(page, kSizeField, State(page).loaded, kSizeWidth);
+  std::string size = FieldTextForSave(page, kSizeField, State(page).setByProgram, kSizeWidth);
   std::string threshold =
-      FieldTextForSave(page, kThresholdField, State(page).loaded, kThresholdWidth);
+      FieldTextForSave(page, kThresholdField, State(page).setByProgram, kThresholdWidth);
   std::string autocheck =
-      FieldTextForSave(page, kAutocheckField, State(page).loaded, kAutocheckWidth);
+      FieldTextForSave(page, kAutocheckField, State(page).setByProgram, kAutocheckWidth);
   if (size.empty()) {
     ShowError(page, "FAT Cache Size field cannot be blank.");
     return 0;
@@ -118,7 +118,7 @@ constexpr CacheProposal kProposal = {
 };
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  ProposeCacheSettings(page, kProposal, State(page).undo);
+  ProposeCacheSettings(page, kProposal);
   return 0;
 }
 
@@ -129,11 +129,8 @@ MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},
-    {DID_CANCEL, KeepPage},
-    {kSaveCommand, Save},
-    {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<PageState>},
+    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage},           {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize}, {kUndoButton, UndoCacheProposal},
 };
 
 constexpr MessageEntry kMessages[] = {

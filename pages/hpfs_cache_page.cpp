@@ -160,7 +160,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     ShowRunValue(page, run);
     WinCheckButton(page, kEnabledBox, 1);
   }
-  State(page).loaded = TakeSnapshot(page, kFields);
+  State(page).setByProgram = TakeSnapshot(page, kFields);
   State(page).statements.Remember(ConfigSysPath, kIfsKey, !ifs.empty(),
                                   Shown(page, kIfsStatementControls));
   State(page).statements.Remember(ConfigSysPath, kRunKey, !run.empty(),
@@ -179,7 +179,7 @@ bool RecordSizeAllowed(const std::string& text) {
 std::optional<std::string> IfsValue(HWND page, const std::string& ifsFile) {
   std::string value = ifsFile;
   for (const IfsOption& option : kIfsOptions) {
-    std::string text = FieldTextForSave(page, option.field, State(page).loaded, option.width);
+    std::string text = FieldTextForSave(page, option.field, State(page).setByProgram, option.width);
     if (text.empty()) continue;
     if (option.field == kRecordSizeField && !RecordSizeAllowed(text)) {
       ShowError(page, "Record Length must be between 2 and 64.");
@@ -205,7 +205,7 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
   std::string value = cacheProgram;
   for (const RunOption& option : kRunOptions)
     value += std::string(" /") + option.key +
-             FieldTextForSave(page, option.field, State(page).loaded, kRunOptionWidth);
+             FieldTextForSave(page, option.field, State(page).setByProgram, kRunOptionWidth);
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) == 0) value += " /LAZY:OFF";
   if (!SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value).empty())
     ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
@@ -226,9 +226,10 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       ShowError(page, "Error deleting the LazyWrite settings from CONFIG.SYS file.");
     return 0;
   }
-  std::string ifsFile = FieldTextForSave(page, kIfsFileField, State(page).loaded, kIfsFileWidth);
+  std::string ifsFile =
+      FieldTextForSave(page, kIfsFileField, State(page).setByProgram, kIfsFileWidth);
   std::string cacheProgram =
-      FieldTextForSave(page, kCacheProgramField, State(page).loaded, kCacheProgramWidth);
+      FieldTextForSave(page, kCacheProgramField, State(page).setByProgram, kCacheProgramWidth);
   if (ifsFile.empty()) {
     ShowError(page, "IFS File field cannot be blank.");
     return 0;
@@ -260,7 +261,7 @@ constexpr CacheProposal kProposal = {
 };
 
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  ProposeCacheSettings(page, kProposal, State(page).undo);
+  ProposeCacheSettings(page, kProposal);
   return 0;
 }
 
@@ -271,11 +272,8 @@ MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},
-    {DID_CANCEL, KeepPage},
-    {kSaveCommand, Save},
-    {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<PageState>},
+    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage},           {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize}, {kUndoButton, UndoCacheProposal},
 };
 
 constexpr MessageEntry kMessages[] = {

@@ -251,6 +251,11 @@ TEST_F(FatCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) 
                          {"--memory", "16M", "--drive", d});
   EXPECT_EQ(result.output, kRestart + Dump({true, "819", "32", "CD", true}));
   EXPECT_EQ(Config(), ConfigWith({"DISKCACHE=819,LW,32,AC:CD"}));
+  // A proposed size longer than typing allows is written whole; typed over, it is cut.
+  Run(config, "main 996\nmain 990\n", {"--memory", "4294967295"});
+  EXPECT_EQ(Config(), ConfigWith({"DISKCACHE=209715,LW,32,AC:C"}));
+  Run(config, "main 996\ntext 5 1234567\nmain 990\n", {"--memory", "4294967295"});
+  EXPECT_EQ(Config(), ConfigWith({"DISKCACHE=12345,LW,32,AC:C"}));
 }
 
 TEST_F(FatCachePageTest, OptimizeDoesNothingWhileTheCacheIsOff) {

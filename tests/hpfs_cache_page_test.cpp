@@ -391,6 +391,15 @@ TEST_F(HpfsCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack)
   EXPECT_EQ(Config(), ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:819 /CRECL:64 /AUTOCHECK:CD",
                                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:30000 /DISKIDLE:15000 "
                                   "/BUFFERIDLE:10000"}));
+  // A proposed size longer than typing allows is written whole; typed over, it is cut.
+  Run(config, "main 996\nmain 990\n", {"--memory", "4294967295"});
+  EXPECT_EQ(Config(), ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:209715 /CRECL:64 /AUTOCHECK:C",
+                                  "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:30000 /DISKIDLE:15000 "
+                                  "/BUFFERIDLE:10000"}));
+  Run(config, "main 996\ntext 5 1234567\nmain 990\n", {"--memory", "4294967295"});
+  EXPECT_EQ(Config(), ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234 /CRECL:64 /AUTOCHECK:C",
+                                  "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:30000 /DISKIDLE:15000 "
+                                  "/BUFFERIDLE:10000"}));
 }
 
 TEST_F(HpfsCachePageTest, OptimizeDoesNothingWhileTheCacheIsOff) {
