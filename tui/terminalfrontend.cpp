@@ -136,8 +136,11 @@ void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
 }
 
 TerminalFrontEnd::TerminalFrontEnd(finalcut::FApplication& application)
-    : application_(application), watch_(std::make_unique<SignalWatch>(*this)) {
-  // The library's own handlers would end the program at once, leaving the temporary files.
+    : application_(application), watch_(std::make_unique<SignalWatch>(*this)) {}
+
+void TerminalFrontEnd::WatchSignals() {
+  // The library sets handlers of its own as it takes the terminal, which would end the program
+  // at once and leave the temporary files; these only note the signal for the event loop.
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   action.sa_flags = SA_RESTART;
@@ -221,8 +224,10 @@ void TerminalFrontEnd::RunModal(HWND dialog) {
   bool isMain = modal_.empty();
   modal_.push_back(dialog);
   window->FitToTerminal();
+  WatchSignals();
   if (isMain) {
     window->show();
+    WatchSignals();
     FocusFirst(dialog);
     application_.redraw();
     while (!dialog->dismissed && ending_ == 0) application_.enterLoop();

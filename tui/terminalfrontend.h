@@ -44,6 +44,7 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
 
  private:
   class SignalWatch;
+  static void WatchSignals();
   /// The controls of a dialog, or null.
   DialogContent* ContentOf(HWND dialog) const;
   DialogContent* ContentHolding(HWND control) const;

@@ -38,15 +38,16 @@ arguments() {
 }
 
 # Starts the program in the terminal on the drive in folder $1, in a window of $2 columns by $3
-# rows, as an xterm (which the library gives the mouse); its exit status goes to $1.status.
+# rows, as an xterm (which the library gives the mouse) or as terminal type $4; its process id
+# goes to $1.pid, its exit status to $1.status, and the terminal's modes before and after it to
+# $1.modes-before and $1.modes-after.
 start() {
   tmux -S "$socket" kill-server 2>/dev/null || true
   # Each run has a server of its own, so that none meets the last one as it goes.
   runs=$((runs + 1))
   socket="$work/tmux.$runs"
   tmux -S "$socket" -f /dev/null new-session -d -s run -x "$2" -y "$3" \
-    "cd '$1' && TERM=xterm-256color EDITOR='$work/editor' $program --terminal $(arguments "$1");
-     echo \$? >'$1.status'; sleep 30"
+    "$work/launch '$1' ${4:-xterm-256color} $program --terminal $(arguments "$1")"
   tmux -S "$socket" set-option -t run status off
   wait_for "Marrowind"
 }
@@ -54,7 +55,9 @@ start() {
 # Clicks the left mouse button on the first cell of text $1 on the screen.
 click() {
   local at
-  at=$(screen | awk -v text="$1" 'index($0, text) { print index($0, text) ";" NR; exit }')
+  # Columns count characters, not bytes: the frames are drawn in UTF-8.
+  at=$(screen | TEXT="$1" perl -CSD -ne 'BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
+    if ((my $i = index($_, $t)) >= 0) { printf "%d;%d", $i + 1, $.; exit }')
   [ -n "$at" ] || fail "no \"$1\" to click"
   tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'M'
   sleep 0.1
@@ -86,15 +89,37 @@ wait_for() {
   fail "the screen does not show \"$1\""
 }
 
-# Waits until the program has ended and checks its exit status $2 in folder $1.
+# Waits until the program has ended and checks its exit status $2 in folder $1, and that it left
+# the terminal as it found it: its modes, and nothing of its windows on the screen.
 wait_end() {
   for _ in $(seq 50); do
-    [ -s "$1.status" ] && break
+    [ -s "$1.modes-after" ] && break
     sleep 0.1
   done
-  [ -s "$1.status" ] || { screen >&2; fail "the program did not end"; }
+  [ -s "$1.modes-after" ] || { screen >&2; fail "the program did not end"; }
   [ "$(cat "$1.status")" = "$2" ] || fail "exit status $(cat "$1.status"), not $2"
+  cmp -s "$1.modes-before" "$1.modes-after" || fail "the terminal's modes changed"
+  if screen | grep -q "Marrowind\|─"; then
+    screen >&2
+    fail "the program's windows are left on the screen"
+  fi
 }
+
+# Runs the program in folder $1 as terminal type $2 (the rest are the program and its arguments),
+# in the foreground of the terminal as a person would.
+cat >"$work/launch" <<LAUNCH
+#!/bin/sh
+folder=\$1
+term=\$2
+shift 2
+cd "\$folder" || exit 1
+stty -g >"\$folder.modes-before"
+sh -c 'echo \$\$ >"\$0"; exec "\$@"' "\$folder.pid" env TERM="\$term" EDITOR="$work/editor" "\$@"
+echo \$? >"\$folder.status"
+stty -g >"\$folder.modes-after"
+sleep 30
+LAUNCH
+chmod +x "$work/launch"
 
 # The editor that Edit starts: it adds a line to the file it is given.
 printf '#!/bin/sh\nprintf "REM edited\\r\\n" >>"$1"\n' >"$work/editor"
@@ -211,19 +236,52 @@ wait_for "◄Paths"
 keys C-c
 wait_end "$work/resize" 0
 
+# F1 shows the help of the page on top in a window of its own, which Esc closes; Ctrl+C asks
+# before it discards what was typed, and exits.
+copy_drive "$work/help"
+start "$work/help" 80 24 vt100
+keys F1
+wait_for "Shell/COMSPEC settings - Marrowind"
+keys Escape
+wait_for "◄Shell"
+sleep 0.5
+keys Tab X
+keys C-c
+wait_for "Discard the changes that are not saved and exit?"
+keys Enter
+wait_end "$work/help" 0
+for file in CONFIG.SYS AUTOEXEC.BAT; do
+  cmp "$work/help/$file" "$examples/$file" || fail "$file changed though Exit discarded the change"
+done
+
+# SIGTERM ends the program in an open dialog without saving, and without its temporary files.
+copy_drive "$work/term"
+start "$work/term" 80 24
+for _ in 1 2 3; do keys C-PageDown; done
+wait_for "◄Paths"
+click "+"
+wait_for "Add/Modify Path"
+kill -TERM "$(cat "$work/term.pid")" || fail "no program to stop"
+wait_end "$work/term" 143
+for file in CONFIG.SYS AUTOEXEC.BAT; do
+  cmp "$work/term/$file" "$examples/$file" || fail "$file changed after SIGTERM"
+done
+[ ! -e "$work/term/~CONFIG.TMP" ] && [ ! -e "$work/term/~AUTOEXE.TMP" ] ||
+  fail "the temporary files were left behind after SIGTERM"
+
 # A closed terminal ends the program without saving what was typed and without its temporary
 # files.
 copy_drive "$work/hangup"
 start "$work/hangup" 80 24
 for _ in 1 2 3 4; do keys C-PageDown; done
 keys Tab End BSpace BSpace 9 9
-pid=$(pgrep -f -n "marrowind --terminal --drive C=$work/hangup" || true)
+pid=$(cat "$work/hangup.pid")
 tmux -S "$socket" kill-server
 for _ in $(seq 50); do
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && fail "the program outlived its terminal"
+! kill -0 "$pid" 2>/dev/null || fail "the program outlived its terminal"
 for file in CONFIG.SYS AUTOEXEC.BAT; do
   cmp "$work/hangup/$file" "$examples/$file" || fail "$file changed after the terminal closed"
 done
