@@ -17,10 +17,17 @@ bool Contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
 
+/// The lines an operation looks for: those that begin with `key` and, when `holds` is given,
+/// of which it is true. Only a line that begins with the key is ever held whole, and only to be
+/// tested by `holds` or to have its value read.
+struct Selection {
+  std::string_view key;
+  std::function<bool(std::string_view)> holds = nullptr;
+};
+
 /// The line that loads the HPFS file system.
-bool IsHpfsLine(std::string_view line) {
-  return MatchesKey(line, "IFS=") && Contains(ToUpperAscii(line), "HPFS");
-}
+const Selection kHpfsLine = {
+    "IFS=", [](std::string_view line) { return Contains(ToUpperAscii(line), "HPFS"); }};
 
 /// Opens a program path for reading; false when its drive is not mapped or it cannot be opened.
 bool OpenProgramFile(std::string_view programPath, LineReader& reader) {
@@ -28,12 +35,33 @@ bool OpenProgramFile(std::string_view programPath, LineReader& reader) {
   return host && reader.Open(*host) == 0;
 }
 
-/// The first line of the file for which `qualifies` is true, or nullopt when there is none.
-/// The file must be open.
-template <typename Qualifies>
-std::optional<std::string> FirstLine(LineReader& reader, const Qualifies& qualifies) {
-  for (std::string_view line; reader.Next(line);)
-    if (qualifies(line)) return std::string(line);
+/// Reads the next line of `reader` into `line` and tells whether `selection` takes it. A line
+/// that `holds` must test is read whole into `whole`, which `line` then shows; any other line is
+/// read as its head, its rest left for the caller to copy or skip. False at the end of the lines
+/// or on a read error.
+bool NextLine(LineReader& reader, const Selection& selection, std::string& whole,
+              std::string_view& line, bool& selected) {
+  if (!reader.NextHead(line)) return false;
+  selected = MatchesKey(line, selection.key);
+  if (!selected || !selection.holds) return true;
+  whole.assign(line);
+  if (!reader.ReadRestOfLine(whole)) return false;
+  line = whole;
+  selected = selection.holds(line);
+  return true;
+}
+
+/// The first line of the file that `selection` takes, whole, or nullopt when there is none. The
+/// file must be open.
+std::optional<std::string> FirstLine(LineReader& reader, const Selection& selection) {
+  std::string whole;
+  std::string_view line;
+  for (bool selected; NextLine(reader, selection, whole, line, selected);) {
+    if (!selected) continue;
+    std::string found(line);
+    if (!reader.ReadRestOfLine(found)) break;
+    return found;
+  }
   return std::nullopt;
 }
 
@@ -41,9 +69,9 @@ std::optional<std::string> FirstLine(LineReader& reader, const Qualifies& qualif
 std::string UpperValue(std::string_view file, std::string_view key, std::string_view word) {
   LineReader reader;
   if (!OpenProgramFile(file, reader)) return "Error";
-  auto line = FirstLine(reader, [&](std::string_view candidate) {
-    return MatchesKey(candidate, key) && Contains(ToUpperAscii(candidate), word);
-  });
+  auto line = FirstLine(reader, {key, [&](std::string_view candidate) {
+                                   return Contains(ToUpperAscii(candidate), word);
+                                 }});
   return line ? ToUpperAscii(*line).substr(key.size()) : std::string();
 }
 
@@ -59,6 +87,12 @@ bool WriteLine(OutputFile& out, std::string_view line, bool ended) {
   return out.Write(line) && (!ended || out.Write("\r\n"));
 }
 
+/// Copies the line that `in` has begun with `head` to `out`, its rest a block at a time, and its
+/// line end as CR LF.
+bool CopyLine(LineReader& in, std::string_view head, OutputFile& out) {
+  return out.Write(head) && in.CopyRestOfLine(out) && (!in.ended() || out.Write("\r\n"));
+}
+
 /// Whether `temp` may be `file` itself: it is, or the file system cannot tell.
 bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::path& temp) {
   FileStatus fileStatus, tempStatus;
@@ -72,8 +106,8 @@ bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::pat
 /// it for pass 2.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, Action action,
-                       const std::function<bool(std::string_view)>& selects, std::string_view entry,
-                       const Messages& messages, int* tempFd) {
+                       const Selection& selection, std::string_view entry, const Messages& messages,
+                       int* tempFd) {
   LineReader in;
   if (in.Open(file) != 0) return messages[kOpenFile];
   // Removing a temporary file that is the file itself would lose the file.
@@ -83,10 +117,12 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (action == Action::kInsert && !WriteLine(out, entry, true)) return messages[kWriteTemp];
   bool replaced = false;
   bool lastEnded = true;
-  for (std::string_view line; in.Next(line);) {
+  std::string whole;
+  std::string_view line;
+  for (bool selected; NextLine(in, selection, whole, line, selected);) {
     bool written;
-    if (action == Action::kInsert || !selects(line)) {
-      written = WriteLine(out, line, in.ended());
+    if (action == Action::kInsert || !selected) {
+      written = CopyLine(in, line, out);
       lastEnded = in.ended();
     } else if (action == Action::kDrop) {
       continue;
@@ -94,7 +130,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written = WriteLine(out, entry, true);
       replaced = lastEnded = true;
     }
-    if (!written) return messages[kWriteTemp];
+    if (!written) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
   }
   // A file that cannot be read to its end must not be replaced by what was read of it.
   if (in.error() != 0) return messages[kOpenFile];
@@ -113,13 +149,12 @@ EngineResult WriteTemp(const std::filesystem::path& file,
 
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
 EngineResult Rewrite(std::string_view file, std::string_view temp, Action action,
-                     const std::function<bool(std::string_view)>& selects, std::string_view entry,
-                     const Messages& messages) {
+                     const Selection& selection, std::string_view entry, const Messages& messages) {
   auto fileHost = Drives().Resolve(file);
   if (!fileHost) return messages[kOpenFile];
   auto tempHost = Drives().Resolve(temp);
   int tempFd = -1;
-  EngineResult result = WriteTemp(*fileHost, tempHost, action, selects, entry, messages, &tempFd);
+  EngineResult result = WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &tempFd);
   if (!result.empty()) return result;
 
   // Pass 2 reads the temporary file through the descriptor it was written with.
@@ -158,8 +193,7 @@ std::string ToUpperAscii(std::string_view text) {
 EntryValue GetEntryValue(std::string_view file, std::string_view key) {
   LineReader reader;
   if (!OpenProgramFile(file, reader)) return {};
-  auto line =
-      FirstLine(reader, [&](std::string_view candidate) { return MatchesKey(candidate, key); });
+  auto line = FirstLine(reader, {key});
   if (!line) return {};
   return {line->substr(key.size()), true};
 }
@@ -167,9 +201,8 @@ EntryValue GetEntryValue(std::string_view file, std::string_view key) {
 std::string GetEntryArgs(std::string_view file, std::string_view key) {
   LineReader reader;
   if (!OpenProgramFile(file, reader)) return {};
-  auto line = FirstLine(reader, [&](std::string_view candidate) {
-    return MatchesKey(candidate, key) && Contains(candidate, " ");
-  });
+  auto line =
+      FirstLine(reader, {key, [](std::string_view candidate) { return Contains(candidate, " "); }});
   return line ? line->substr(line->find(' ') + 1) : std::string();
 }
 
@@ -182,22 +215,17 @@ std::string GetCacheRunValue(std::string_view file) {
 }
 
 EngineResult DeleteEntry(std::string_view file, std::string_view temp, std::string_view key) {
-  return Rewrite(
-      file, temp, Action::kDrop, [&](std::string_view line) { return MatchesKey(line, key); }, "",
-      kDeleteEntryMessages);
+  return Rewrite(file, temp, Action::kDrop, {key}, "", kDeleteEntryMessages);
 }
 
 EngineResult SetEntry(std::string_view file, std::string_view temp, std::string_view key,
                       std::string_view value) {
-  return Rewrite(
-      file, temp, Action::kReplaceOrAppend,
-      [&](std::string_view line) { return MatchesKey(line, key); }, Entry(key, value),
-      kSetMessages);
+  return Rewrite(file, temp, Action::kReplaceOrAppend, {key}, Entry(key, value), kSetMessages);
 }
 
 EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,
                          std::string_view value) {
-  return Rewrite(file, temp, Action::kInsert, nullptr, Entry(key, value), kSetMessages);
+  return Rewrite(file, temp, Action::kInsert, {}, Entry(key, value), kSetMessages);
 }
 
 EngineResult CopyFileLines(std::string_view source, std::string_view destination) {
@@ -207,8 +235,8 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
   auto destinationHost = Drives().Resolve(destination);
   if (!destinationHost) return kCopyMessages[kOpenTemp];
   auto copy = [&](OutputFile& out) {
-    for (std::string_view line; in.Next(line);)
-      if (!WriteLine(out, line, in.ended())) return false;
+    for (std::string_view head; in.NextHead(head);)
+      if (!CopyLine(in, head, out)) return false;
     return in.error() == 0 && in.CopyRest(out);
   };
   switch (ReplaceFile(*destinationHost, destination, copy)) {
@@ -223,33 +251,30 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
 }
 
 EngineResult SetHpfsIfsEntry(std::string_view file, std::string_view temp, std::string_view value) {
-  return Rewrite(file, temp, Action::kReplace, IsHpfsLine, Entry("IFS=", value), kSetMessages);
+  return Rewrite(file, temp, Action::kReplace, kHpfsLine, Entry("IFS=", value), kSetMessages);
 }
 
 EngineResult InsertHpfsIfsEntry(std::string_view file, std::string_view temp,
                                 std::string_view value) {
-  return Rewrite(file, temp, Action::kInsert, nullptr, Entry("IFS=", value), kSetMessages);
+  return Rewrite(file, temp, Action::kInsert, {}, Entry("IFS=", value), kSetMessages);
 }
 
 EngineResult DeleteHpfsIfsEntry(std::string_view file, std::string_view temp) {
-  return Rewrite(file, temp, Action::kDrop, IsHpfsLine, "", kDeleteMessages);
+  return Rewrite(file, temp, Action::kDrop, kHpfsLine, "", kDeleteMessages);
 }
 
 EngineResult SetCacheRunEntry(std::string_view file, std::string_view temp,
                               std::string_view value) {
   return Rewrite(
       file, temp, Action::kReplaceOrAppend,
-      [](std::string_view line) {
-        return MatchesKey(line, "RUN=") && Contains(ToUpperAscii(line), "CACHE.EXE ");
-      },
+      {"RUN=", [](std::string_view line) { return Contains(ToUpperAscii(line), "CACHE.EXE "); }},
       Entry("RUN=", value), kSetMessages);
 }
 
 EngineResult DeleteCacheRunEntry(std::string_view file, std::string_view temp) {
-  return Rewrite(
-      file, temp, Action::kDrop,
-      [](std::string_view line) { return MatchesKey(line, "RUN=") && Contains(line, "CACHE.EXE"); },
-      "", kDeleteMessages);
+  return Rewrite(file, temp, Action::kDrop,
+                 {"RUN=", [](std::string_view line) { return Contains(line, "CACHE.EXE"); }}, "",
+                 kDeleteMessages);
 }
 
 }  // namespace mw

@@ -17,15 +17,21 @@ int ErrnoOr(int result) {
 class PosixFileSystem : public FileSystem {
  public:
   int OpenRead(const std::filesystem::path& path, int* fd) override {
-    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: opening a FIFO would wait for a writer. What was opened is then looked at
+    // through its descriptor, so that nothing can be put in its place in between; the flag has
+    // no effect on the reads of a regular file.
+    *fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (*fd < 0) return errno;
     struct stat status;
-    if (::fstat(*fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    int error = ::fstat(*fd, &status) < 0  ? errno
+                : S_ISDIR(status.st_mode)  ? EISDIR
+                : !S_ISREG(status.st_mode) ? EINVAL
+                                           : 0;
+    if (error != 0) {
       ::close(*fd);
       *fd = -1;
-      return EISDIR;
     }
-    return 0;
+    return error;
   }
   int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override {
     ssize_t result;

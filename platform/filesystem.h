@@ -26,7 +26,8 @@ struct FileStatus {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  /// Opens an existing file for reading; a folder is refused with EISDIR.
+  /// Opens an existing regular file for reading, without blocking; a folder is refused with
+  /// EISDIR, any other file that is not a regular file (a device, a FIFO, a socket) with EINVAL.
   virtual int OpenRead(const std::filesystem::path& path, int* fd) = 0;
   /// Reads up to `size` bytes; `*got` is 0 at the end of the file.
   virtual int Read(int fd, char* buffer, std::size_t size, std::size_t* got) = 0;

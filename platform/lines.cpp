@@ -1,5 +1,6 @@
 #include "platform/lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -42,32 +43,115 @@ bool LineReader::Fill() {
   return !finished_;
 }
 
-bool LineReader::Next(std::string_view& line) {
-  spill_.clear();
-  bool spilled = false;
+bool LineReader::NextHead(std::string_view& head) {
+  if (inLine_ && !TakeRestOfLine(nullptr)) return false;
   ended_ = false;
-  while (!tail_ && (position_ < size_ || Fill())) {
-    const char* begin = buffer_.get() + position_;
-    std::size_t left = linesEnd_ - position_;
-    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', left));
-    if (!newline) {
-      // The line goes on in the next block, or ends the lines: keep what the buffer holds of it.
-      spill_.append(begin, left);
-      spilled = true;
-      position_ = linesEnd_;
-      tail_ = linesEnd_ < size_;
-      continue;
-    }
-    position_ = static_cast<std::size_t>(newline - buffer_.get()) + 1;
-    line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
-    if (spilled) line = spill_.append(line);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pendingCR_ = false;
+  // Most lines lie whole in the buffer, and are shorter than a head, as the buffer is.
+  static_assert(kLineHeadSize >= kFileBlockSize);
+  const char* start = buffer_.get() + position_;
+  if (const void* newline = std::memchr(start, '\n', linesEnd_ - position_)) {
+    head = std::string_view(start,
+                            static_cast<std::size_t>(static_cast<const char*>(newline) - start));
+    position_ += head.size() + 1;
+    if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
     ended_ = true;
     return true;
   }
-  line = spill_;
+  // The line runs past the end of the buffer: its head is gathered in spill_.
+  spill_.clear();
+  while (!tail_ && (position_ < size_ || Fill())) {
+    const char* begin = buffer_.get() + position_;
+    std::size_t left = linesEnd_ - position_;
+    std::size_t room = kLineHeadSize - spill_.size();
+    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', std::min(left, room)));
+    if (newline) {
+      position_ = static_cast<std::size_t>(newline - buffer_.get()) + 1;
+      head = spill_.append(begin, static_cast<std::size_t>(newline - begin));
+      if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
+      ended_ = true;
+      return true;
+    }
+    if (left >= room) {
+      // The head is full: the rest of the line waits in the file.
+      position_ += room;
+      spill_.append(begin, room);
+      if (spill_.back() == '\r') {
+        spill_.pop_back();
+        pendingCR_ = true;
+      }
+      head = spill_;
+      inLine_ = true;
+      return true;
+    }
+    // The line goes on in the next block, or ends the lines: keep what the buffer holds of it.
+    spill_.append(begin, left);
+    position_ = linesEnd_;
+    tail_ = linesEnd_ < size_;
+  }
+  head = spill_;
   // A read error loses the line: what was read of it is not a whole line.
-  return !line.empty() && error_ == 0;
+  return !head.empty() && error_ == 0;
+}
+
+bool LineReader::TakeRestOfLine(const std::function<bool(std::string_view)>& sink) {
+  inLine_ = false;
+  auto take = [&](std::string_view piece) { return !sink || piece.empty() || sink(piece); };
+  while (!tail_ && (position_ < size_ || Fill())) {
+    const char* begin = buffer_.get() + position_;
+    std::size_t left = linesEnd_ - position_;
+    if (pendingCR_ && left > 0) {
+      pendingCR_ = false;
+      if (*begin == '\n') {
+        ++position_;
+        ended_ = true;
+        return true;
+      }
+      if (!take("\r")) return false;
+    }
+    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', left));
+    if (newline) {
+      std::size_t length = static_cast<std::size_t>(newline - begin);
+      position_ += length + 1;
+      ended_ = true;
+      return take(
+          std::string_view(begin, length > 0 && begin[length - 1] == '\r' ? length - 1 : length));
+    }
+    position_ = linesEnd_;
+    tail_ = linesEnd_ < size_;
+    // A CR at the end of the block may be the line end's: that is known from the next byte.
+    if (!tail_ && left > 0 && begin[left - 1] == '\r') {
+      pendingCR_ = true;
+      --left;
+    }
+    if (!take(std::string_view(begin, left))) return false;
+  }
+  // The lines end without a line end: a CR held back is part of the line.
+  if (pendingCR_ && error_ == 0) {
+    pendingCR_ = false;
+    if (!take("\r")) return false;
+  }
+  return error_ == 0;
+}
+
+bool LineReader::ReadRestOfLine(std::string& line) {
+  return !inLine_ || TakeRestOfLine([&](std::string_view piece) {
+    line.append(piece);
+    return true;
+  });
+}
+
+bool LineReader::CopyRestOfLine(OutputFile& out) {
+  return !inLine_ || TakeRestOfLine([&](std::string_view piece) { return out.Write(piece); });
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (!NextHead(line)) return false;
+  if (whole()) return true;
+  // The head of a line that goes on is in spill_, which takes the rest too.
+  if (!ReadRestOfLine(spill_)) return false;
+  line = spill_;
+  return true;
 }
 
 bool LineReader::Next(std::string& line) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,10 +17,15 @@ inline constexpr std::size_t kFileBlockSize = std::size_t{64} * 1024;
 
 class OutputFile;
 
+/// How much of a line LineReader::NextHead holds: the first characters, by which a line is
+/// matched. Every key the program looks for is shorter.
+inline constexpr std::size_t kLineHeadSize = kFileBlockSize;
+
 /// A file read line by line. A line ends at LF; a CR right before the LF belongs to the line end,
 /// and a Ctrl-Z ends the lines: from it to the end of the file is the file's tail, which no line
 /// holds and CopyRest copies as it stands. Every other byte (a lone CR, NUL, bytes above 127) is
-/// part of the line, and a line may be of any length.
+/// part of the line, and a line may be of any length: it is held whole only when asked for, so
+/// that a file's longest line costs no memory unless it is read.
 class LineReader {
  public:
   LineReader();
@@ -33,31 +39,52 @@ class LineReader {
   /// Reads an open file from its start without moving its position; the descriptor stays the
   /// caller's.
   void Attach(int fd);
-  /// Reads the next line without its line end; false at the end of the lines or on a read error.
+  /// Reads the start of the next line, up to kLineHeadSize bytes of it, without its line end:
+  /// the whole line unless whole() says otherwise, when the rest is left for ReadRestOfLine or
+  /// CopyRestOfLine, or else skipped by the next call. `head` is valid until the next call;
+  /// false at the end of the lines or on a read error.
+  bool NextHead(std::string_view& head);
+  /// Whether the line last begun was all in its head, or its rest has been read.
+  bool whole() const { return !inLine_; }
+  /// Appends the rest of the line last begun, without its line end, to `line`; false on a read
+  /// error.
+  bool ReadRestOfLine(std::string& line);
+  /// Writes the rest of the line last begun, without its line end, to `out`, a block at a time;
+  /// false when reading or writing failed.
+  bool CopyRestOfLine(OutputFile& out);
+  /// Reads the next whole line without its line end; false at the end of the lines or on a read
+  /// error.
   bool Next(std::string& line);
   /// As Next(std::string&), without a copy: `line` is valid until the next call.
   bool Next(std::string_view& line);
   /// Writes the bytes not read yet to `out` as they stand (after the last line: the tail, Ctrl-Z
   /// and all); false when reading or writing failed.
   bool CopyRest(OutputFile& out);
-  /// Whether the line last read had a line end (the last line of a file may have none).
+  /// Whether the line last read had a line end (the last line of a file may have none); for a
+  /// line that was not whole, known once its rest was read, copied or skipped.
   bool ended() const { return ended_; }
   /// The read error that ended the file early, or 0.
   int error() const { return error_; }
 
  private:
   bool Fill();
+  /// Passes the rest of the line begun, which is not whole, to `sink` piece by piece (nothing
+  /// when there is no sink), up to its line end; false when reading failed or `sink` returned
+  /// false.
+  bool TakeRestOfLine(const std::function<bool(std::string_view)>& sink);
 
   int fd_ = -1;
   bool attached_ = false;  ///< reading a descriptor that is not ours, at offset_
   std::uint64_t offset_ = 0;
   std::unique_ptr<char[]> buffer_;
-  std::string spill_;  ///< a line that runs past the end of the buffer
+  std::string spill_;  ///< the head of a line that runs past the end of the buffer
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::size_t linesEnd_ = 0;  ///< where the lines of the buffer end: its size or its Ctrl-Z
   bool finished_ = false;
-  bool tail_ = false;  ///< whether the lines ended at a Ctrl-Z
+  bool tail_ = false;       ///< whether the lines ended at a Ctrl-Z
+  bool inLine_ = false;     ///< whether the rest of the line begun is still to be read
+  bool pendingCR_ = false;  ///< whether a CR that ended the head waits to see if a LF follows
   bool ended_ = false;
   int error_ = 0;
 };

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
 
 #include "engine/entries.h"
@@ -287,6 +290,61 @@ TEST_F(EngineTest, MissingFileGivesErrorAndNoTemporaryFile) {
     EXPECT_FALSE(folder_.Exists("~CONFIG.TMP")) << operation.name;
     EXPECT_FALSE(folder_.Exists("CONFIG.SYS")) << operation.name;
   }
+}
+
+TEST_F(EngineTest, OnlyRegularFilesAreReadOrWritten) {
+  // A FIFO would block every read until a writer came, a link to a device fill the memory.
+  ASSERT_EQ(::mkfifo((folder_.path() / "FIFO").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", folder_.path() / "ZERO");
+  WriteConfig(kOperationFile);
+  for (const char* path : {"C:\\FIFO", "C:\\ZERO"}) {
+    EXPECT_FALSE(GetEntryValue(path, "FILES=").matched) << path;
+    EXPECT_EQ(GetEntryArgs(path, "PATH"), "") << path;
+    EXPECT_EQ(GetHpfsIfsValue(path), "Error") << path;
+    EXPECT_EQ(GetCacheRunValue(path), "Error") << path;
+    for (const EngineOperation& operation : kEngineOperations)
+      EXPECT_EQ(operation.run(path, kTemp), operation.messages[kOpenFile])
+          << operation.name << path;
+    EXPECT_EQ(CopyFileLines(path, "C:\\CONFIG.SAV"), "Error") << path;
+    EXPECT_EQ(CopyFileLines(kFile, path), "Error opening temp file for writing.") << path;
+  }
+  EXPECT_TRUE(fs::is_fifo(folder_.path() / "FIFO"));
+  EXPECT_EQ(fs::read_symlink(folder_.path() / "ZERO"), "/dev/zero");
+  EXPECT_FALSE(folder_.Exists("~CONFIG.TMP"));
+  EXPECT_FALSE(folder_.Exists("CONFIG.SAV"));
+}
+
+/// The peak memory of the process so far, in KiB.
+long PeakMemoryKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(EngineTest, ALongLineThatNoPageShowsCostsNoMemory) {
+  // A line of 16 MiB without a line end, written a block at a time so that the test holds none
+  // of it: the operations must not hold it either (the sanitizers' own bookkeeping adds to the
+  // few MiB allowed).
+  const std::string block(64 * 1024, 'x');
+  constexpr int kBlocks = 256;
+  {
+    std::ofstream out(folder_.path() / "CONFIG.SYS", std::ios::binary);
+    out << "FILES=20\r\nREM ";
+    for (int i = 0; i < kBlocks; ++i) out << block;
+  }
+  const long before = PeakMemoryKiB();
+  EXPECT_FALSE(GetEntryValue(kFile, "BUFFERS=").matched);
+  EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", "30"), "");
+  EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "");
+  EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), "");
+  EXPECT_EQ(DeleteEntry(kFile, kTemp, "REM "), "");
+  EXPECT_LT(PeakMemoryKiB() - before, 6 * 1024);
+
+  EXPECT_EQ(Config(), "FILES=30\r\nBREAK=ON\r\n");
+  std::string backup = folder_.Read("CONFIG.SAV");
+  EXPECT_EQ(backup.size(), 14 + kBlocks * block.size() + 12);
+  EXPECT_TRUE(backup.starts_with("FILES=30\r\nREM xxx"));
+  EXPECT_TRUE(backup.ends_with("xxx\r\nBREAK=ON\r\n"));
 }
 
 TEST_F(EngineTest, TemporaryFileThatCannotBeOpened) {

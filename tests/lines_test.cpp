@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -16,19 +17,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Reads every line of `content` with its line-end indication.
-std::vector<std::pair<std::string, bool>> ReadLines(const testing::TempFolder& folder,
-                                                    const std::string& content) {
-  LineReader reader;
-  EXPECT_EQ(reader.Open(folder.Write("lines", content)), 0);
-  std::vector<std::pair<std::string, bool>> lines;
-  for (std::string line; reader.Next(line);) lines.emplace_back(line, reader.ended());
-  EXPECT_EQ(reader.error(), 0);
-  return lines;
+using Lines = std::vector<std::pair<std::string, bool>>;
+
+/// What reading a file gave, three ways.
+struct Reading {
+  Lines lines;                     ///< whole lines, with their line-end indication
+  std::vector<std::string> heads;  ///< the heads alone, the rest of each line skipped
+  std::string copy;  ///< lines copied through with CR LF line ends, then the rest of the file
+};
+
+Reading Read(const testing::TempFolder& folder, const std::string& content) {
+  fs::path file = folder.Write("lines", content);
+  Reading reading;
+  LineReader whole, heads, copied;
+  EXPECT_EQ(whole.Open(file), 0);
+  for (std::string line; whole.Next(line);) reading.lines.emplace_back(line, whole.ended());
+  EXPECT_EQ(heads.Open(file), 0);
+  for (std::string_view head; heads.NextHead(head);) reading.heads.emplace_back(head);
+  EXPECT_EQ(copied.Open(file), 0);
+  OutputFile out;
+  fs::remove(folder.path() / "copy");
+  EXPECT_EQ(out.CreateNew(folder.path() / "copy"), 0);
+  for (std::string_view head; copied.NextHead(head);)
+    EXPECT_TRUE(out.Write(head) && copied.CopyRestOfLine(out) &&
+                (!copied.ended() || out.Write("\r\n")));
+  EXPECT_TRUE(copied.CopyRest(out));
+  EXPECT_TRUE(out.Close());
+  reading.copy = folder.Read("copy");
+  for (const LineReader* reader : {&whole, &heads, &copied}) EXPECT_EQ(reader->error(), 0);
+  return reading;
 }
 
 TEST(LineReaderTest, SplitsLines) {
-  using Lines = std::vector<std::pair<std::string, bool>>;
+  const std::string head(kLineHeadSize - 1, 'h');
+  const std::string twoBlocks(2 * kFileBlockSize - 1, 'b');
+  const std::string longLine(3 * kFileBlockSize + 5, 'l');
   struct Case {
     const char* what;
     std::string content;
@@ -47,9 +70,31 @@ TEST(LineReaderTest, SplitsLines) {
       {"NUL and high bytes",
        std::string("N\0\xff\xe9\n", 5),
        {{std::string("N\0\xff\xe9", 4), true}}},
+      {"CR LF right after a full head", head + "\r\nB", {{head, true}, {"B", false}}},
+      {"a lone CR right after a full head", head + "\rC\n", {{head + "\rC", true}}},
+      {"CR LF across two blocks of a line's rest",
+       twoBlocks + "\r\nB\n",
+       {{twoBlocks, true}, {"B", true}}},
+      {"a long last line ending in a lone CR", twoBlocks + "\r", {{twoBlocks + "\r", false}}},
+      {"a long line that a Ctrl-Z ends", longLine + "\x1aT\r\n", {{longLine, false}}},
+      {"a long line, then a short one", longLine + "\nZ\n", {{longLine, true}, {"Z", true}}},
   };
   testing::TempFolder folder;
-  for (const Case& c : cases) EXPECT_EQ(ReadLines(folder, c.content), c.lines) << c.what;
+  for (const Case& c : cases) {
+    Reading reading = Read(folder, c.content);
+    EXPECT_EQ(reading.lines, c.lines) << c.what;
+    std::string copy;
+    for (const auto& [line, ended] : c.lines) copy += line + (ended ? "\r\n" : "");
+    std::size_t tail = c.content.find('\x1a');
+    if (tail != std::string::npos) copy += c.content.substr(tail);
+    EXPECT_EQ(reading.copy, copy) << c.what;
+    ASSERT_EQ(reading.heads.size(), c.lines.size()) << c.what;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const std::string& line = c.lines[i].first;
+      EXPECT_EQ(line.substr(0, reading.heads[i].size()), reading.heads[i]) << c.what;
+      EXPECT_GE(reading.heads[i].size(), std::min(line.size(), kLineHeadSize - 1)) << c.what;
+    }
+  }
 }
 
 TEST(LineReaderTest, ReadsLinesLongerThanItsBuffer) {
@@ -57,7 +102,7 @@ TEST(LineReaderTest, ReadsLinesLongerThanItsBuffer) {
   std::string longLine(3 * kFileBlockSize, 'x');
   longLine[kFileBlockSize - 1] = '\r';  // a CR at the end of a buffer, its LF in the next one
   std::string cr = longLine.substr(0, kFileBlockSize - 1);
-  auto lines = ReadLines(folder, cr + "\r\n" + longLine + "\n");
+  Lines lines = Read(folder, cr + "\r\n" + longLine + "\n").lines;
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].first, cr);
   EXPECT_EQ(lines[1].first, longLine);
