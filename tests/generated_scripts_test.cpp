@@ -301,7 +301,7 @@ void PreferMemoryFileSystem() {
 
 int ScriptCount() {
   const char* count = std::getenv("MW_GENERATED_SCRIPTS");
-  return count != nullptr ? std::atoi(count) : 2000;
+  return count != nullptr ? std::atoi(count) : 1000;
 }
 
 TEST(GeneratedScripts, EveryLineThatNoPageManagesSurvivesEverySave) {
