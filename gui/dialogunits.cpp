@@ -38,7 +38,11 @@ QFont FontFromName(const char* name) {
       font.setFamily(known.family);
       font.setStyleHint(known.hint);
     }
-  if (points > 0) font.setPointSize(points);
+  // The templates' sizes are drawn as they are where the desktop sets no font of its own (Qt's
+  // application font is 9 points there), and grow and shrink with the desktop's font setting.
+  constexpr double kUnsetDesktopPoints = 9;
+  double scale = font.pointSizeF() > 0 ? font.pointSizeF() / kUnsetDesktopPoints : 1;
+  if (points > 0) font.setPointSizeF(points * scale);
   return font;
 }
 

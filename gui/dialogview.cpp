@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "gui/groupbox.h"
 #include "gui/notebook.h"
 #include "gui/qtfrontend.h"
 #include "gui/text.h"
@@ -72,6 +73,13 @@ void RefreshCombo(QComboBox* combo, HWND control) {
   }
   combo->setCurrentIndex(control->selection);
   if (combo->isEditable()) ShowEntryText(combo->lineEdit(), ToQt(control->text));
+}
+
+/// Blue text that stays readable: a light blue on a dark background.
+QColor ReadableBlue(const QPalette& palette) {
+  constexpr int kDark = 128;
+  return palette.color(QPalette::Window).lightness() < kDark ? QColor(0x7a, 0xaa, 0xff)
+                                                             : QColor(Qt::blue);
 }
 
 }  // namespace
@@ -152,7 +160,7 @@ QWidget* DialogView::CreateControl(HWND control) {
       return button;
     }
     case WindowClass::GroupBox:
-      return new QGroupBox(this);
+      return new GroupBox(this);
     case WindowClass::Notebook:
       return new NotebookWidget(this);
     case WindowClass::Icon:
@@ -171,7 +179,7 @@ QWidget* DialogView::CreateControl(HWND control) {
       }
       if ((control->style & SS_BLUE) != 0) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
+        palette.setColor(QPalette::WindowText, ReadableBlue(palette));
         label->setPalette(palette);
       }
       return label;

@@ -2,6 +2,7 @@
 // controls, and pages that fit the notebook, with the fonts of this desktop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "gui/text.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "tests/gui_testing.h"
 
 namespace mw::testing {
@@ -89,6 +91,97 @@ TEST(DesktopLayout, NoTwoControlsOverlapAndEveryTextFits) {
     WinDestroyWindow(dialog);
   }
   WinTerminate();
+}
+
+/// The first row of a group box's picture that a frame line crosses: most of its pixels right of
+/// the title differ from the background; -1 when there is none.
+int FrameTop(QGroupBox* box) {
+  QImage picture = box->grab().toImage();
+  QColor background = picture.pixelColor(picture.width() - 1, 0);
+  int from = box->fontMetrics().horizontalAdvance(box->title()) + 16;
+  int to = picture.width() - 4;
+  for (int y = 0; y < picture.height() && from < to; ++y) {
+    int drawn = 0;
+    for (int x = from; x < to; ++x)
+      if (picture.pixelColor(x, y) != background) ++drawn;
+    if (2 * drawn > to - from) return y;
+  }
+  return -1;
+}
+
+TEST(DesktopLayout, AGroupBoxTitleSitsOnItsFrameAndNoControlCoversTheFrame) {
+  gui::QtFrontEnd frontEnd;
+  WinInitialize(frontEnd, FindDialogTemplate);
+  for (int id = 1; id <= 20; ++id) {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(id);
+    if (dialogTemplate == nullptr) continue;
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, id, nullptr);
+    const auto& controls = frontEnd.View(dialog)->Controls();
+    for (const auto& [group, frame] : controls) {
+      auto* box = qobject_cast<QGroupBox*>(frame);
+      if (box == nullptr || box->title().isEmpty()) continue;
+      int top = FrameTop(box);
+      int middle = box->fontMetrics().height() / 2;
+      EXPECT_TRUE(top >= middle - 2 && top <= middle + 2)
+          << "the frame of \"" << group->text << "\" begins at " << top << ", not beside its title";
+      for (const auto& [control, widget] : controls) {
+        if (control == group || control->kind == WindowClass::GroupBox ||
+            !Inside(control->rect, group->rect))
+          continue;
+        EXPECT_GT(widget->y(), frame->y() + top)
+            << "\"" << control->text << "\" covers the frame of \"" << group->text << "\"";
+      }
+    }
+    WinDestroyWindow(dialog);
+  }
+  WinTerminate();
+}
+
+/// The size of a dialog's view, and the colours of its blue text and background, under the
+/// application's font and palette of the moment.
+struct Drawn {
+  QSize size;
+  QColor blue, background;
+};
+Drawn DrawDialog(int id) {
+  gui::QtFrontEnd frontEnd;
+  WinInitialize(frontEnd, FindDialogTemplate);
+  HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, id, nullptr);
+  gui::DialogView* view = frontEnd.View(dialog);
+  Drawn drawn{view->size(), {}, view->palette().color(QPalette::Window)};
+  for (const auto& [control, widget] : view->Controls())
+    if ((control->style & SS_BLUE) != 0) drawn.blue = widget->palette().color(QPalette::WindowText);
+  WinDestroyWindow(dialog);
+  WinTerminate();
+  return drawn;
+}
+
+TEST(DesktopLayout, TheDesktopsFontSizesEveryWindow) {
+  QFont desktop = QApplication::font();
+  QSize normal = DrawDialog(ids::main_window::kDialog).size;
+  QFont larger = desktop;
+  larger.setPointSizeF(desktop.pointSizeF() * 1.5);
+  QApplication::setFont(larger);
+  QSize grown = DrawDialog(ids::main_window::kDialog).size;
+  QApplication::setFont(desktop);
+  EXPECT_GT(grown.width(), normal.width() * 13 / 10);
+  EXPECT_GT(grown.height(), normal.height() * 13 / 10);
+}
+
+TEST(DesktopLayout, TheBlueNameOfTheAboutPageStaysReadableOnADarkPalette) {
+  QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  for (const QPalette& palette : {light, dark}) {
+    QApplication::setPalette(palette);
+    Drawn about = DrawDialog(ids::about::kDialog);
+    EXPECT_GT(about.blue.blue(), about.blue.red());
+    EXPECT_GT(std::abs(about.blue.lightness() - about.background.lightness()), 90)
+        << about.blue.name().toStdString() << " on " << about.background.name().toStdString();
+  }
+  QApplication::setPalette(light);
 }
 
 TEST(DesktopLayout, EveryPageFitsTheNotebook) {
