@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <functional>
 
 #include "gui/text.h"
 #include "resources/dialogs.h"
@@ -65,7 +66,9 @@ std::string TextMisfit(QWidget* widget, const ControlTemplate& control) {
                        : "text needs " + std::to_string(width) + ", room " + std::to_string(room);
 }
 
-TEST(DesktopLayout, NoTwoControlsOverlapAndEveryTextFits) {
+/// Calls `test` with every template and the view of its dialog, loaded on its own.
+void OnEveryTemplate(
+    const std::function<void(const DialogTemplate&, gui::DialogView* view)>& test) {
   gui::QtFrontEnd frontEnd;
   WinInitialize(frontEnd, FindDialogTemplate);
   for (int id = 1; id <= 20; ++id) {
@@ -73,10 +76,17 @@ TEST(DesktopLayout, NoTwoControlsOverlapAndEveryTextFits) {
     if (dialogTemplate == nullptr) continue;
     SCOPED_TRACE("dialog " + std::to_string(id));
     HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, id, nullptr);
-    gui::DialogView* view = frontEnd.View(dialog);
+    test(*dialogTemplate, frontEnd.View(dialog));
+    WinDestroyWindow(dialog);
+  }
+  WinTerminate();
+}
+
+TEST(DesktopLayout, NoTwoControlsOverlapAndEveryTextFits) {
+  OnEveryTemplate([](const DialogTemplate& dialogTemplate, gui::DialogView* view) {
     QImage picture = view->grab().toImage();
     EXPECT_EQ(picture.size(), view->size() * picture.devicePixelRatio());
-    std::span<const ControlTemplate> controls = dialogTemplate->controls;
+    std::span<const ControlTemplate> controls = dialogTemplate.controls;
     for (std::size_t i = 0; i < controls.size(); ++i) {
       const ControlTemplate& control = controls[i];
       std::string name = control.text;
@@ -88,9 +98,7 @@ TEST(DesktopLayout, NoTwoControlsOverlapAndEveryTextFits) {
       QWidget* widget = view->Controls()[i].second;
       EXPECT_EQ(TextMisfit(widget, control), "") << "\"" << name << "\"";
     }
-    WinDestroyWindow(dialog);
-  }
-  WinTerminate();
+  });
 }
 
 /// The first row of a group box's picture that a frame line crosses: most of its pixels right of
@@ -110,14 +118,8 @@ int FrameTop(QGroupBox* box) {
 }
 
 TEST(DesktopLayout, AGroupBoxTitleSitsOnItsFrameAndNoControlCoversTheFrame) {
-  gui::QtFrontEnd frontEnd;
-  WinInitialize(frontEnd, FindDialogTemplate);
-  for (int id = 1; id <= 20; ++id) {
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(id);
-    if (dialogTemplate == nullptr) continue;
-    SCOPED_TRACE("dialog " + std::to_string(id));
-    HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, id, nullptr);
-    const auto& controls = frontEnd.View(dialog)->Controls();
+  OnEveryTemplate([](const DialogTemplate&, gui::DialogView* view) {
+    const auto& controls = view->Controls();
     for (const auto& [group, frame] : controls) {
       auto* box = qobject_cast<QGroupBox*>(frame);
       if (box == nullptr || box->title().isEmpty()) continue;
@@ -133,9 +135,7 @@ TEST(DesktopLayout, AGroupBoxTitleSitsOnItsFrameAndNoControlCoversTheFrame) {
             << "\"" << control->text << "\" covers the frame of \"" << group->text << "\"";
       }
     }
-    WinDestroyWindow(dialog);
-  }
-  WinTerminate();
+  });
 }
 
 /// The size of a dialog's view, and the colours of its blue text and background, under the
