@@ -25,11 +25,22 @@ fail() {
   exit 1
 }
 
-# Copies the sample boot drive to folder $1.
+# Copies the sample boot drive to folder $1, with a profile that enables the comments.
 copy_drive() {
   mkdir -p "$1"
   cp -r "$examples/." "$1/"
   printf '[MW]\r\nEnable Comments=1\r\n' >"$1/MW.INI"
+  cp "$1/MW.INI" "$1.profile"
+}
+
+# Checks that the files of the drive in folder $1 are as they were copied, and that no temporary
+# file is left: $2 says after what.
+untouched() {
+  for file in CONFIG.SYS AUTOEXEC.BAT; do
+    cmp "$1/$file" "$examples/$file" || fail "$file changed $2"
+  done
+  cmp "$1/MW.INI" "$1.profile" || fail "the profile changed $2"
+  [ ! -e "$1/~CONFIG.TMP" ] && [ ! -e "$1/~AUTOEXE.TMP" ] || fail "temporary files were left $2"
 }
 
 # The program's command line for the boot drive in folder $1.
@@ -75,6 +86,16 @@ keys() {
   for key in "$@"; do
     tmux -S "$socket" send-keys -t run "$key"
     sleep 0.15
+  done
+  sleep 0.2
+}
+
+# Types text $1, one character after another.
+type_text() {
+  local i
+  for ((i = 0; i < ${#1}; i++)); do
+    tmux -S "$socket" send-keys -t run -l "${1:i:1}"
+    sleep 0.1
   done
   sleep 0.2
 }
@@ -156,8 +177,8 @@ for size in "80 24" "132 43"; do
 done
 
 # The same actions in the terminal and in the script runner write the same files: a field typed
-# into, a check box clicked with Space and one with the mouse, Exit refused at its question, Save
-# with a comment, and Exit.
+# into, a check box clicked with Space and one with the mouse, a path added through the Add/Modify
+# Path dialog, Exit refused at its question, Save with a comment, and Exit.
 copy_drive "$work/terminal"
 copy_drive "$work/script"
 start "$work/terminal" 80 24
@@ -166,6 +187,13 @@ wait_for "◄System"
 keys Tab End BSpace BSpace BSpace 4 4
 keys Tab Tab Space
 click "Keys On"
+keys C-PageUp
+wait_for "◄Paths"
+click "+"
+wait_for "Add/Modify Path"
+type_text 'C:\NEW'
+keys Enter
+wait_for "◄Paths"
 keys M-x
 wait_for "Discard the changes that are not saved and exit?"
 keys Escape
@@ -179,6 +207,10 @@ page System
 text 3 44
 click 5
 click 8
+page Paths
+click 981
+text 3 C:\NEW
+key enter
 answer no
 exit
 main 990
@@ -194,6 +226,7 @@ for file in CONFIG.SYS AUTOEXEC.BAT MW.INI; do
   diff "$work/script/$file" "$work/terminal/$file" >&2 || fail "$file differs from the script runner's"
 done
 grep -q "^BUFFERS=44" "$work/terminal/CONFIG.SYS" || fail "BUFFERS=44 was not saved"
+grep -qF 'C:\NEW' "$work/terminal/CONFIG.SYS" || fail "the added path was not saved"
 
 # The file dialog shows the host folder of the boot drive and gives the program its path; Edit
 # hands the terminal to the editor and takes it back.
@@ -250,9 +283,7 @@ keys C-c
 wait_for "Discard the changes that are not saved and exit?"
 keys Enter
 wait_end "$work/help" 0
-for file in CONFIG.SYS AUTOEXEC.BAT; do
-  cmp "$work/help/$file" "$examples/$file" || fail "$file changed though Exit discarded the change"
-done
+untouched "$work/help" "though Exit discarded the change"
 
 # SIGTERM ends the program in an open dialog without saving, and without its temporary files.
 copy_drive "$work/term"
@@ -263,11 +294,7 @@ click "+"
 wait_for "Add/Modify Path"
 kill -TERM "$(cat "$work/term.pid")" || fail "no program to stop"
 wait_end "$work/term" 143
-for file in CONFIG.SYS AUTOEXEC.BAT; do
-  cmp "$work/term/$file" "$examples/$file" || fail "$file changed after SIGTERM"
-done
-[ ! -e "$work/term/~CONFIG.TMP" ] && [ ! -e "$work/term/~AUTOEXE.TMP" ] ||
-  fail "the temporary files were left behind after SIGTERM"
+untouched "$work/term" "after SIGTERM"
 
 # A closed terminal ends the program without saving what was typed and without its temporary
 # files.
@@ -282,9 +309,5 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 ! kill -0 "$pid" 2>/dev/null || fail "the program outlived its terminal"
-for file in CONFIG.SYS AUTOEXEC.BAT; do
-  cmp "$work/hangup/$file" "$examples/$file" || fail "$file changed after the terminal closed"
-done
-[ ! -e "$work/hangup/~CONFIG.TMP" ] && [ ! -e "$work/hangup/~AUTOEXE.TMP" ] ||
-  fail "the temporary files were left behind"
+untouched "$work/hangup" "after the terminal closed"
 echo "terminal front end: every check passed"
