@@ -1,5 +1,6 @@
 // Start-up and shutdown: the files to edit, the profile, the command line and the clean-up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -165,6 +166,8 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsReportedAndASaveLeavesIt) {
        "No such file or directory"},
       {"CONFIG.SYS", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
        "Too many levels of symbolic links"},
+      {"CONFIG.SYS", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "it is not a regular file"},
       {"AUTOEXEC.BAT", [](const fs::path& file) { fs::create_directory(file); }, "it is a folder"},
   };
   const SavedSample saved;
