@@ -97,11 +97,20 @@ DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::W
     setFixedSize(size);
   else
     setMinimumSize(size);
-  for (HWND control : dialog->controls) {
+  // A page builds its controls when it is first shown, so that the notebook opens without
+  // waiting for the pages behind the one on top.
+  if (isWindow()) BuildControls();
+  Refresh(dialog);
+}
+
+void DialogView::BuildControls() {
+  if (built_) return;
+  built_ = true;
+  for (HWND control : dialog_->controls) {
     QWidget* widget = CreateControl(control);
     widget->setObjectName(ObjectName(control, controls_.size()));
     widget->setFont(FontFromName(control->font));
-    widget->setGeometry(units_.ToPixels(control->rect, dialog->rect.cy));
+    widget->setGeometry(units_.ToPixels(control->rect, dialog_->rect.cy));
     if (auto* label = qobject_cast<QLabel*>(widget))
       label->setWordWrap(widget->height() >= 2 * label->fontMetrics().height());
     // A combo box's rectangle holds its drop-down list; the box itself sits at its top.
@@ -123,7 +132,20 @@ DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::W
     if (control->kind == WindowClass::GroupBox) widget->lower();
     Refresh(control);
   }
-  Refresh(dialog);
+  if (isVisible())
+    for (auto& [control, widget] : controls_) widget->show();
+  // The window that holds this page orders the focus anew and looks at the page's mnemonics.
+  if (auto* owner = dynamic_cast<DialogView*>(window()); owner != nullptr && owner != this)
+    for (const auto& [control, widget] : owner->controls_)
+      if (control != nullptr && control->kind == WindowClass::Notebook) {
+        owner->OrderFocus();
+        owner->Refresh(control);
+      }
+}
+
+void DialogView::showEvent(QShowEvent* event) {
+  BuildControls();
+  QWidget::showEvent(event);
 }
 
 QWidget* DialogView::CreateControl(HWND control) {
@@ -319,28 +341,25 @@ void DialogView::RefreshNotebook(HWND notebook, QWidget* widget) {
   auto* book = static_cast<NotebookWidget*>(widget);
   QSignalBlocker blocker(book);
   book->Tabs()->SetMinimumTabSize(QSize(notebook->tabWidth, notebook->tabHeight));
-  bool same = static_cast<std::size_t>(book->count()) == notebook->pages.size();
-  for (std::size_t i = 0; same && i < notebook->pages.size(); ++i) {
-    int index = static_cast<int>(i);
-    same = book->widget(index) == frontEnd_.PageView(notebook->pages[i].window) &&
-           book->tabText(index) == TabText(notebook->pages[i]);
+  // The tabs up to the first that differs stay; from there on they are made anew.
+  int kept = 0;
+  while (kept < book->count() && static_cast<std::size_t>(kept) < notebook->pages.size() &&
+         book->widget(kept) == frontEnd_.PageView(notebook->pages[kept].window) &&
+         book->tabText(kept) == TabText(notebook->pages[kept]))
+    ++kept;
+  bool changed = kept < book->count() || static_cast<std::size_t>(kept) < notebook->pages.size();
+  while (book->count() > kept) {
+    QWidget* page = book->widget(kept);
+    book->removeTab(kept);
+    if (dynamic_cast<DialogView*>(page) == nullptr) page->deleteLater();
   }
-  if (!same) {
-    while (book->count() > 0) {
-      QWidget* page = book->widget(0);
-      book->removeTab(0);
-      if (dynamic_cast<DialogView*>(page) == nullptr) page->deleteLater();
-    }
-    for (const NotebookPage& page : notebook->pages) {
-      QWidget* view = frontEnd_.PageView(page.window);
-      // A page that could not be created stays empty.
-      if (view == nullptr) view = new QWidget(book);
-      book->addTab(view, TabText(page));
-    }
-    std::vector<QWidget*> chain;
-    AppendFocusChain(chain);
-    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  for (std::size_t i = kept; i < notebook->pages.size(); ++i) {
+    QWidget* view = frontEnd_.PageView(notebook->pages[i].window);
+    // A page that could not be created stays empty.
+    if (view == nullptr) view = new QWidget(book);
+    book->addTab(view, TabText(notebook->pages[i]));
   }
+  if (changed) OrderFocus();
   for (std::size_t i = 0; i < notebook->pages.size(); ++i)
     if (notebook->pages[i].id == notebook->topPage) book->setCurrentIndex(static_cast<int>(i));
   auto* top = dynamic_cast<DialogView*>(book->currentWidget());
@@ -367,6 +386,12 @@ std::set<QChar> DialogView::MnemonicLetters() const {
 QString DialogView::ShownText(HWND control) const {
   if (pageLetters_.contains(MnemonicLetter(control->text))) return PlainText(control->text);
   return MnemonicText(control->text);
+}
+
+void DialogView::OrderFocus() {
+  std::vector<QWidget*> chain;
+  AppendFocusChain(chain);
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void DialogView::AppendFocusChain(std::vector<QWidget*>& chain) const {

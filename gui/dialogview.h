@@ -36,9 +36,15 @@ class DialogView : public QWidget {
  protected:
   /// Closing the window from the desktop is WM_CLOSE to the dialog, as the system menu's Close.
   void closeEvent(QCloseEvent* event) override;
+  /// A page builds its controls here, the first time it is shown.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  /// Creates the widgets of the controls, once.
+  void BuildControls();
   QWidget* CreateControl(HWND control);
+  /// Orders the focus chain: see AppendFocusChain.
+  void OrderFocus();
   void ConnectInput(QWidget* widget);
   void SetBuddies();
   /// The control behind a widget while it is alive, else null.
@@ -56,6 +62,7 @@ class DialogView : public QWidget {
   HWND dialog_;
   DialogUnits units_;
   std::vector<std::pair<HWND, QWidget*>> controls_;
+  bool built_ = false;           ///< whether the controls' widgets exist
   std::set<QChar> pageLetters_;  ///< the mnemonic letters of the page on top of the notebook
 };
 
