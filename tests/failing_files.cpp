@@ -85,4 +85,86 @@ int FailingFileSystem::StatOpen(int fd, FileStatus* status) {
   return HostFiles().StatOpen(fd, status);
 }
 
+int RecordingFileSystem::OpenRead(const std::filesystem::path& path, int* fd) {
+  return Opened(FileOperation::kOpenRead, path, fd, inner_.OpenRead(path, fd));
+}
+
+int RecordingFileSystem::Read(int fd, char* buffer, std::size_t size, std::size_t* got) {
+  Note(FileOperation::kRead, fd);
+  return inner_.Read(fd, buffer, size, got);
+}
+
+int RecordingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+                                std::size_t* got) {
+  Note(FileOperation::kRead, fd);
+  return inner_.ReadAt(fd, offset, buffer, size, got);
+}
+
+int RecordingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
+  return Opened(FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
+}
+
+int RecordingFileSystem::Write(int fd, const char* data, std::size_t size) {
+  Note(FileOperation::kWrite, fd);
+  return inner_.Write(fd, data, size);
+}
+
+int RecordingFileSystem::Sync(int fd) {
+  Note(FileOperation::kSync, fd);
+  return inner_.Sync(fd);
+}
+
+int RecordingFileSystem::SetMode(int fd, unsigned mode) {
+  Note(FileOperation::kSetMode, fd);
+  return inner_.SetMode(fd, mode);
+}
+
+int RecordingFileSystem::Close(int fd) {
+  Note(FileOperation::kClose, fd);
+  paths_.erase(fd);
+  return inner_.Close(fd);
+}
+
+int RecordingFileSystem::Rename(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+  calls_.push_back({FileOperation::kRename, from, to});
+  return inner_.Rename(from, to);
+}
+
+int RecordingFileSystem::SyncFolder(const std::filesystem::path& folder) {
+  calls_.push_back({FileOperation::kSyncFolder, folder});
+  return inner_.SyncFolder(folder);
+}
+
+int RecordingFileSystem::Remove(const std::filesystem::path& path) {
+  calls_.push_back({FileOperation::kRemove, path});
+  return inner_.Remove(path);
+}
+
+int RecordingFileSystem::Stat(const std::filesystem::path& path, FileStatus* status) {
+  calls_.push_back({FileOperation::kStat, path});
+  return inner_.Stat(path, status);
+}
+
+int RecordingFileSystem::StatLink(const std::filesystem::path& path, FileStatus* status) {
+  calls_.push_back({FileOperation::kStat, path});
+  return inner_.StatLink(path, status);
+}
+
+int RecordingFileSystem::StatOpen(int fd, FileStatus* status) {
+  Note(FileOperation::kStat, fd);
+  return inner_.StatOpen(fd, status);
+}
+
+int RecordingFileSystem::Opened(FileOperation kind, const std::filesystem::path& path, int* fd,
+                                int error) {
+  calls_.push_back({kind, path});
+  if (error == 0) paths_[*fd] = path;
+  return error;
+}
+
+void RecordingFileSystem::Note(FileOperation kind, int fd) {
+  calls_.push_back({kind, paths_[fd]});
+}
+
 }  // namespace mw::testing

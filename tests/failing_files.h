@@ -1,9 +1,10 @@
-// A file system for tests that makes one chosen operation fail.
+// File systems for tests: one that makes a chosen operation fail, one that records every call.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/filesystem.h"
@@ -60,6 +61,44 @@ class FailingFileSystem : public FileSystem {
   int error_;
   std::vector<FileOperation> kinds_;
   int count_ = 0;
+};
+
+/// One call of a file operation and the file it concerns (for a rename, the file renamed).
+struct Call {
+  FileOperation kind;
+  std::filesystem::path path;
+  std::filesystem::path to = {};  ///< the new name of a renamed file
+};
+
+/// Passes every call on to `inner` and notes it with the file it concerns.
+class RecordingFileSystem : public FileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
+  const std::vector<Call>& calls() const { return calls_; }
+
+  int OpenRead(const std::filesystem::path& path, int* fd) override;
+  int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override;
+  int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t* got) override;
+  int CreateNew(const std::filesystem::path& path, int* fd) override;
+  int Write(int fd, const char* data, std::size_t size) override;
+  int Sync(int fd) override;
+  int SetMode(int fd, unsigned mode) override;
+  int Close(int fd) override;
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  int SyncFolder(const std::filesystem::path& folder) override;
+  int Remove(const std::filesystem::path& path) override;
+  int Stat(const std::filesystem::path& path, FileStatus* status) override;
+  int StatLink(const std::filesystem::path& path, FileStatus* status) override;
+  int StatOpen(int fd, FileStatus* status) override;
+
+ private:
+  int Opened(FileOperation kind, const std::filesystem::path& path, int* fd, int error);
+  void Note(FileOperation kind, int fd);
+
+  FileSystem& inner_;
+  std::vector<Call> calls_;
+  std::map<int, std::filesystem::path> paths_;
 };
 
 }  // namespace mw::testing

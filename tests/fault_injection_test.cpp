@@ -11,7 +11,6 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <set>
 #include <span>
 
@@ -32,88 +31,6 @@ namespace fs = std::filesystem;
 /// system mounted read-only, and the two ways a rename is refused.
 constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS, EXDEV, EPERM};
 
-/// One call of a file operation and the file it concerns.
-struct Call {
-  testing::FileOperation kind;
-  fs::path path;
-};
-
-/// Passes every call on to `inner` and notes it with the file it concerns.
-class RecordingFileSystem : public FileSystem {
- public:
-  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
-  const std::vector<Call>& calls() const { return calls_; }
-
-  int OpenRead(const fs::path& path, int* fd) override {
-    return Opened(testing::FileOperation::kOpenRead, path, fd, inner_.OpenRead(path, fd));
-  }
-  int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override {
-    Note(testing::FileOperation::kRead, fd);
-    return inner_.Read(fd, buffer, size, got);
-  }
-  int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
-             std::size_t* got) override {
-    Note(testing::FileOperation::kRead, fd);
-    return inner_.ReadAt(fd, offset, buffer, size, got);
-  }
-  int CreateNew(const fs::path& path, int* fd) override {
-    return Opened(testing::FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
-  }
-  int Write(int fd, const char* data, std::size_t size) override {
-    Note(testing::FileOperation::kWrite, fd);
-    return inner_.Write(fd, data, size);
-  }
-  int Sync(int fd) override {
-    Note(testing::FileOperation::kSync, fd);
-    return inner_.Sync(fd);
-  }
-  int SetMode(int fd, unsigned mode) override {
-    Note(testing::FileOperation::kSetMode, fd);
-    return inner_.SetMode(fd, mode);
-  }
-  int Close(int fd) override {
-    Note(testing::FileOperation::kClose, fd);
-    paths_.erase(fd);
-    return inner_.Close(fd);
-  }
-  int Rename(const fs::path& from, const fs::path& to) override {
-    calls_.push_back({testing::FileOperation::kRename, from});
-    return inner_.Rename(from, to);
-  }
-  int SyncFolder(const fs::path& folder) override {
-    calls_.push_back({testing::FileOperation::kSyncFolder, folder});
-    return inner_.SyncFolder(folder);
-  }
-  int Remove(const fs::path& path) override {
-    calls_.push_back({testing::FileOperation::kRemove, path});
-    return inner_.Remove(path);
-  }
-  int Stat(const fs::path& path, FileStatus* status) override {
-    calls_.push_back({testing::FileOperation::kStat, path});
-    return inner_.Stat(path, status);
-  }
-  int StatLink(const fs::path& path, FileStatus* status) override {
-    calls_.push_back({testing::FileOperation::kStat, path});
-    return inner_.StatLink(path, status);
-  }
-  int StatOpen(int fd, FileStatus* status) override {
-    Note(testing::FileOperation::kStat, fd);
-    return inner_.StatOpen(fd, status);
-  }
-
- private:
-  int Opened(testing::FileOperation kind, const fs::path& path, int* fd, int error) {
-    calls_.push_back({kind, path});
-    if (error == 0) paths_[*fd] = path;
-    return error;
-  }
-  void Note(testing::FileOperation kind, int fd) { calls_.push_back({kind, paths_[fd]}); }
-
-  FileSystem& inner_;
-  std::vector<Call> calls_;
-  std::map<int, fs::path> paths_;
-};
-
 /// The files one run works on: it reads `source`, writes `temp` (none for a copy or the
 /// profile), and puts the new version in place of `target`.
 struct Job {
@@ -126,9 +43,9 @@ struct Job {
 /// file). A rewrite writes the temporary file (pass 1), then stages the new version (pass 2),
 /// then puts it in place; a copy and the profile have no temporary file: their new file is
 /// created at step 2 and written at step 3.
-int StepOfFailure(const std::vector<Call>& calls, std::size_t n, const Job& job) {
+int StepOfFailure(const std::vector<testing::Call>& calls, std::size_t n, const Job& job) {
   using testing::FileOperation;
-  const Call& call = calls[n];
+  const testing::Call& call = calls[n];
   bool hasTemp = !job.temp.empty();
   int create = hasTemp ? 6 : 2;
   int write = create + 1;
@@ -207,14 +124,14 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
   std::string before = testing::ReadFile(job.target);
   std::set<std::string> names = Names(job.target.parent_path());
   if (!job.temp.empty()) names.insert(job.temp.filename().string());
-  RecordingFileSystem clean(Files());
+  testing::RecordingFileSystem clean(Files());
   {
     ScopedFileSystem use(clean);
     EXPECT_EQ(run(), "") << what;
   }
   std::string after = testing::ReadFile(job.target);
   EXPECT_NE(before, after) << what;
-  const std::vector<Call>& calls = clean.calls();
+  const std::vector<testing::Call>& calls = clean.calls();
 
   for (int error : kErrors) {
     for (std::size_t n = 0; n <= calls.size(); ++n) {
