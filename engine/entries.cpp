@@ -1,10 +1,13 @@
 #include "engine/entries.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <functional>
 #include <optional>
 
 #include "engine/failures.h"
+#include "engine/line_index.h"
 #include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
@@ -28,12 +31,6 @@ struct Selection {
 /// The line that loads the HPFS file system.
 const Selection kHpfsLine = {
     "IFS=", [](std::string_view line) { return Contains(ToUpperAscii(line), "HPFS"); }};
-
-/// Opens a program path for reading; false when its drive is not mapped or it cannot be opened.
-bool OpenProgramFile(std::string_view programPath, LineReader& reader) {
-  auto host = Drives().Resolve(programPath);
-  return host && reader.Open(*host) == 0;
-}
 
 /// Reads the next line of `reader` into `line` and tells whether `selection` takes it. A line
 /// that `holds` must test is read whole into `whole`, which `line` then shows; any other line is
@@ -65,13 +62,35 @@ std::optional<std::string> FirstLine(LineReader& reader, const Selection& select
   return std::nullopt;
 }
 
+/// The first line of the file at a program path that `selection` takes, or nullopt when there is
+/// none, into `*line`; false when its drive is not mapped or it cannot be opened. The lines kept
+/// by IndexedLines answer when they can; else the file is read.
+bool FirstLine(std::string_view programPath, const Selection& selection,
+               std::optional<std::string>* line) {
+  *line = std::nullopt;
+  auto host = Drives().Resolve(programPath);
+  if (!host) return false;
+  bool opened = false;
+  if (const std::deque<std::string>* lines = IndexedLines(*host, &opened)) {
+    auto found = std::find_if(lines->begin(), lines->end(), [&](const std::string& candidate) {
+      return MatchesKey(candidate, selection.key) &&
+             (!selection.holds || selection.holds(candidate));
+    });
+    if (found != lines->end()) *line = *found;
+    return true;
+  }
+  LineReader reader;
+  if (!opened || reader.Open(*host) != 0) return false;
+  *line = FirstLine(reader, selection);
+  return true;
+}
+
 /// The first line that matches `key` and holds `word` in upper case, upper-cased after the key.
 std::string UpperValue(std::string_view file, std::string_view key, std::string_view word) {
-  LineReader reader;
-  if (!OpenProgramFile(file, reader)) return "Error";
-  auto line = FirstLine(reader, {key, [&](std::string_view candidate) {
-                                   return Contains(ToUpperAscii(candidate), word);
-                                 }});
+  std::optional<std::string> line;
+  const Selection selection = {
+      key, [&](std::string_view candidate) { return Contains(ToUpperAscii(candidate), word); }};
+  if (!FirstLine(file, selection, &line)) return "Error";
   return line ? ToUpperAscii(*line).substr(key.size()) : std::string();
 }
 
@@ -191,18 +210,15 @@ std::string ToUpperAscii(std::string_view text) {
 }
 
 EntryValue GetEntryValue(std::string_view file, std::string_view key) {
-  LineReader reader;
-  if (!OpenProgramFile(file, reader)) return {};
-  auto line = FirstLine(reader, {key});
-  if (!line) return {};
+  std::optional<std::string> line;
+  if (!FirstLine(file, {key}, &line) || !line) return {};
   return {line->substr(key.size()), true};
 }
 
 std::string GetEntryArgs(std::string_view file, std::string_view key) {
-  LineReader reader;
-  if (!OpenProgramFile(file, reader)) return {};
-  auto line =
-      FirstLine(reader, {key, [](std::string_view candidate) { return Contains(candidate, " "); }});
+  std::optional<std::string> line;
+  FirstLine(file, {key, [](std::string_view candidate) { return Contains(candidate, " "); }},
+            &line);
   return line ? line->substr(line->find(' ') + 1) : std::string();
 }
 

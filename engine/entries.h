@@ -5,7 +5,9 @@
 //
 // Files are read as text: a line ends at LF, a CR right before the LF belongs to the line end, a
 // lone CR is part of the line, and a Ctrl-Z ends the lines. Lines may be of any length and hold
-// any byte; only one line is in memory at a time.
+// any byte; a rewrite holds one line in memory at a time. The lookups keep the distinct lines of
+// a file (at most a few MiB) between calls, so that a file is read once for all of them and again
+// when it changed.
 #pragma once
 
 #include <string>

@@ -27,6 +27,7 @@ struct Staged {
   fs::path path;      ///< its own name beside the file; empty once renamed, or in a dry run
   int fd = -1;        ///< open for reading and writing
   int original = -1;  ///< while the step ends: the old version of the file, -1 when it is new
+  std::uint64_t serial = 0;  ///< a number of its own, never used again in the run
 };
 
 /// The content of a file before the run first replaced it.
@@ -48,6 +49,7 @@ struct State {
   std::function<void(const std::string&)> listener;
   fs::path dryFolder;  ///< in a dry run: where staged and temporary files are made, unnamed
   unsigned nextName = 0;
+  std::uint64_t nextSerial = 1;
 };
 
 /// The file a chain of symbolic links ends at, so that replacing it keeps the links.
@@ -442,7 +444,7 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
     if (!path.empty()) Files().Remove(path);
     return ReplaceResult::kNotWritten;
   }
-  Staged staged{file, std::string(name), path, fd};
+  Staged staged{file, std::string(name), path, fd, -1, Changes().nextSerial++};
   std::vector<Staged>& step = Changes().step;
   auto earlier = Find(step, file);
   if (earlier == step.end()) {
@@ -590,6 +592,20 @@ std::optional<int> StagedVersion(const fs::path& file) {
     if (found != staged->end()) return found->fd;
   }
   return std::nullopt;
+}
+
+std::optional<FileVersion> VersionOf(const fs::path& file) {
+  State& state = Changes();
+  if (!state.step.empty() || !state.dryKept.empty()) {
+    fs::path key = Key(file);
+    for (std::vector<Staged>* staged : {&state.step, &state.dryKept}) {
+      auto found = Find(*staged, key);
+      if (found != staged->end()) return FileVersion{found->serial};
+    }
+  }
+  FileStatus status;
+  if (Files().Stat(file, &status) != 0) return std::nullopt;
+  return FileVersion{0, status.device, status.inode, status.size, status.modified};
 }
 
 int CreateScratchFile(const fs::path& path, OutputFile& out) {

@@ -77,6 +77,17 @@ bool StepFailed(std::uint64_t number);
 /// wrote, as a descriptor to read from, or nothing.
 std::optional<int> StagedVersion(const std::filesystem::path& file);
 
+/// What a read of a file would see, so that a reader can tell whether it changed since: the
+/// number of the staged version, or else the identity, size and time of the file on the disk.
+struct FileVersion {
+  std::uint64_t staged = 0;  ///< 0: the file on the disk
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+/// The version of `file` that a read sees now; nothing when it cannot be told.
+std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
+
 /// Creates one of the engine's temporary files, of a name fixed by the program, for reading and
 /// writing. A file of that name left by an earlier run is removed first when it is a regular file
 /// of the user who runs the program; anything else there makes the creation fail. In a dry run

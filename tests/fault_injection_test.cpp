@@ -162,17 +162,7 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
   return tally;
 }
 
-/// Drive C: is a fresh folder.
-class FaultInjectionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Drives().Clear();
-    Drives().Map('C', folder_.path());
-  }
-  void TearDown() override { Drives().Clear(); }
-
-  testing::TempFolder folder_;
-};
+using FaultInjectionTest = testing::DriveCTest;
 
 constexpr const char* kFile = "C:\\CONFIG.SYS";
 constexpr const char* kTemp = "C:\\~CONFIG.TMP";

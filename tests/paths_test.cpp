@@ -12,17 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A fresh folder that stands for drive C:.
-class DriveCTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Drives().Clear();
-    Drives().Map('C', folder_.path());
-  }
-  void TearDown() override { Drives().Clear(); }
-
-  testing::TempFolder folder_;
-};
+using testing::DriveCTest;
 
 using FileExistsTest = DriveCTest;
 

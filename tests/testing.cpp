@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "platform/drivemap.h"
 
 namespace mw::testing {
 
@@ -42,6 +43,15 @@ std::string TempFolder::Read(const std::string& name) const {
 
 bool TempFolder::Exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
+}
+
+void DriveCTest::SetUp() {
+  Drives().Clear();
+  Drives().Map('C', folder_.path());
+}
+
+void DriveCTest::TearDown() {
+  Drives().Clear();
 }
 
 RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& script,

@@ -1,6 +1,8 @@
 // Shared helpers of the tests: a fresh temporary folder and whole-file reads and writes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +34,15 @@ class TempFolder {
 /// What the start of a run prints when there is no CONFIG.SYS: the file dialog that it offers,
 /// cancelled.
 inline const std::string kOpenConfigSysCancelled = "filedialog\tOpen CONFIG.SYS\tcancel\n";
+
+/// A fixture whose fresh folder stands for drive C:, the only drive mapped.
+class DriveCTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  TempFolder folder_;
+};
 
 /// What a run of the program printed and returned.
 struct RunResult {

@@ -1,0 +1,73 @@
+// The lookups read a file once for all the statements looked up in it, and again once it changed.
+#include "engine/line_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "engine/entries.h"
+#include "platform/change.h"
+#include "platform/drivemap.h"
+#include "tests/failing_files.h"
+#include "tests/testing.h"
+
+namespace mw {
+namespace {
+
+namespace fs = std::filesystem;
+
+using LineIndexTest = testing::DriveCTest;
+
+TEST_F(LineIndexTest, ManyLookupsReadTheFileOnce) {
+  std::string content = "IFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\nRUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\n";
+  for (int i = 0; i < 1000; ++i) content += "REM SET X" + std::to_string(i % 10) + "=1\r\n";
+  content += "FILES=20\r\nPATH C:\\OS2;C:\\\r\n";
+  folder_.Write("CONFIG.SYS", content);
+  // Counts the files opened, failing none of them.
+  testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kOpenRead});
+  ScopedFileSystem use(counting);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+    EXPECT_EQ(GetEntryArgs("C:\\CONFIG.SYS", "PATH"), "C:\\OS2;C:\\");
+    EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "C:\\OS2\\HPFS.IFS /CACHE:64");
+    EXPECT_EQ(GetCacheRunValue("C:\\CONFIG.SYS"), "C:\\OS2\\CACHE.EXE /LAZY:ON");
+    EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").matched);
+  }
+  EXPECT_EQ(counting.count(), 1);
+}
+
+TEST_F(LineIndexTest, AFileChangedByAnotherProgramIsReadAgain) {
+  fs::path file = folder_.Write("CONFIG.SYS", "FILES=20\r\n");
+  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+  // Written in place, longer: its size tells.
+  folder_.Write("CONFIG.SYS", "FILES=200\r\n");
+  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "200");
+  // Replaced by a file of the same size: its identity tells.
+  fs::path other = folder_.Write("OTHER", "FILES=300\r\n");
+  fs::rename(other, file);
+  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "300");
+  // A staged version is what a step reads, and the file again once the step is dropped.
+  {
+    ChangeStep step({folder_.path()});
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), "");
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
+  }
+  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "300");
+  fs::remove(file);
+  EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", "FILES=").matched);
+  EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "Error");
+}
+
+TEST_F(LineIndexTest, AFileOfTooManyDifferentLinesIsStillAnswered) {
+  std::string content;
+  for (int i = 0; i < 70000; ++i) content += "REM " + std::to_string(i) + "\r\n";
+  folder_.Write("CONFIG.SYS", content + "FILES=20\r\nFILES=30\r\n");
+  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "REM 69999").value, "");
+  EXPECT_TRUE(GetEntryValue("C:\\CONFIG.SYS", "REM 69999").matched);
+}
+
+}  // namespace
+}  // namespace mw
