@@ -119,9 +119,10 @@ if [ -n "$(sort "$work/versions" | uniq -d)" ]; then
   cat "$work/versions" >&2
   exit 1
 fi
-# The names of the system calls in a trace on standard input, one a line.
+# The names of the system calls in a trace on standard input, one a line; mapping memory is left
+# out, as how often the allocator does it differs from run to run (with the sanitizers above all).
 calls() {
-  sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p'
+  sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' | grep -v -x -E 'mmap|munmap'
 }
 # The Save's calls begin with the first file opened for writing; nothing is changed before it.
 start=$(grep -n -m1 -E 'O_(WRONLY|RDWR)' "$work/trace" | cut -d: -f1)
