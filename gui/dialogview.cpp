@@ -388,6 +388,16 @@ QString DialogView::ShownText(HWND control) const {
   return MnemonicText(control->text);
 }
 
+void DialogView::FocusFirstControl() {
+  std::vector<QWidget*> chain;
+  AppendFocusChain(chain);
+  for (QWidget* widget : chain)
+    if (widget->isVisibleTo(this) && widget->isEnabled()) {
+      widget->setFocus(Qt::TabFocusReason);
+      return;
+    }
+}
+
 void DialogView::OrderFocus() {
   std::vector<QWidget*> chain;
   AppendFocusChain(chain);

@@ -30,6 +30,8 @@ class DialogView : public QWidget {
   void Refresh(HWND window);
   /// The control is gone: its widget no longer passes input on.
   void Forget(HWND control);
+  /// Gives the focus to the first control that Tab visits, as a window opens.
+  void FocusFirstControl();
   /// The mnemonic letters of this dialog's controls.
   std::set<QChar> MnemonicLetters() const;
 

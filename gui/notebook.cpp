@@ -1,5 +1,6 @@
 #include "gui/notebook.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <algorithm>
@@ -48,6 +49,19 @@ void AcrossTabBar::paintEvent(QPaintEvent*) {
       painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
   }
+}
+
+void AcrossTabBar::keyPressEvent(QKeyEvent* event) {
+  int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+  if (step == 0 || event->modifiers() != Qt::NoModifier) {
+    QTabBar::keyPressEvent(event);
+    return;
+  }
+  for (int index = currentIndex() + step; index >= 0 && index < count(); index += step)
+    if (isTabEnabled(index)) {
+      setCurrentIndex(index);
+      break;
+    }
 }
 
 NotebookWidget::NotebookWidget(QWidget* parent)

@@ -16,6 +16,8 @@ class AcrossTabBar : public QTabBar {
  protected:
   QSize tabSizeHint(int index) const override;
   void paintEvent(QPaintEvent* event) override;
+  /// Up and Down turn the pages, as Left and Right do: the tabs stand one above the other.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QSize minimumTab_;

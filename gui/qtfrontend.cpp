@@ -179,6 +179,7 @@ void QtFrontEnd::RunModal(HWND dialog) {
   view->show();
   view->raise();
   view->activateWindow();
+  view->FocusFirstControl();
   if (isMain && mainTask_) QTimer::singleShot(0, &loop, std::exchange(mainTask_, {}));
   if (!dialog->dismissed) loop.exec();
   loops_.erase(dialog);

@@ -125,7 +125,19 @@ TEST(DesktopKeys, TabVisitsThePageThenTheTabsThenTheMainButtons) {
   });
 }
 
-TEST(DesktopKeys, TheFocusedTabShowsAFocusFrame) {
+TEST(DesktopKeys, TheFirstFieldOfThePageOnTopHasTheFocusAtStart) {
+  TempFolder drive;
+  CopySample(drive);
+  QString focused;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    QWidget* widget = frontEnd.MainView()->focusWidget();
+    focused = widget != nullptr ? widget->objectName() : "";
+  });
+  // The Shell page's Workplace Shell field.
+  EXPECT_EQ(focused.toStdString(), "control-3");
+}
+
+TEST(DesktopKeys, TheFocusedTabShowsAFocusFrameAndTheArrowKeysTurnThePages) {
   TempFolder drive;
   CopySample(drive);
   RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
@@ -139,6 +151,12 @@ TEST(DesktopKeys, TheFocusedTabShowsAFocusFrame) {
     QTest::keyClick(MainButton(frontEnd, 990), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(frontEnd.MainView()->focusWidget(), tabs);
     EXPECT_NE(tabs->grab(current).toImage(), unfocused);
+    // The arrow keys turn the pages, Down and Up as the tabs stand.
+    HWND book = NotebookOf(frontEnd);
+    QTest::keyClick(tabs, Qt::Key_Down);
+    QTest::keyClick(tabs, Qt::Key_Down);
+    QTest::keyClick(tabs, Qt::Key_Up);
+    EXPECT_EQ(BookQueryTopPage(book), book->pages[1].id);
   });
 }
 
