@@ -146,17 +146,20 @@ chmod +x "$work/launch"
 printf '#!/bin/sh\nprintf "REM edited\\r\\n" >>"$1"\n' >"$work/editor"
 chmod +x "$work/editor"
 
-# The texts of every control of every page, from the script runner's dump: one line per control,
-# "PAGE<TAB>TEXT" with the mnemonic marks dropped.
+# The texts of every control of every page, from the script runner's dump: the check boxes', radio
+# buttons' and push buttons' texts without their mnemonic marks, and the values of the fields
+# short enough to show whole.
 copy_drive "$work/texts"
 for page in "${pages[@]}"; do printf 'page %s\ndump\n' "$page"; done >"$work/dump.script"
 (cd "$work/texts" && eval "$program --script $work/dump.script $(arguments "$work/texts")") |
   awk -F'\t' '$1 == "control" && ($3 == "check" || $3 == "radio" || $3 == "button") {
-      gsub("~", "", $6); print $6 }' >"$work/texts.txt"
+      gsub("~", "", $6); print $6 }
+    $1 == "control" && ($3 == "entry" || $3 == "combo") && $6 != "" && length($6) <= 20 {
+      print $6 }' >"$work/texts.txt"
 [ -s "$work/texts.txt" ] || fail "no control texts from the script runner"
 
-# Every page at both sizes: the tab, and every check box, radio button and push button of the
-# page somewhere on its screen. The main window's texts show on every page.
+# Every page at both sizes: the tab, and every control's text somewhere on the screens of the
+# pages (where each control lies is the cell geometry's test).
 for size in "80 24" "132 43"; do
   read -r columns rows <<<"$size"
   copy_drive "$work/pages-$columns"
@@ -165,6 +168,8 @@ for size in "80 24" "132 43"; do
   : >"$shown"
   for page in "${pages[@]}"; do
     wait_for "◄$page"
+    # The tab shows first; the page is drawn in the same pass, but give it its time.
+    sleep 0.3
     screen >>"$shown"
     [ "$(screen | wc -l)" -le "$rows" ] || fail "the screen is taller than $rows rows"
     keys C-PageDown
