@@ -1,6 +1,7 @@
 #include "gui/helpwindow.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "gui/text.h"
@@ -32,7 +33,15 @@ HelpWindow::HelpWindow(QWidget* parent)
   layout->addWidget(links_);
   layout->addWidget(title_);
   layout->addWidget(text_);
-  resize(640, 480);
+  // Wide enough for the panels' lines, which are laid out in at most 100 columns; a narrower
+  // window wraps them.
+  constexpr int kColumns = 100;
+  QFontMetrics metrics(fixed);
+  int width = metrics.horizontalAdvance(QString(kColumns, 'x')) +
+              2 * (text_->frameWidth() + layout->contentsMargins().left()) +
+              text_->verticalScrollBar()->sizeHint().width() +
+              2 * text_->document()->documentMargin();
+  resize(width, 480);
 }
 
 void HelpWindow::ShowPanel(std::string_view windowTitle, const HelpPanel& panel) {
