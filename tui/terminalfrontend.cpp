@@ -228,13 +228,13 @@ void TerminalFrontEnd::RunModal(HWND dialog) {
   if (isMain) {
     window->show();
     WatchSignals();
-    FocusFirst(dialog);
+    FocusFirst();
     application_.redraw();
     while (!dialog->dismissed && ending_ == 0) application_.enterLoop();
   } else {
     // The library runs a modal window's loop while it is shown; the others take no input.
     window->setModal();
-    FocusFirst(dialog);
+    FocusFirst();
     while (!dialog->dismissed && ending_ == 0) window->show();
     window->unsetModal();
     window->hide();
@@ -294,7 +294,10 @@ bool TerminalFrontEnd::StartEditor(std::string_view program, std::string_view ar
   if (!file) return false;
   std::vector<std::string> command = EditorWords();
   command.push_back(file->string());
-  return RunInTerminal(command) >= 0;
+  bool started = RunInTerminal(command) >= 0;
+  // Ctrl+C in the editor was the editor's, not a request to exit.
+  if (PendingSignal == SIGINT) PendingSignal = 0;
+  return started;
 }
 
 int TerminalFrontEnd::ScreenWidth() const {
@@ -375,7 +378,7 @@ void TerminalFrontEnd::MoveFocus(int step) {
   finalcut::setWidgetFocus(chain[static_cast<std::size_t>(next)]);
 }
 
-void TerminalFrontEnd::FocusFirst(HWND) {
+void TerminalFrontEnd::FocusFirst() {
   std::vector<FWidget*> chain = FocusChain();
   if (!chain.empty()) finalcut::setWidgetFocus(chain.front());
 }

@@ -52,7 +52,8 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   /// The widgets that Tab visits in the active window, in order.
   std::vector<finalcut::FWidget*> FocusChain() const;
   void MoveFocus(int step);
-  void FocusFirst(HWND dialog);
+  /// Gives the focus to the first control of the active window.
+  void FocusFirst();
   bool Mnemonic(char letter);
   NotebookView* MainNotebook() const;
   /// The widget that new windows belong to: the main window once there is one.
