@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/messages.h"
 #include "platform/change.h"
 
 namespace mw {
@@ -11,6 +12,7 @@ void LoadedStatements::Settle() const {
     if (statement.writtenIn == 0 || !StepFailed(statement.writtenIn)) continue;
     statement.inFile = statement.inFileAtLoad;
     statement.shown = statement.shownAtLoad;
+    statement.held = statement.heldAtLoad;
     statement.writtenIn = 0;
   }
 }
@@ -28,8 +30,15 @@ void LoadedStatements::Remember(std::string_view file, std::string_view key, boo
                                 std::string_view shown) {
   std::erase_if(statements_,
                 [&](const Statement& known) { return known.file == file && known.key == key; });
-  statements_.push_back(
-      {std::string(file), std::string(key), inFile, std::string(shown), 0, false, {}});
+  statements_.push_back({std::string(file),
+                         std::string(key),
+                         inFile,
+                         std::string(shown),
+                         0,
+                         false,
+                         {},
+                         GetEntryValue(file, key),
+                         {}});
 }
 
 bool LoadedStatements::Edited(std::string_view file, std::string_view key,
@@ -48,6 +57,20 @@ EngineResult LoadedStatements::Write(std::string_view file, std::string_view tem
                                      std::string_view key, std::string_view shown,
                                      std::optional<std::string_view> value) {
   if (!NeedsWrite(file, key, shown)) return {};
+  if (const Statement* before = AtLoad(file, key)) {
+    EntryValue now = GetEntryValue(file, key);
+    if (now.matched != before->held.matched || now.value != before->held.value) {
+      std::string name(key);
+      while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
+      if (!before->inFile ||
+          !AskQuestion(nullptr, "Save",
+                       std::string(file) +
+                           " was changed by another program since it was "
+                           "loaded: " +
+                           name + " now reads " + now.value + ". Write your value over it?"))
+        return {};
+    }
+  }
   EngineResult result = value ? SetEntry(file, temp, key, *value) : DeleteEntry(file, temp, key);
   if (!result.empty()) return result;
   const Statement* known = AtLoad(file, key);
@@ -59,6 +82,8 @@ EngineResult LoadedStatements::Write(std::string_view file, std::string_view tem
   // A statement Load never showed is taken as one that no line held.
   written.inFileAtLoad = atLoad ? known != nullptr && loaded.inFile : loaded.inFileAtLoad;
   written.shownAtLoad = atLoad ? (known != nullptr ? loaded.shown : "") : loaded.shownAtLoad;
+  written.held = {value ? std::string(*value) : std::string(), value.has_value()};
+  written.heldAtLoad = atLoad ? loaded.held : loaded.heldAtLoad;
   return result;
 }
 

@@ -29,6 +29,10 @@ class LoadedStatements {
     std::uint64_t writtenIn = 0;
     bool inFileAtLoad = false;
     std::string shownAtLoad;
+    /// What the file held of the statement then, to tell a change by another program since; and
+    /// what it held at Load, should the step that wrote it not be written.
+    EntryValue held;
+    EntryValue heldAtLoad;
   };
 
   /// Load: the page shows statement `key` of `file` as `shown`; `inFile` tells whether a line of
@@ -43,7 +47,9 @@ class LoadedStatements {
   /// page's value is then added).
   bool NeedsWrite(std::string_view file, std::string_view key, std::string_view shown) const;
   /// Save: writes key + `value` (or removes the statement when there is no value) when
-  /// NeedsWrite. Empty when written or left.
+  /// NeedsWrite, unless another program changed the statement since Load: a statement it added
+  /// stays as it wrote it, and one that the user edited too is written over only when the user
+  /// says so. Empty when written or left.
   EngineResult Write(std::string_view file, std::string_view temp, std::string_view key,
                      std::string_view shown, std::optional<std::string_view> value);
 

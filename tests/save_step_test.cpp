@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "pages/system_page.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
@@ -175,6 +176,41 @@ TEST_F(SaveStepTest, DiffPrintsWhatDiffUPrints) {
     expected += DiffU(before.path() / name, drive_.path() / name, label);
   EXPECT_EQ(real.output, expected);
   EXPECT_EQ(dry.output, expected);
+}
+
+/// Another program writes CONFIG.SYS between the System page's Load and its Save.
+TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysOtherwise) {
+  const std::string kQuestion =
+      "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: BUFFERS now "
+      "reads 77. Write your value over it?\t";
+  struct Case {
+    const char* what;
+    std::string atLoad, outside, script, boxes, after;
+  } cases[] = {
+      {"a statement the user left", "BUFFERS=30\r\nFILES=20\r\n", "BUFFERS=77\r\nFILES=20\r\n", "",
+       "", "BUFFERS=77\r\nFILES=20\r\n"},
+      {"one the user edited too, written over", "BUFFERS=30\r\n", "BUFFERS=77\r\n",
+       "answer yes\npage System\ntext 3 40\n", kQuestion + "yes\n", "BUFFERS=40\r\n"},
+      {"one the user edited too, left", "BUFFERS=30\r\n", "BUFFERS=77\r\n",
+       "answer no\npage System\ntext 3 40\n", kQuestion + "no\n", "BUFFERS=77\r\n"},
+      {"one missing at Load that the other program added", "FILES=20\r\n",
+       "FILES=20\r\nBUFFERS=77\r\n", "", "", "FILES=20\r\nBUFFERS=77\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder drive;
+    drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    drive.Write("CONFIG.SYS", c.atLoad);
+    testing::OutsideChange = [&] { drive.Write("CONFIG.SYS", c.outside); };
+    ProgramWindows windows = testing::OnlyPage(kSystemPage);
+    windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+    RunResult result = testing::RunScript(drive, c.script + "main 990\n", {}, windows);
+    testing::OutsideChange = nullptr;
+    EXPECT_EQ(result.output, c.boxes) << c.what;
+    std::string after = drive.Read("CONFIG.SYS");
+    EXPECT_EQ(after.substr(0, c.after.size()), c.after) << c.what;
+    // The file holds the statement once, and what the page added after it is the rest.
+    EXPECT_EQ(after.find("BUFFERS="), after.rfind("BUFFERS=")) << c.what;
+  }
 }
 
 }  // namespace
