@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the entry engine as a file, a key and a value, runs one lookup or
 // rewriting operation on them, and checks the result against a plain model of what it must do:
 // every line the operation does not replace or drop comes out unchanged, line ends become CR LF,
-// and the tail from a Ctrl-Z on comes out byte for byte at the end. A crash, a sanitizer report
-// or a difference aborts.
+// and the tail from a Ctrl-Z on comes out byte for byte at the end; a value that a user typed
+// ends no line and no file. A crash, a sanitizer report or a difference aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -18,6 +18,7 @@
 
 #include "engine/entries.h"
 #include "platform/drivemap.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -153,6 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int operation = input.ConsumeIntegralInRange(0, 12);
   std::string key = input.ConsumeRandomLengthString(40);
   std::string value = input.ConsumeRandomLengthString(300);
+  // Half of the values are typed by a user, as a field takes them; the keys are the program's own
+  // and hold no control character either.
+  bool typed = input.ConsumeBool();
+  if (typed) {
+    key = mw::WithoutControlCharacters(key);
+    value = mw::WithoutControlCharacters(value);
+  }
   // Half of the files get a Ctrl-Z at a chosen place, so that most tails follow some lines.
   bool marked = input.ConsumeBool();
   std::size_t mark = input.ConsumeIntegral<std::uint16_t>();
@@ -166,8 +174,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      const std::function<bool(const std::string&)>& selects,
                      const std::string& entry, const char* written = "CONFIG.SYS") {
     Check(result.empty(), "a rewrite failed");
-    Check(Read(drive / written) == Rewritten(content, kind, selects, entry),
+    std::string after = Read(drive / written);
+    Check(after == Rewritten(content, kind, selects, entry),
           "a rewrite changed what it should have kept");
+    if (!typed) return;
+    // What a user typed ends no line and no file: the entry is one line and the tail stays.
+    std::size_t lines = 0, selected = 0;
+    for (const Line& line : SplitLines(content)) {
+      ++lines;
+      if (kind != Kind::kInsert && kind != Kind::kCopy && selects(line.text)) ++selected;
+    }
+    std::size_t expected = kind == Kind::kInsert                             ? lines + 1
+                           : kind == Kind::kDrop                             ? lines - selected
+                           : kind == Kind::kReplaceOrAppend && selected == 0 ? lines + 1
+                                                                             : lines;
+    Check(SplitLines(after).size() == expected && Tail(after) == Tail(content),
+          "a typed value ended a line or the file");
   };
   switch (operation) {
     case 0: {
