@@ -44,13 +44,25 @@ std::string Describe(const DialogTemplate& dialog, const ControlTemplate& contro
          std::to_string(control.id) + ")";
 }
 
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+         inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+std::vector<ScreenRect> Place(const DialogTemplate& dialog, int rows, CellScale scale) {
+  std::vector<CellControl> controls;
+  for (const ControlTemplate& control : dialog.controls)
+    controls.push_back({control.kind, control.style, control.text, control.rect});
+  return PlaceControls(controls, dialog.rect.cy, rows, scale);
+}
+
 /// Checks the controls of `dialog` placed in a client area of `columns` by `rows` cells.
 void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
   CellScale scale = FitInCells(dialog.rect.cx, dialog.rect.cy, columns, rows);
-  std::vector<std::pair<const ControlTemplate*, ScreenRect>> placed;
-  for (const ControlTemplate& control : dialog.controls) {
-    ScreenRect cells = ControlCells(control.kind, control.style, control.text, control.rect,
-                                    dialog.rect.cy, rows, scale);
+  std::vector<ScreenRect> placed = Place(dialog, rows, scale);
+  for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
+    const ControlTemplate& control = dialog.controls[i];
+    const ScreenRect& cells = placed[i];
     SCOPED_TRACE(Describe(dialog, control));
     EXPECT_GE(cells.left, 0);
     EXPECT_GE(cells.top, 0);
@@ -58,6 +70,20 @@ void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
     EXPECT_LE(cells.top + cells.height, rows);
     if (control.kind == WindowClass::GroupBox) {
       EXPECT_GE(cells.height, std::string(control.text).empty() ? 2 : 3);
+      // What the group holds lies between its frame's lines.
+      for (std::size_t k = 0; k < dialog.controls.size(); ++k) {
+        if (k == i || !Drawn(dialog.controls[k].kind)) continue;
+        if (!Inside(dialog.controls[k].rect, control.rect)) {
+          if (dialog.controls[k].kind != WindowClass::GroupBox) {
+            EXPECT_FALSE(Overlap(cells, placed[k]))
+                << "the frame crosses \"" << dialog.controls[k].text << "\"";
+          }
+        } else {
+          EXPECT_GT(placed[k].top, cells.top) << "\"" << dialog.controls[k].text << "\"";
+          EXPECT_LT(placed[k].top + placed[k].height - 1, cells.top + cells.height - 1)
+              << "\"" << dialog.controls[k].text << "\" on the frame's bottom line";
+        }
+      }
       continue;
     }
     if (!Drawn(control.kind)) continue;
@@ -65,9 +91,11 @@ void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
         control.kind == WindowClass::Radio || control.kind == WindowClass::Button) {
       EXPECT_LE(TextColumns(control.text) + Decoration(control.kind), cells.width);
     }
-    for (const auto& [other, otherCells] : placed)
-      EXPECT_FALSE(Overlap(cells, otherCells)) << "overlaps \"" << other->text << "\"";
-    placed.emplace_back(&control, cells);
+    for (std::size_t k = 0; k < i; ++k) {
+      if (Drawn(dialog.controls[k].kind) && dialog.controls[k].kind != WindowClass::GroupBox) {
+        EXPECT_FALSE(Overlap(cells, placed[k])) << "overlaps \"" << dialog.controls[k].text << "\"";
+      }
+    }
   }
 }
 
@@ -98,8 +126,8 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
     auto notebook =
         std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);
     ASSERT_NE(notebook, main->controls.end());
-    ScreenRect book = ControlCells(notebook->kind, notebook->style, notebook->text, notebook->rect,
-                                   main->rect.cy, window.rows, scale);
+    ScreenRect book = Place(*main, window.rows,
+                            scale)[static_cast<std::size_t>(notebook - main->controls.begin())];
     ScreenRect area = PageArea(book.width, book.height, TabColumns(widestTab));
     EXPECT_GE(book.height - 2, static_cast<int>(ProgramParts.pages.size())) << "every tab shows";
     for (const PageInfo& page : ProgramParts.pages) {

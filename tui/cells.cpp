@@ -22,16 +22,38 @@ CellScale FitInCells(int width, int height, int columns, int rows) {
   return {FitScale(columns, width, 4) / 4, FitScale(rows, height, 8) / 8};
 }
 
-ScreenRect ControlCells(WindowClass kind, unsigned style, std::string_view text, const Rect& rect,
-                        int dialogHeight, int rows, CellScale scale) {
-  ScreenRect cells = PlaceRect(rect, dialogHeight, scale.unitX, scale.unitY);
-  cells.width = std::max(cells.width, 1);
-  cells.height = SingleRow(kind, style) ? 1 : std::max(cells.height, 1);
-  cells.top = std::clamp(cells.top, 0, std::max(rows - cells.height, 0));
-  // A check box's or radio button's mark takes four columns before its text.
-  if (kind == WindowClass::Check || kind == WindowClass::Radio)
-    cells.width = std::max(cells.width, TextColumns(text) + 4);
-  return cells;
+std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
+                                      int rows, CellScale scale) {
+  std::vector<ScreenRect> placed;
+  for (const CellControl& control : controls) {
+    ScreenRect cells = PlaceRect(control.rect, dialogHeight, scale.unitX, scale.unitY);
+    cells.width = std::max(cells.width, 1);
+    cells.height = SingleRow(control.kind, control.style) ? 1 : std::max(cells.height, 1);
+    cells.top = std::clamp(cells.top, 0, std::max(rows - cells.height, 0));
+    // A check box's or radio button's mark takes four columns before its text.
+    if (control.kind == WindowClass::Check || control.kind == WindowClass::Radio)
+      cells.width = std::max(cells.width, TextColumns(control.text) + 4);
+    placed.push_back(cells);
+  }
+  // A group box's frame grows to keep off the lines of text inside it, which rounding may have
+  // moved onto it.
+  for (std::size_t group = 0; group < controls.size(); ++group) {
+    if (controls[group].kind != WindowClass::GroupBox) continue;
+    const Rect& frame = controls[group].rect;
+    int top = placed[group].top;
+    int bottom = placed[group].top + placed[group].height - 1;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const Rect& inner = controls[i].rect;
+      if (i == group || inner.x < frame.x || inner.y < frame.y ||
+          inner.x + inner.cx > frame.x + frame.cx || inner.y + inner.cy > frame.y + frame.cy)
+        continue;
+      top = std::min(top, placed[i].top - 1);
+      bottom = std::max(bottom, placed[i].top + placed[i].height);
+    }
+    placed[group].top = std::max(top, 0);
+    placed[group].height = std::min(bottom, rows - 1) - placed[group].top + 1;
+  }
+  return placed;
 }
 
 WindowCells FitWindow(int width, int height, int columns, int rows, Frame bordered,

@@ -2,7 +2,9 @@
 // row per 8 down, scaled down when the template does not fit the cells it has.
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/layout.h"
 #include "platform/window.h"
@@ -19,11 +21,20 @@ struct CellScale {
 /// cells: a quarter and an eighth where it fits, less where it does not.
 CellScale FitInCells(int width, int height, int columns, int rows);
 
-/// The cells of a control in a dialog `dialogHeight` units high that has `rows` rows: a control
-/// of one line of text takes one row, within the dialog; a check box or radio button has room for
-/// its mark and its text.
-ScreenRect ControlCells(WindowClass kind, unsigned style, std::string_view text, const Rect& rect,
-                        int dialogHeight, int rows, CellScale scale);
+/// A control as its cells depend on it.
+struct CellControl {
+  WindowClass kind;
+  unsigned style;
+  std::string_view text;
+  Rect rect;
+};
+
+/// The cells of every control of a dialog `dialogHeight` units high that has `rows` rows, in the
+/// same order: a control of one line of text takes one row, within the dialog; a group box's frame
+/// keeps off the controls inside it; a check box or radio button has room for its mark and its
+/// text.
+std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
+                                      int rows, CellScale scale);
 
 /// The cells that a window's frame takes on each side.
 struct Frame {

@@ -96,7 +96,8 @@ void Blank(FWidget* widget) {
 
 DialogContent::DialogContent(ViewHost& host, HWND dialog, FWidget* surface)
     : host_(host), dialog_(dialog), surface_(surface) {
-  for (HWND control : dialog->controls) controls_.push_back({control, CreateControl(control), {}});
+  for (HWND control : dialog->controls)
+    controls_.push_back({control, CreateControl(control), {}, {}});
   for (ControlView& view : controls_) Refresh(view.window);
 }
 
@@ -167,16 +168,23 @@ FWidget* DialogContent::CreateControl(HWND control) {
 void DialogContent::Place(int columns, int rows) {
   if (dialog_ == nullptr) return;
   const Rect& area = dialog_->rect;
-  scale_ = FitInCells(area.cx, area.cy, columns, rows);
-  for (ControlView& view : controls_) {
-    if (view.widget == nullptr || view.window == nullptr) continue;
-    const Window& control = *view.window;
-    ScreenRect cells = ControlCells(control.kind, control.style, control.text, control.rect,
-                                    area.cy, rows, scale_);
-    view.widget->setGeometry(
-        FPoint{cells.left + 1, cells.top + 1},
-        FSize{static_cast<std::size_t>(cells.width), static_cast<std::size_t>(cells.height)});
-    if (auto* notebook = dynamic_cast<NotebookView*>(view.widget)) notebook->PlacePages();
+  CellScale scale = FitInCells(area.cx, area.cy, columns, rows);
+  std::vector<CellControl> cells;
+  for (const ControlView& view : controls_) {
+    const Window* control = view.window;
+    cells.push_back(control != nullptr
+                        ? CellControl{control->kind, control->style, control->text, control->rect}
+                        : CellControl{WindowClass::Static, 0, "", {}});
+  }
+  std::vector<ScreenRect> placed = PlaceControls(cells, area.cy, rows, scale);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    controls_[i].cells = placed[i];
+    FWidget* widget = controls_[i].widget;
+    if (widget == nullptr || controls_[i].window == nullptr) continue;
+    widget->setGeometry(FPoint{placed[i].left + 1, placed[i].top + 1},
+                        FSize{static_cast<std::size_t>(placed[i].width),
+                              static_cast<std::size_t>(placed[i].height)});
+    if (auto* notebook = dynamic_cast<NotebookView*>(widget)) notebook->PlacePages();
   }
 }
 
@@ -184,7 +192,7 @@ void DialogContent::DrawFrames(int left, int top) {
   if (dialog_ == nullptr) return;
   for (const ControlView& view : controls_) {
     if (view.window == nullptr || view.window->kind != WindowClass::GroupBox) continue;
-    ScreenRect cells = PlaceRect(view.window->rect, dialog_->rect.cy, scale_.unitX, scale_.unitY);
+    const ScreenRect& cells = view.cells;
     FPoint corner{left + cells.left + 1, top + cells.top + 1};
     FPoint opposite{corner.getX() + std::max(cells.width, 2) - 1,
                     corner.getY() + std::max(cells.height, 2) - 1};

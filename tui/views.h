@@ -29,6 +29,7 @@ struct ControlView {
   HWND window;
   finalcut::FWidget* widget;       ///< null for group boxes and pictures, which the surface draws
   std::vector<std::string> items;  ///< a combo box's list as last shown
+  ScreenRect cells;                ///< where it was placed last
 };
 
 /// The controls of one dialog on a surface widget.
@@ -64,7 +65,6 @@ class DialogContent {
   HWND dialog_;
   finalcut::FWidget* surface_;
   std::vector<ControlView> controls_;
-  CellScale scale_;
   bool refreshing_ = false;
 };
 
