@@ -15,8 +15,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d)
 attacker=
+# Stops the planting of links and waits for it, so that nothing is planted any more.
+stop_attacker() {
+  [ -n "$attacker" ] || return 0
+  touch "$work/stop"
+  wait "$attacker" 2>/dev/null || true
+  attacker=
+}
 cleanup() {
-  [ -z "$attacker" ] || kill "$attacker" 2>/dev/null || true
+  stop_attacker
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -82,7 +89,7 @@ printf 'not yours\n' >"$victim"
 victim_state=$(stat -c '%u %s %Y' "$victim")
 (
   cd "$drive"
-  while :; do
+  while [ ! -e "$work/stop" ]; do
     for name in '~CONFIG.TMP' '~AUTOEXE.TMP'; do ln -sfn "$victim" "$name" 2>/dev/null || true; done
     for pid in $(pgrep -f "$program" 2>/dev/null); do
       for ((n = 0; n < 8; ++n)); do
@@ -101,9 +108,7 @@ for ((round = 1; round <= rounds; ++round)); do
   [ "$(cat "$victim")" = "not yours" ] && [ "$(stat -c '%u %s %Y' "$victim")" = "$victim_state" ] ||
     fail "planted links, round $round: the other owner's file was touched"
 done
-kill "$attacker" 2>/dev/null || true
-wait "$attacker" 2>/dev/null || true
-attacker=
+stop_attacker
 
 [ "$failed" -eq 0 ] || exit 1
 echo "races: $rounds rounds each of 2 and of 4 instances saving different statements at once" \
