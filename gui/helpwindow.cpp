@@ -37,11 +37,11 @@ HelpWindow::HelpWindow(QWidget* parent)
   // window wraps them.
   constexpr int kColumns = 100;
   QFontMetrics metrics(fixed);
-  int width = metrics.horizontalAdvance(QString(kColumns, 'x')) +
-              2 * (text_->frameWidth() + layout->contentsMargins().left()) +
-              text_->verticalScrollBar()->sizeHint().width() +
-              2 * text_->document()->documentMargin();
-  resize(width, 480);
+  const qreal width = metrics.horizontalAdvance(QString(kColumns, 'x')) +
+                      2 * (text_->frameWidth() + layout->contentsMargins().left()) +
+                      text_->verticalScrollBar()->sizeHint().width() +
+                      2 * text_->document()->documentMargin();
+  resize(static_cast<int>(width), 480);
 }
 
 void HelpWindow::ShowPanel(std::string_view windowTitle, const HelpPanel& panel) {
