@@ -605,7 +605,8 @@ std::optional<FileVersion> VersionOf(const fs::path& file) {
   }
   FileStatus status;
   if (Files().Stat(file, &status) != 0) return std::nullopt;
-  return FileVersion{0, status.device, status.inode, status.size, status.modified};
+  return FileVersion{0,           status.device,   status.inode,
+                     status.size, status.modified, state.stepNumber};
 }
 
 int CreateScratchFile(const fs::path& path, OutputFile& out) {
@@ -614,7 +615,9 @@ int CreateScratchFile(const fs::path& path, OutputFile& out) {
   int error = Files().StatLink(path, &status);
   if (error == 0) {
     if (!IsOwnFile(path)) return EEXIST;
-    if ((error = Files().Remove(path)) != 0) return error;
+    // Another instance that ends deletes its temporary files without taking the lock: the file
+    // may be gone already.
+    if ((error = Files().Remove(path)) != 0 && error != ENOENT) return error;
   } else if (error != ENOENT) {
     return error;
   }

@@ -78,11 +78,15 @@ bool StepFailed(std::uint64_t number);
 std::optional<int> StagedVersion(const std::filesystem::path& file);
 
 /// What a read of a file would see, so that a reader can tell whether it changed since: the
-/// number of the staged version, or else the identity, size and time of the file on the disk.
+/// number of the staged version, or else the identity, size and time of the file on the disk and
+/// the step it was seen in. Each step sees the files on the disk anew once it holds its locks:
+/// another instance may have replaced a file meanwhile by one that reuses its inode, size and
+/// time (the clock of the file system is coarse).
 struct FileVersion {
   std::uint64_t staged = 0;  ///< 0: the file on the disk
   std::uint64_t device = 0, inode = 0, size = 0;
   std::int64_t modified = 0;
+  std::uint64_t step = 0;
   bool operator==(const FileVersion&) const = default;
 };
 /// The version of `file` that a read sees now; nothing when it cannot be told.

@@ -91,6 +91,30 @@ TEST_F(ReplaceFileTest, AWriteProtectedFileIsLeftAloneWhoeverRuns) {
   EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kReplaced);
 }
 
+/// Deletes a file as asked, but answers as if another program had deleted it just before.
+class DeletedMeanwhile : public testing::RecordingFileSystem {
+ public:
+  using RecordingFileSystem::RecordingFileSystem;
+  int Remove(const fs::path& path) override {
+    RecordingFileSystem::Remove(path);
+    return ENOENT;
+  }
+};
+
+// An instance that ends deletes its temporary files while another may be making its own.
+TEST_F(ReplaceFileTest, AStaleTemporaryFileDeletedMeanwhileIsMadeAnew) {
+  fs::path temp = folder_.Write("~CONFIG.TMP", "stale");
+  DeletedMeanwhile files(HostFiles());
+  ScopedFileSystem scoped(files);
+  OutputFile out;
+  ASSERT_EQ(CreateScratchFile(temp, out), 0);
+  ASSERT_TRUE(out.Write("new"));
+  int fd = out.Release();
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(testing::ReadFile(temp), "new");
+}
+
 TEST_F(ReplaceFileTest, AFailedStepLeavesTheFileUnchanged) {
   struct Case {
     testing::FileOperation operation;
