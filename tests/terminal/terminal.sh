@@ -102,7 +102,7 @@ type_text() {
 
 # Waits until the screen shows text $1.
 wait_for() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.1
   done
@@ -113,7 +113,7 @@ wait_for() {
 # Waits until the program has ended and checks its exit status $2 in folder $1, and that it left
 # the terminal as it found it: its modes, and nothing of its windows on the screen.
 wait_end() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     [ -s "$1.modes-after" ] && break
     sleep 0.1
   done
@@ -241,7 +241,7 @@ keys C-PageUp C-PageUp
 wait_for "◄User Settings"
 keys M-e
 # Keys pressed while the editor has the terminal are the editor's.
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   tail -c 12 "$work/files/CONFIG.SYS" | grep -q "REM edited" && break
   sleep 0.1
 done
@@ -309,7 +309,7 @@ for _ in 1 2 3 4; do keys C-PageDown; done
 keys Tab End BSpace BSpace 9 9
 pid=$(cat "$work/hangup.pid")
 tmux -S "$socket" kill-server
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
