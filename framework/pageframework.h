@@ -61,6 +61,15 @@ MRESULT ShowPageHelp(HWND, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
+/// The messages of a settings page: `Load` at WM_INITDLG, help panel `Panel`, its commands from
+/// `Commands`, and its state freed with the window.
+template <Handler Load, int Panel, const auto& Commands>
+inline constexpr MessageEntry kPageMessages[] = {
+    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<Panel>},
+    {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<Commands>},
+    {WM_DESTROY, FreeState},
+};
+
 /// The Undo push button of the pages with an optimize action, and the command it sends.
 using ids::kUndoButton;
 /// Commands that the main window sends to the pages: its Save and Page buttons' own, and the User

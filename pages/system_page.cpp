@@ -162,16 +162,10 @@ constexpr CommandEntry kCommands[] = {
     {kUndoButton, UndoFromSnapshot<PageState>},
 };
 
-constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
-    {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, FreeState},
-};
-
 }  // namespace
 
 MRESULT wpSystemPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchMessage(kMessages, window, message, mp1, mp2);
+  return DispatchMessage(kPageMessages<Load, kDialog, kCommands>, window, message, mp1, mp2);
 }
 
 }  // namespace mw
