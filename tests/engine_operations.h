@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string_view>
 
 #include "engine/entries.h"
@@ -17,6 +18,11 @@ struct EngineOperation {
   const Messages& messages;
   bool appends = false;  ///< whether it appends its entry after the last line of kOperationFile
 };
+
+/// Prints an operation by its name, so that a test's parameter reads as the operation.
+inline void PrintTo(const EngineOperation& operation, std::ostream* out) {
+  *out << operation.name;
+}
 
 /// The CONFIG.SYS that the operations are run on, as the tests write it first.
 inline constexpr const char* kOperationFile =
