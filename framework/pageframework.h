@@ -62,11 +62,11 @@ MRESULT ShowPageHelp(HWND, unsigned, MPARAM, MPARAM) {
 }
 
 /// The messages of a settings page: `Load` at WM_INITDLG, help panel `Panel`, its commands from
-/// `Commands`, and its state freed with the window.
-template <Handler Load, int Panel, const auto& Commands>
+/// `Commands`, the clicks of its boxes to `Control`, and its state freed with the window.
+template <Handler Load, int Panel, const auto& Commands, Handler Control = DoNothing>
 inline constexpr MessageEntry kPageMessages[] = {
     {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<Panel>},
-    {WM_CONTROL, DoNothing}, {WM_COMMAND, DispatchCommands<Commands>},
+    {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<Commands>},
     {WM_DESTROY, FreeState},
 };
 

@@ -14,8 +14,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
-#include "pages/control_snapshot.h"
-#include "pages/loaded_statements.h"
+#include "pages/page_state.h"
 #include "pages/pathlist.h"
 #include "resources/ids.h"
 
@@ -61,14 +60,6 @@ struct StartupFile {
 };
 const StartupFile kConfigSys = {ConfigSysPath, ConfigTempPath};
 const StartupFile kAutoexec = {AutoexecPath, AutoexecTempPath};
-
-/// The page's own state, in its window.
-struct PageState : WindowData {
-  /// The statements as Load found them, so that Save leaves alone those the user did not change.
-  LoadedStatements statements;
-  /// The controls before the last optimize action, which Undo puts back.
-  ControlSnapshot undo;
-};
 
 PageState& State(HWND page) {
   return StateOf<PageState>(page);

@@ -133,16 +133,11 @@ constexpr CommandEntry kCommands[] = {
     {kOptimizeCommand, Optimize}, {kUndoButton, UndoCacheProposal},
 };
 
-constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
-    {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
-    {WM_DESTROY, FreeState},
-};
-
 }  // namespace
 
 MRESULT wpFATSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchMessage(kMessages, window, message, mp1, mp2);
+  return DispatchMessage(kPageMessages<Load, kDialog, kCommands, Control>, window, message, mp1,
+                         mp2);
 }
 
 }  // namespace mw

@@ -10,7 +10,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "pages/loaded_statements.h"
+#include "pages/page_state.h"
 #include "pages/pathlist.h"
 #include "resources/ids.h"
 
@@ -36,12 +36,6 @@ constexpr PathStatement kStatements[] = {
      "Error writing the PATH settings to CONFIG.SYS file."},
     {kLibraryPathList, "LIBPATH=", "LIBPATH setting cannot be blank. Press the Help button", ""},
     {kDataPathList, "SET DPATH=", "DPATH setting cannot be blank. Press the Help button", ""},
-};
-
-/// The page's own state, in its window.
-struct PageState : WindowData {
-  /// The statements as Load found them, so that Save leaves alone those the user did not change.
-  LoadedStatements statements;
 };
 
 PageState& State(HWND page) {

@@ -9,7 +9,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "pages/loaded_statements.h"
+#include "pages/page_state.h"
 #include "platform/paths.h"
 #include "resources/ids.h"
 
@@ -30,12 +30,6 @@ constexpr Field kFields[] = {
 };
 /// What the user can type into a field: a file name of the longest path.
 constexpr std::size_t kFileNameLimit = 144;
-
-/// The page's own state, in its window.
-struct PageState : WindowData {
-  /// The statements as Load found them, so that Save leaves alone those the user did not change.
-  LoadedStatements statements;
-};
 
 PageState& State(HWND page) {
   return StateOf<PageState>(page);

@@ -10,8 +10,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "pages/control_snapshot.h"
-#include "pages/loaded_statements.h"
+#include "pages/page_state.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -52,17 +51,13 @@ constexpr std::string_view kRebootOnly = "REBOOTONLY";
 /// The controls that the optimize action sets and Undo puts back.
 constexpr int kUndoControls[] = {kProgramsBox, kTaskListBox, kFoldersBox,           kConnectionsBox,
                                  kYesButton,   kNoButton,    kStartupFoldersButton, kRebootOnlyBox};
-/// The page's own state, in its window.
-struct PageState : WindowData {
-  /// What the optimize action replaced: the controls, and whether Reboot Only was open.
-  ControlSnapshot undo;
+/// The page's state, with whether Reboot Only was open before the last optimize action.
+struct StartupPageState : PageState {
   bool undoRebootOnlyEnabled = false;
-  /// The statements as Load found them, so that Save leaves alone those the user did not change.
-  LoadedStatements statements;
 };
 
-PageState& State(HWND page) {
-  return StateOf<PageState>(page);
+StartupPageState& State(HWND page) {
+  return StateOf<StartupPageState>(page);
 }
 
 bool Contains(std::string_view text, std::string_view word) {

@@ -13,8 +13,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
-#include "pages/control_snapshot.h"
-#include "pages/loaded_statements.h"
+#include "pages/page_state.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "resources/ids.h"
@@ -26,14 +25,6 @@ using namespace ids::swap_file;
 constexpr int kUndoControls[] = {kSwapPathField};
 
 constexpr std::string_view kSwapPathKey = "SWAPPATH=";
-
-/// The page's own state, in its window.
-struct PageState : WindowData {
-  /// The statement as Load found it, so that Save leaves it alone while the user did not change it.
-  LoadedStatements statements;
-  /// The field before the last optimize action, which Undo puts back.
-  ControlSnapshot undo;
-};
 
 PageState& State(HWND page) {
   return StateOf<PageState>(page);

@@ -13,8 +13,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
-#include "pages/control_snapshot.h"
-#include "pages/loaded_statements.h"
+#include "pages/page_state.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -53,14 +52,6 @@ constexpr int kUndoControls[] = {kBuffersField, kPromptField, kKeysBox, kProtect
 constexpr std::string_view kDelDirKey = "SET DELDIR=";
 /// The commented statement that holds the value Undelete puts into SET DELDIR=.
 constexpr std::string_view kDelDirTemplateKey = "REM SET DELDIR=";
-
-/// The page's own state, in its window.
-struct PageState : WindowData {
-  /// The statements as Load found them, so that Save leaves alone those the user did not change.
-  LoadedStatements statements;
-  /// The controls of kUndoControls before the last optimize action.
-  ControlSnapshot undo;
-};
 
 PageState& State(HWND page) {
   return StateOf<PageState>(page);

@@ -11,8 +11,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "pages/control_snapshot.h"
-#include "pages/loaded_statements.h"
+#include "pages/page_state.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -43,14 +42,6 @@ constexpr Field kFields[] = {
 /// The controls that the optimize action sets and Undo puts back.
 constexpr int kUndoControls[] = {kMaxWaitField, kTimesliceField, kThreadsField, kDynamicButton,
                                  kAbsoluteButton};
-/// The page's own state, in its window.
-struct PageState : WindowData {
-  /// What the optimize action replaced.
-  ControlSnapshot undo;
-  /// The statements as Load found them, so that Save leaves alone those the user did not change.
-  LoadedStatements statements;
-};
-
 PageState& State(HWND page) {
   return StateOf<PageState>(page);
 }
