@@ -155,13 +155,13 @@ int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines
     if (int error = Files().OpenRead(file, &fd); error != 0) return error;
   }
   std::string content;
-  std::vector<char> block(kFileBlockSize);
+  auto block = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
   int error = 0;
   for (std::size_t got = 0;
-       (error = staged ? Files().ReadAt(fd, content.size(), block.data(), block.size(), &got)
-                       : Files().Read(fd, block.data(), block.size(), &got)) == 0 &&
+       (error = staged ? Files().ReadAt(fd, content.size(), block.get(), kFileBlockSize, &got)
+                       : Files().Read(fd, block.get(), kFileBlockSize, &got)) == 0 &&
        got > 0;)
-    content.append(block.data(), got);
+    content.append(block.get(), got);
   if (!staged) Files().Close(fd);
   if (error != 0) return error;
   for (std::size_t start = 0; start < content.size();) {
