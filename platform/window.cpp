@@ -14,6 +14,7 @@ struct WindowSystem {
   DialogLookup dialogs = nullptr;
   std::unordered_map<HWND, std::unique_ptr<Window>> windows;
   std::vector<HWND> creationOrder;
+  std::vector<HWND> notebooks;  ///< the windows that can hold pages
   unsigned long nextPageId = 1;
 };
 
@@ -32,7 +33,14 @@ HWND NewWindow(WindowClass kind) {
   HWND handle = window.get();
   System().windows.emplace(handle, std::move(window));
   System().creationOrder.push_back(handle);
+  if (kind == WindowClass::Notebook) System().notebooks.push_back(handle);
   return handle;
+}
+
+/// Removes `window`, which a list holds once, from it.
+void Forget(std::vector<HWND>& list, HWND window) {
+  if (auto found = std::find(list.begin(), list.end(), window); found != list.end())
+    list.erase(found);
 }
 
 NotebookPage* FindPage(HWND notebook, unsigned long page) {
@@ -63,6 +71,7 @@ void WinTerminate() {
 void WinAbandon() {
   System().windows.clear();
   System().creationOrder.clear();
+  System().notebooks.clear();
   System().frontEnd = nullptr;
   System().dialogs = nullptr;
 }
@@ -158,14 +167,12 @@ void WinDestroyWindow(HWND window) {
   std::vector<HWND> controls = window->controls;
   for (HWND control : controls) WinDestroyWindow(control);
   if (System().frontEnd != nullptr) System().frontEnd->WindowDestroyed(window);
-  auto& order = System().creationOrder;
-  order.erase(std::remove(order.begin(), order.end(), window), order.end());
-  if (WinIsWindow(window->parent)) {
-    auto& siblings = window->parent->controls;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
-  }
-  for (auto& [handle, other] : System().windows)
-    for (NotebookPage& page : other->pages)
+  // Windows mostly go in the order they were made: each is looked for from the front.
+  Forget(System().creationOrder, window);
+  if (WinIsWindow(window->parent)) Forget(window->parent->controls, window);
+  if (window->kind == WindowClass::Notebook) Forget(System().notebooks, window);
+  for (HWND notebook : System().notebooks)
+    for (NotebookPage& page : notebook->pages)
       if (page.window == window) page.window = nullptr;
   System().windows.erase(window);
 }
