@@ -95,14 +95,13 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     WinSetTextLimit(page, field, kFieldLimit);
 
   const EntryValue files = GetEntryValue(ConfigSysPath, kFilesKey);
-  State(page).statements.Remember(ConfigSysPath, kFilesKey, files.matched,
+  State(page).statements.Remember(ConfigSysPath, kFilesKey, files,
                                   SetField(page, kFilesField, files.value, ""));
 
   const std::string path = GetEntryArgs(AutoexecPath, kPathLookupKey);
   FillPathList(page, kPathList, path);
   if (path.empty()) WinSetDlgItemText(page, kPathList, kNoPath);
-  State(page).statements.Remember(AutoexecPath, kPathKey,
-                                  GetEntryValue(AutoexecPath, kPathKey).matched,
+  State(page).statements.Remember(AutoexecPath, kPathKey, GetEntryValue(AutoexecPath, kPathKey),
                                   PathListShown(page, kPathList));
 
   // SET PROMPT= wins over PROMPT; either counts as the prompt the file holds.
@@ -115,7 +114,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
       SetField(page, kPromptField, prompt, kDefaultPrompt));
 
   const EntryValue ramSize = GetEntryValue(ConfigSysPath, kRamSizeKey);
-  State(page).statements.Remember(ConfigSysPath, kRamSizeKey, ramSize.matched,
+  State(page).statements.Remember(ConfigSysPath, kRamSizeKey, ramSize,
                                   SetField(page, kRamSizeField, ramSize.value, kDefaultRamSize));
 
   // Undelete and DOSKey are on or off by the presence of their statements, so the file always
@@ -131,11 +130,11 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string dosValue = ToUpperAscii(dos.value);
   WinCheckButton(page, kDosHighBox, dosValue.find("HIGH") != std::string::npos ? 1 : 0);
   WinCheckButton(page, kUmbBox, dosValue.find(",UMB") != std::string::npos ? 1 : 0);
-  State(page).statements.Remember(ConfigSysPath, kDosKey, dos.matched, DosValue(page));
+  State(page).statements.Remember(ConfigSysPath, kDosKey, dos, DosValue(page));
 
   const EntryValue breakOn = GetEntryValue(ConfigSysPath, kBreakKey);
   WinCheckButton(page, kBreakBox, ToUpperAscii(breakOn.value) == "ON" ? 1 : 0);
-  State(page).statements.Remember(ConfigSysPath, kBreakKey, breakOn.matched, BreakValue(page));
+  State(page).statements.Remember(ConfigSysPath, kBreakKey, breakOn, BreakValue(page));
   return 0;
 }
 

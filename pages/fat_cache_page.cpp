@@ -74,7 +74,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   else
     ShowValue(page, entry.value);
   State(page).setByProgram = TakeSnapshot(page, kCacheControls);
-  State(page).statements.Remember(ConfigSysPath, kKey, entry.matched, Shown(page));
+  State(page).statements.Remember(ConfigSysPath, kKey, entry, Shown(page));
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "pages/loaded_statements.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/messages.h"
 #include "platform/change.h"
@@ -26,8 +27,8 @@ const LoadedStatements::Statement* LoadedStatements::AtLoad(std::string_view fil
   return found == statements_.end() ? nullptr : &*found;
 }
 
-void LoadedStatements::Remember(std::string_view file, std::string_view key, bool inFile,
-                                std::string_view shown) {
+void LoadedStatements::Keep(std::string_view file, std::string_view key, bool inFile,
+                            std::string_view shown, EntryValue held) {
   std::erase_if(statements_,
                 [&](const Statement& known) { return known.file == file && known.key == key; });
   statements_.push_back({std::string(file),
@@ -37,8 +38,18 @@ void LoadedStatements::Remember(std::string_view file, std::string_view key, boo
                          0,
                          false,
                          {},
-                         GetEntryValue(file, key),
+                         std::move(held),
                          {}});
+}
+
+void LoadedStatements::Remember(std::string_view file, std::string_view key, bool inFile,
+                                std::string_view shown) {
+  Keep(file, key, inFile, shown, GetEntryValue(file, key));
+}
+
+void LoadedStatements::Remember(std::string_view file, std::string_view key, const EntryValue& held,
+                                std::string_view shown) {
+  Keep(file, key, held.matched, shown, held);
 }
 
 bool LoadedStatements::Edited(std::string_view file, std::string_view key,
@@ -75,14 +86,14 @@ EngineResult LoadedStatements::Write(std::string_view file, std::string_view tem
   if (!result.empty()) return result;
   const Statement* known = AtLoad(file, key);
   Statement loaded = known != nullptr ? *known : Statement{};
-  Remember(file, key, value.has_value(), shown);
+  Keep(file, key, value.has_value(), shown,
+       {value ? std::string(*value) : std::string(), value.has_value()});
   Statement& written = statements_.back();
   written.writtenIn = CurrentStep();
   bool atLoad = loaded.writtenIn == 0;
   // A statement Load never showed is taken as one that no line held.
   written.inFileAtLoad = atLoad ? known != nullptr && loaded.inFile : loaded.inFileAtLoad;
   written.shownAtLoad = atLoad ? (known != nullptr ? loaded.shown : "") : loaded.shownAtLoad;
-  written.held = {value ? std::string(*value) : std::string(), value.has_value()};
   written.heldAtLoad = atLoad ? loaded.held : loaded.heldAtLoad;
   return result;
 }

@@ -38,6 +38,10 @@ class LoadedStatements {
   /// Load: the page shows statement `key` of `file` as `shown`; `inFile` tells whether a line of
   /// the file holds the statement.
   void Remember(std::string_view file, std::string_view key, bool inFile, std::string_view shown);
+  /// Load: the page shows statement `key` of `file`, which the file holds as `held` (as the page
+  /// read it with GetEntryValue), as `shown`.
+  void Remember(std::string_view file, std::string_view key, const EntryValue& held,
+                std::string_view shown);
   /// The statement as the last Load or written step left it; null when the page never showed it.
   const Statement* AtLoad(std::string_view file, std::string_view key) const;
   /// Whether the user edited the statement: the page shows it as `shown`, which is not how it
@@ -56,6 +60,10 @@ class LoadedStatements {
  private:
   /// Puts back what Load showed of each statement whose step's end was not written.
   void Settle() const;
+  /// Keeps the statement as the page shows it and as the file holds it, in place of what was
+  /// known of it.
+  void Keep(std::string_view file, std::string_view key, bool inFile, std::string_view shown,
+            EntryValue held);
 
   mutable std::vector<Statement> statements_;
 };

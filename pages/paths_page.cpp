@@ -47,7 +47,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     WinSetTextLimit(page, statement.list, kEntryPartLimit);
     const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
     FillPathList(page, statement.list, entry.value);
-    State(page).statements.Remember(ConfigSysPath, statement.key, entry.matched,
+    State(page).statements.Remember(ConfigSysPath, statement.key, entry,
                                     PathListShown(page, statement.list));
   }
   return 0;

@@ -40,7 +40,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     WinSetTextLimit(page, field.id, kFileNameLimit);
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
     WinSetDlgItemText(page, field.id, entry.value);
-    State(page).statements.Remember(ConfigSysPath, field.key, entry.matched, entry.value);
+    State(page).statements.Remember(ConfigSysPath, field.key, entry, entry.value);
   }
   return 0;
 }

@@ -112,8 +112,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string autostartValue = ToUpperAscii(autostart.value);
   for (const AutostartBox& box : kAutostartBoxes)
     WinCheckButton(page, box.id, Contains(autostartValue, box.keyword) ? 1 : 0);
-  State(page).statements.Remember(ConfigSysPath, kAutostartKey, autostart.matched,
-                                  AutostartValue(page));
+  State(page).statements.Remember(ConfigSysPath, kAutostartKey, autostart, AutostartValue(page));
 
   EntryValue restart = GetEntryValue(ConfigSysPath, kRestartKey);
   const std::string restartValue = ToUpperAscii(restart.value);
@@ -128,7 +127,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     SetRebootOnly(page, Contains(restartValue, kRebootOnly) ? 1 : 0,
                   !Contains(restartValue, "YES") && !Contains(restartValue, "NO"));
   }
-  State(page).statements.Remember(ConfigSysPath, kRestartKey, restart.matched, RestartValue(page));
+  State(page).statements.Remember(ConfigSysPath, kRestartKey, restart, RestartValue(page));
   return 0;
 }
 

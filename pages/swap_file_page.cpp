@@ -33,7 +33,7 @@ PageState& State(HWND page) {
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   const EntryValue entry = GetEntryValue(ConfigSysPath, kSwapPathKey);
   WinSetDlgItemText(page, kSwapPathField, entry.value);
-  State(page).statements.Remember(ConfigSysPath, kSwapPathKey, entry.matched, entry.value);
+  State(page).statements.Remember(ConfigSysPath, kSwapPathKey, entry, entry.value);
   return 0;
 }
 

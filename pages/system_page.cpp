@@ -71,12 +71,12 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     else
       WinSetDlgItemText(page, statement.control,
                         entry.value.empty() ? statement.shownWhenEmpty : entry.value);
-    State(page).statements.Remember(ConfigSysPath, statement.key, entry.matched,
+    State(page).statements.Remember(ConfigSysPath, statement.key, entry,
                                     Shown(page, statement.control, statement.checkBox));
   }
   const EntryValue delDir = GetEntryValue(ConfigSysPath, kDelDirKey);
   WinCheckButton(page, kUndeleteBox, delDir.value.empty() ? 0 : 1);
-  State(page).statements.Remember(ConfigSysPath, kDelDirKey, delDir.matched,
+  State(page).statements.Remember(ConfigSysPath, kDelDirKey, delDir,
                                   Shown(page, kUndeleteBox, true));
   return 0;
 }

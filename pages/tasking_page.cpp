@@ -66,12 +66,11 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
     std::string shown = entry.value.empty() ? std::string(field.fallback) : entry.value;
     WinSetDlgItemText(page, field.id, shown);
-    State(page).statements.Remember(ConfigSysPath, field.key, entry.matched, shown);
+    State(page).statements.Remember(ConfigSysPath, field.key, entry, shown);
   }
   EntryValue priority = GetEntryValue(ConfigSysPath, kPriorityKey);
   SelectPriority(page, ToUpperAscii(priority.value) == kAbsolute);
-  State(page).statements.Remember(ConfigSysPath, kPriorityKey, priority.matched,
-                                  ShownPriority(page));
+  State(page).statements.Remember(ConfigSysPath, kPriorityKey, priority, ShownPriority(page));
   return 0;
 }
 
