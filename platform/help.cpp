@@ -1,16 +1,22 @@
 #include "platform/help.h"
 
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 namespace mw {
 namespace {
 
 struct HelpLibrary : WindowData {
   HelpInit init;
-  std::vector<HelpPanel> panels;
+  std::string text;  ///< the library as it was read when the instance was created
+  /// Its panels, read from the text when the first panel is shown: a run that shows none pays
+  /// nothing for them.
+  std::optional<std::vector<HelpPanel>> panels;
   HWND associated = nullptr;
 };
 
@@ -18,8 +24,9 @@ HelpLibrary* Library(HWND help) {
   return static_cast<HelpLibrary*>(help->data.get());
 }
 
-const HelpPanel* Find(const HelpLibrary& library, int number) {
-  for (const HelpPanel& panel : library.panels)
+const HelpPanel* Find(HelpLibrary& library, int number) {
+  if (!library.panels) library.panels = ParseHelpLibrary(library.text);
+  for (const HelpPanel& panel : *library.panels)
     if (panel.number == number) return &panel;
   return nullptr;
 }
@@ -70,12 +77,14 @@ std::vector<HelpPanel> ParseHelpLibrary(std::string_view text) {
 HWND WinCreateHelpInstance(const HelpInit& init) {
   std::ifstream in(init.libraryPath, std::ios::binary);
   if (!in) return nullptr;
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  std::array<char, std::size_t{16} * 1024> block;
+  while (in.read(block.data(), block.size()) || in.gcount() > 0)
+    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return nullptr;
   auto library = std::make_unique<HelpLibrary>();
   library->init = init;
-  library->panels = ParseHelpLibrary(text.str());
+  library->text = std::move(text);
   HWND help = WinCreatePlatformWindow(WindowClass::Help, HelpProc);
   help->data = std::move(library);
   return help;
