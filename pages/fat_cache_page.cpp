@@ -80,10 +80,12 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 
 /// The fields are checked on every Save; the statement is written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  const bool edited = State(page).statements.Edited(ConfigSysPath, kKey, Shown(page));
+  LoadedStatements& statements = State(page).statements;
+  const bool edited = statements.Edited(ConfigSysPath, kKey, Shown(page));
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
-    if (edited && !DeleteEntry(ConfigSysPath, ConfigTempPath, kKey).empty())
+    if (edited &&
+        !statements.Write(ConfigSysPath, ConfigTempPath, kKey, Shown(page), std::nullopt).empty())
       ShowError(page, "Error deleting the FAT cache settings from CONFIG.SYS file.");
     return 0;
   }
@@ -101,7 +103,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) != 0) value += ",LW";
   if (TextToInt(threshold) != 0) value += "," + threshold;
   if (!autocheck.empty()) value += ",AC:" + autocheck;
-  if (!SetEntry(ConfigSysPath, ConfigTempPath, kKey, value).empty())
+  if (!statements.Write(ConfigSysPath, ConfigTempPath, kKey, Shown(page), value).empty())
     ShowError(page, "Error writing the FAT cache settings to CONFIG.SYS file.");
   return 0;
 }

@@ -86,6 +86,17 @@ PageState& State(HWND page) {
   return StateOf<PageState>(page);
 }
 
+/// What the file holds of the HPFS statement and of the cache statement, which lookups of their
+/// own find.
+EntryValue HpfsStatement(std::string_view file, std::string_view) {
+  std::string value = GetHpfsIfsValue(file);
+  return {value, !value.empty()};
+}
+EntryValue CacheStatement(std::string_view file, std::string_view) {
+  std::string value = GetCacheRunValue(file);
+  return {value, !value.empty()};
+}
+
 void EnableControls(HWND page, std::span<const int> ids, bool enable) {
   for (int id : ids) WinEnableControl(page, id, enable);
 }
@@ -161,10 +172,14 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     WinCheckButton(page, kEnabledBox, 1);
   }
   State(page).setByProgram = TakeSnapshot(page, kFields);
-  State(page).statements.Remember(ConfigSysPath, kIfsKey, !ifs.empty(),
-                                  Shown(page, kIfsStatementControls));
-  State(page).statements.Remember(ConfigSysPath, kRunKey, !run.empty(),
-                                  Shown(page, kRunStatementControls));
+  // Save compares the cache statement with what the file held at Load, also when Load did not
+  // show it.
+  const EntryValue runHeld =
+      ifs.empty() ? CacheStatement(ConfigSysPath, kRunKey) : EntryValue{run, !run.empty()};
+  State(page).statements.Remember(ConfigSysPath, kIfsKey, EntryValue{ifs, !ifs.empty()},
+                                  Shown(page, kIfsStatementControls), HpfsStatement);
+  State(page).statements.Remember(ConfigSysPath, kRunKey, runHeld,
+                                  Shown(page, kRunStatementControls), CacheStatement);
   return 0;
 }
 
@@ -191,17 +206,28 @@ std::optional<std::string> IfsValue(HWND page, const std::string& ifsFile) {
   return value;
 }
 
-/// Writes the IFS statement; false when Save has to end.
+/// Writes the IFS statement, unless it stays as another program wrote it; false when Save has to
+/// end.
 bool SaveIfsStatement(HWND page, const std::string& value) {
+  LoadedStatements& statements = State(page).statements;
+  const std::string shown = Shown(page, kIfsStatementControls);
+  if (!statements.MayWrite(ConfigSysPath, kIfsKey, shown)) return true;
   EngineResult result = GetHpfsIfsValue(ConfigSysPath).empty()
                             ? InsertHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value)
                             : SetHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value);
-  if (result.empty()) return true;
+  if (result.empty()) {
+    statements.Written(ConfigSysPath, kIfsKey, shown, HpfsStatement(ConfigSysPath, kIfsKey));
+    return true;
+  }
   ShowError(page, "Error writing the HPFS cache settings to CONFIG.SYS file.");
   return false;
 }
 
+/// Writes the cache statement, unless it stays as another program wrote it.
 void SaveRunStatement(HWND page, const std::string& cacheProgram) {
+  LoadedStatements& statements = State(page).statements;
+  const std::string shown = Shown(page, kRunStatementControls);
+  if (!statements.MayWrite(ConfigSysPath, kRunKey, shown)) return;
   std::string value = cacheProgram;
   for (const RunOption& option : kRunOptions)
     value += std::string(" /") + option.key +
@@ -209,21 +235,29 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) == 0) value += " /LAZY:OFF";
   if (!SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value).empty())
     ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
+  else
+    statements.Written(ConfigSysPath, kRunKey, shown, CacheStatement(ConfigSysPath, kRunKey));
 }
 
 /// The fields are checked on every Save; a statement is written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  const bool ifsEdited =
-      State(page).statements.Edited(ConfigSysPath, kIfsKey, Shown(page, kIfsStatementControls));
-  const bool runEdited =
-      State(page).statements.Edited(ConfigSysPath, kRunKey, Shown(page, kRunStatementControls));
+  LoadedStatements& statements = State(page).statements;
+  const std::string ifsShown = Shown(page, kIfsStatementControls);
+  const bool ifsEdited = statements.Edited(ConfigSysPath, kIfsKey, ifsShown);
+  const std::string runShown = Shown(page, kRunStatementControls);
+  const bool runEdited = statements.Edited(ConfigSysPath, kRunKey, runShown);
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
-    // Only a cache that the user switched off is removed.
-    if (!ifsEdited) return 0;
-    if (!DeleteHpfsIfsEntry(ConfigSysPath, ConfigTempPath).empty())
+    // Only a cache that the user switched off is removed, with its cache statement.
+    if (!ifsEdited || !statements.MayWrite(ConfigSysPath, kIfsKey, ifsShown)) return 0;
+    if (!DeleteHpfsIfsEntry(ConfigSysPath, ConfigTempPath).empty()) {
       ShowError(page, "Error deleting the HPFS settings from CONFIG.SYS file.");
-    else if (!DeleteCacheRunEntry(ConfigSysPath, ConfigTempPath).empty())
+      return 0;
+    }
+    statements.Written(ConfigSysPath, kIfsKey, ifsShown, {});
+    if (!DeleteCacheRunEntry(ConfigSysPath, ConfigTempPath).empty())
       ShowError(page, "Error deleting the LazyWrite settings from CONFIG.SYS file.");
+    else
+      statements.Written(ConfigSysPath, kRunKey, runShown, {});
     return 0;
   }
   std::string ifsFile =

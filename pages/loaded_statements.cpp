@@ -18,8 +18,8 @@ void LoadedStatements::Settle() const {
   }
 }
 
-const LoadedStatements::Statement* LoadedStatements::AtLoad(std::string_view file,
-                                                            std::string_view key) const {
+LoadedStatements::Statement* LoadedStatements::Find(std::string_view file,
+                                                    std::string_view key) const {
   Settle();
   auto found = std::find_if(statements_.begin(), statements_.end(), [&](const Statement& known) {
     return known.file == file && known.key == key;
@@ -27,14 +27,20 @@ const LoadedStatements::Statement* LoadedStatements::AtLoad(std::string_view fil
   return found == statements_.end() ? nullptr : &*found;
 }
 
+const LoadedStatements::Statement* LoadedStatements::AtLoad(std::string_view file,
+                                                            std::string_view key) const {
+  return Find(file, key);
+}
+
 void LoadedStatements::Keep(std::string_view file, std::string_view key, bool inFile,
-                            std::string_view shown, EntryValue held) {
+                            std::string_view shown, EntryValue held, Lookup lookup) {
   std::erase_if(statements_,
                 [&](const Statement& known) { return known.file == file && known.key == key; });
   statements_.push_back({std::string(file),
                          std::string(key),
                          inFile,
                          std::string(shown),
+                         lookup,
                          0,
                          false,
                          {},
@@ -43,13 +49,13 @@ void LoadedStatements::Keep(std::string_view file, std::string_view key, bool in
 }
 
 void LoadedStatements::Remember(std::string_view file, std::string_view key, bool inFile,
-                                std::string_view shown) {
-  Keep(file, key, inFile, shown, GetEntryValue(file, key));
+                                std::string_view shown, Lookup lookup) {
+  Keep(file, key, inFile, shown, lookup(file, key), lookup);
 }
 
 void LoadedStatements::Remember(std::string_view file, std::string_view key, const EntryValue& held,
-                                std::string_view shown) {
-  Keep(file, key, held.matched, shown, held);
+                                std::string_view shown, Lookup lookup) {
+  Keep(file, key, held.matched, shown, held, lookup);
 }
 
 bool LoadedStatements::Edited(std::string_view file, std::string_view key,
@@ -64,37 +70,46 @@ bool LoadedStatements::NeedsWrite(std::string_view file, std::string_view key,
   return known == nullptr || !known->inFile || known->shown != shown;
 }
 
+bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
+                                std::string_view shown) const {
+  if (!NeedsWrite(file, key, shown)) return false;
+  const Statement* before = AtLoad(file, key);
+  if (before == nullptr) return true;
+  EntryValue now = before->lookup(file, key);
+  if (now.matched == before->held.matched && now.value == before->held.value) return true;
+  std::string name(key);
+  while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
+  return before->inFile &&
+         AskQuestion(nullptr, "Save",
+                     std::string(file) + " was changed by another program since it was loaded: " +
+                         name + " now reads " + now.value + ". Write your value over it?");
+}
+
+void LoadedStatements::Written(std::string_view file, std::string_view key, std::string_view shown,
+                               EntryValue held) {
+  Statement* written = Find(file, key);
+  // A statement Load never showed is taken as one that no line held.
+  if (written == nullptr)
+    written = &statements_.emplace_back(Statement{
+        std::string(file), std::string(key), false, "", GetEntryValue, 0, false, {}, {}, {}});
+  if (written->writtenIn == 0) {
+    written->inFileAtLoad = written->inFile;
+    written->shownAtLoad = written->shown;
+    written->heldAtLoad = written->held;
+  }
+  written->inFile = held.matched;
+  written->shown = shown;
+  written->held = std::move(held);
+  written->writtenIn = CurrentStep();
+}
+
 EngineResult LoadedStatements::Write(std::string_view file, std::string_view temp,
                                      std::string_view key, std::string_view shown,
                                      std::optional<std::string_view> value) {
-  if (!NeedsWrite(file, key, shown)) return {};
-  if (const Statement* before = AtLoad(file, key)) {
-    EntryValue now = GetEntryValue(file, key);
-    if (now.matched != before->held.matched || now.value != before->held.value) {
-      std::string name(key);
-      while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
-      if (!before->inFile ||
-          !AskQuestion(nullptr, "Save",
-                       std::string(file) +
-                           " was changed by another program since it was "
-                           "loaded: " +
-                           name + " now reads " + now.value + ". Write your value over it?"))
-        return {};
-    }
-  }
+  if (!MayWrite(file, key, shown)) return {};
   EngineResult result = value ? SetEntry(file, temp, key, *value) : DeleteEntry(file, temp, key);
-  if (!result.empty()) return result;
-  const Statement* known = AtLoad(file, key);
-  Statement loaded = known != nullptr ? *known : Statement{};
-  Keep(file, key, value.has_value(), shown,
-       {value ? std::string(*value) : std::string(), value.has_value()});
-  Statement& written = statements_.back();
-  written.writtenIn = CurrentStep();
-  bool atLoad = loaded.writtenIn == 0;
-  // A statement Load never showed is taken as one that no line held.
-  written.inFileAtLoad = atLoad ? known != nullptr && loaded.inFile : loaded.inFileAtLoad;
-  written.shownAtLoad = atLoad ? (known != nullptr ? loaded.shown : "") : loaded.shownAtLoad;
-  written.heldAtLoad = atLoad ? loaded.held : loaded.heldAtLoad;
+  if (result.empty())
+    Written(file, key, shown, {value ? std::string(*value) : std::string(), value.has_value()});
   return result;
 }
 

@@ -18,12 +18,17 @@ namespace mw {
 /// The statements of one page, each as the page showed it when it last read or wrote it.
 class LoadedStatements {
  public:
+  /// How a page finds what the file holds of a statement: GetEntryValue, or a lookup of its own
+  /// for a statement that its key alone does not find.
+  using Lookup = EntryValue (*)(std::string_view file, std::string_view key);
+
   /// One statement as Load found and showed it.
   struct Statement {
     std::string file;
     std::string key;
     bool inFile;        ///< a line of the file held the statement
     std::string shown;  ///< how the page showed it: a text that stands for its controls' states
+    Lookup lookup;      ///< finds what the file holds of the statement
     /// The step whose Save wrote the statement so since Load (0: none), and what Load showed,
     /// which counts again should that step's end not be written.
     std::uint64_t writtenIn = 0;
@@ -36,12 +41,13 @@ class LoadedStatements {
   };
 
   /// Load: the page shows statement `key` of `file` as `shown`; `inFile` tells whether a line of
-  /// the file holds the statement.
-  void Remember(std::string_view file, std::string_view key, bool inFile, std::string_view shown);
+  /// the file holds the statement, and `lookup` finds what the file holds of it.
+  void Remember(std::string_view file, std::string_view key, bool inFile, std::string_view shown,
+                Lookup lookup = GetEntryValue);
   /// Load: the page shows statement `key` of `file`, which the file holds as `held` (as the page
-  /// read it with GetEntryValue), as `shown`.
+  /// read it with `lookup`), as `shown`.
   void Remember(std::string_view file, std::string_view key, const EntryValue& held,
-                std::string_view shown);
+                std::string_view shown, Lookup lookup = GetEntryValue);
   /// The statement as the last Load or written step left it; null when the page never showed it.
   const Statement* AtLoad(std::string_view file, std::string_view key) const;
   /// Whether the user edited the statement: the page shows it as `shown`, which is not how it
@@ -50,10 +56,15 @@ class LoadedStatements {
   /// Whether Save writes the statement: the user edited it, or no line held it at Load (the
   /// page's value is then added).
   bool NeedsWrite(std::string_view file, std::string_view key, std::string_view shown) const;
-  /// Save: writes key + `value` (or removes the statement when there is no value) when
-  /// NeedsWrite, unless another program changed the statement since Load: a statement it added
-  /// stays as it wrote it, and one that the user edited too is written over only when the user
-  /// says so. Empty when written or left.
+  /// Save: whether to write the statement: when NeedsWrite, unless another program changed it
+  /// since Load: a statement it added stays as it wrote it, and one that the user edited too is
+  /// written over only when the user says so.
+  bool MayWrite(std::string_view file, std::string_view key, std::string_view shown) const;
+  /// Save wrote the statement as the page shows it now (`shown`); the file holds `held` of it.
+  void Written(std::string_view file, std::string_view key, std::string_view shown,
+               EntryValue held);
+  /// Save: writes key + `value` (or removes the statement when there is no value) when MayWrite.
+  /// Empty when written or left.
   EngineResult Write(std::string_view file, std::string_view temp, std::string_view key,
                      std::string_view shown, std::optional<std::string_view> value);
 
@@ -63,7 +74,9 @@ class LoadedStatements {
   /// Keeps the statement as the page shows it and as the file holds it, in place of what was
   /// known of it.
   void Keep(std::string_view file, std::string_view key, bool inFile, std::string_view shown,
-            EntryValue held);
+            EntryValue held, Lookup lookup);
+  /// AtLoad, for Save to change.
+  Statement* Find(std::string_view file, std::string_view key) const;
 
   mutable std::vector<Statement> statements_;
 };

@@ -17,7 +17,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 examples=$(realpath "$2")
-rounds=${3:-10}
+rounds=${3:-30}
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d)
@@ -28,13 +28,24 @@ fail() {
   failed=1
 }
 
-# The user's edits: page|script line|file|line before|line after|key as the question names it.
+# The user's edits: page|script lines, separated by ^|file|line before|line after|key as the
+# question names it. An odd number of them, so that each is answered yes and no in turn.
 edits=(
+  'Shell|text 4 C:\OS2\MDOS\COMMAND.COM|CONFIG.SYS|SET COMSPEC=C:\OS2\CMD.EXE|SET COMSPEC=C:\OS2\MDOS\COMMAND.COM|SET COMSPEC'
+  'Startup|click 3|CONFIG.SYS|SET AUTOSTART=PROGRAMS,TASKLIST,FOLDERS|SET AUTOSTART=TASKLIST,FOLDERS|SET AUTOSTART'
   'System|text 3 41|CONFIG.SYS|BUFFERS=30|BUFFERS=41|BUFFERS'
+  'System|text 10 $p$g|CONFIG.SYS|SET PROMPT=$i[$p]|SET PROMPT=$p$g|SET PROMPT'
+  'Paths|click 981^text 3 C:\OS2\BOOK^click 1|CONFIG.SYS|SET PATH=C:\OS2;C:\OS2\SYSTEM;C:\OS2\MDOS\WINOS2;C:\OS2\INSTALL;C:\;C:\OS2\MDOS;C:\OS2\APPS;|SET PATH=C:\OS2\BOOK;C:\OS2;C:\OS2\SYSTEM;C:\OS2\MDOS\WINOS2;C:\OS2\INSTALL;C:\;C:\OS2\MDOS;C:\OS2\APPS;|SET PATH'
+  'Paths|click 983^text 3 C:\OS2\BOOK^click 1|CONFIG.SYS|LIBPATH=.;C:\OS2\DLL;C:\OS2\MDOS;C:\;C:\OS2\APPS\DLL;|LIBPATH=C:\OS2\BOOK;.;C:\OS2\DLL;C:\OS2\MDOS;C:\;C:\OS2\APPS\DLL;|LIBPATH'
+  'Paths|click 985^text 3 C:\OS2\BOOK^click 1|CONFIG.SYS|SET DPATH=C:\OS2;C:\OS2\SYSTEM;C:\OS2\MDOS\WINOS2;C:\OS2\INSTALL;C:\;C:\OS2\BITMAP;C:\OS2\MDOS;C:\OS2\APPS;|SET DPATH=C:\OS2\BOOK;C:\OS2;C:\OS2\SYSTEM;C:\OS2\MDOS\WINOS2;C:\OS2\INSTALL;C:\;C:\OS2\BITMAP;C:\OS2\MDOS;C:\OS2\APPS;|SET DPATH'
+  'DOS Settings|click 981^text 3 C:\OS2\BOOK^click 1|AUTOEXEC.BAT|PATH C:\OS2;C:\OS2\MDOS;C:\OS2\MDOS\WINOS2;C:\|PATH C:\OS2\BOOK;C:\OS2;C:\OS2\MDOS;C:\OS2\MDOS\WINOS2;C:\;|PATH'
   'Task Settings|text 3 5|CONFIG.SYS|MAXWAIT=3|MAXWAIT=5|MAXWAIT'
+  'Task Settings|text 5 512|CONFIG.SYS|THREADS=256|THREADS=512|THREADS'
   'DOS Settings|text 4 $p$g$g|AUTOEXEC.BAT|PROMPT $p$g|PROMPT $p$g$g|PROMPT'
   'FAT Cache|text 5 512|CONFIG.SYS|DISKCACHE=256,LW,32,AC:C|DISKCACHE=512,LW,32,AC:C|DISKCACHE'
   'HPFS Cache|text 5 1024|CONFIG.SYS|IFS=C:\OS2\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:C|IFS=C:\OS2\HPFS.IFS /CACHE:1024 /CRECL:4 /AUTOCHECK:C|IFS'
+  'HPFS Cache|text 10 6000|CONFIG.SYS|RUN=C:\OS2\CACHE.EXE /LAZY:ON /MAXAGE:5000|RUN=C:\OS2\CACHE.EXE /MAXAGE:6000 /DISKIDLE:1000 /BUFFERIDLE:500|RUN'
+  'SwapFile|text 5 C:\OS2\SYSTEM 4096 8192|CONFIG.SYS|SWAPPATH=C:\OS2\SYSTEM 2048 4096|SWAPPATH=C:\OS2\SYSTEM\ 4096 8192|SWAPPATH'
 )
 # Statements of CONFIG.SYS that a Save adds when the file lacks them, and the line the other
 # program adds in their place.
@@ -76,9 +87,10 @@ for ((round = 1; round <= rounds; ++round)); do
     <<<"${edits[(round + 1) % ${#edits[@]}]}"
   IFS='|' read -r missing_line added_line <<<"${missing[round % ${#missing[@]}]}"
   answer=$([ $((round % 2)) -eq 1 ] && echo yes || echo no)
-  config_mode=$([ $((round % 2)) -eq 1 ] && echo rename || echo "in place")
+  config_mode=$([ $((round / 2 % 2)) -eq 1 ] && echo rename || echo "in place")
   autoexec_mode=$([ "$config_mode" = rename ] && echo "in place" || echo rename)
-  what="round $round ($user_new edited, $both_key edited on both sides and answered $answer)"
+  what="round $round ($user_new edited, $both_key edited on both sides and answered $answer,"
+  what+=" CONFIG.SYS written $config_mode)"
 
   drive=$work/drive-$round
   rm -rf "$drive"
@@ -86,22 +98,25 @@ for ((round = 1; round <= rounds; ++round)); do
   printf '[MW]\r\nEnable Comments=0\r\n' >"$drive/MW.INI"
   grep -v -x -F "$missing_line"$'\r' "$examples/CONFIG.SYS" >"$drive/CONFIG.SYS"
 
-  coproc program_run {
-    cd "$drive" && exec "$program" --script - --drive "C=$drive" --profile "$drive/MW.INI" \
-      --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' 2>"$work/stderr"
-  }
-  pid=$program_run_PID
-  to_program=${program_run[1]}
-  from_program=${program_run[0]}
-  printf 'answer %s\npage %s\n%s\npage %s\n%s\ndump\n' "$answer" "$page" "$user_line" \
-    "$both_page" "$both_line" >&"$to_program"
+  # The program reads its script from a FIFO, a line at a time, and prints each event at once.
+  rm -f "$work/script"
+  mkfifo "$work/script"
+  (cd "$drive" && exec "$program" --script - --drive "C=$drive" --profile "$drive/MW.INI" \
+    --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT') \
+    <"$work/script" >"$work/events" 2>"$work/stderr" &
+  pid=$!
+  exec {to_program}>"$work/script"
+  printf 'answer %s\npage %s\n%s\npage %s\n%s\ndump\n' "$answer" "$page" "${user_line//^/$'\n'}" \
+    "$both_page" "${both_line//^/$'\n'}" >&"$to_program"
   # The pages have loaded the files once the runner prints the controls of the page on top.
-  output=()
-  while IFS= read -r -t 60 -u "$from_program" line; do
-    output+=("$line")
-    [[ $line == control* ]] && break
+  for ((tries = 0; tries < 6000; ++tries)); do
+    if grep -q '^control' "$work/events" || ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.01
   done
-  [[ ${output[-1]:-} == control* ]] || fail "$what: the program did not load: $(cat "$work/stderr")"
+  if ! grep -q '^control' "$work/events"; then
+    fail "$what: the program did not load: $(cat "$work/stderr")"
+    exit 1
+  fi
 
   # The other program: its version of each file, written one way or the other.
   for file in CONFIG.SYS AUTOEXEC.BAT; do
@@ -115,7 +130,6 @@ for ((round = 1; round <= rounds; ++round)); do
 
   printf 'main 990\n' >&"$to_program"
   exec {to_program}>&-
-  while IFS= read -r -t 60 -u "$from_program" line; do output+=("$line"); done
   wait "$pid" || fail "$what: the program failed: $(cat "$work/stderr")"
 
   # What the files must hold: the other program's lines, with the user's edits written over them.
@@ -138,7 +152,7 @@ for ((round = 1; round <= rounds; ++round)); do
   expected_box="box"$'\t'"Save"$'\t'"C:\\$both_file was changed by another program since it was"
   expected_box+=" loaded: $both_key now reads ${both_appended:${#both_key}+1}."
   expected_box+=" Write your value over it?"$'\t'"$answer"
-  boxes=$(printf '%s\n' "${output[@]}" | grep '^box' || true)
+  boxes=$(grep '^box' "$work/events" || true)
   [ "$boxes" = "$expected_box" ] || fail "$what: the message boxes were" "$boxes" \
     "instead of" "$expected_box"
   [ "$(cd "$drive" && find . -mindepth 1 ! -name MW.INI | sort)" = "$names" ] ||
