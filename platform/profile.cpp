@@ -148,12 +148,8 @@ bool SaveProfile(const Profile& profile, const std::vector<ProfileLine>& lines) 
 int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
   std::optional<int> staged = StagedVersion(file);
   int fd = staged.value_or(-1);
-  if (!staged) {
-    FileStatus status;
-    if (int error = Files().Stat(file, &status); error != 0) return error;
-    if (!status.regular) return status.directory ? EISDIR : EINVAL;
+  if (!staged)
     if (int error = Files().OpenRead(file, &fd); error != 0) return error;
-  }
   std::string content;
   auto block = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
   int error = 0;
