@@ -11,9 +11,13 @@ namespace mw {
 
 std::vector<std::filesystem::path> StepFolders() {
   std::vector<std::filesystem::path> folders;
-  for (std::string_view path :
-       {std::string_view(ConfigTempPath), std::string_view(ConfigSysPath),
-        std::string_view(AutoexecPath), ConfigBackupPath, std::string_view(ProfilePath)})
+  // The folder of the temporary files is looked up itself: looking up a file that is not there
+  // reads its whole folder for the name in another case.
+  if (auto temporaries =
+          Drives().Resolve(ConfigTempPath.substr(0, ConfigTempPath.find_last_of("\\/") + 1)))
+    folders.push_back(*temporaries);
+  for (std::string_view path : {std::string_view(ConfigSysPath), std::string_view(AutoexecPath),
+                                ConfigBackupPath, std::string_view(ProfilePath)})
     if (auto host = Drives().Resolve(path)) folders.push_back(host->parent_path());
   return folders;
 }
