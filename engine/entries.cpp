@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/failures.h"
 #include "engine/line_index.h"
@@ -27,6 +29,23 @@ struct Selection {
   std::string_view key;
   std::function<bool(std::string_view)> holds = nullptr;
 };
+
+/// The host file of a program path. A step resolves each path once, as it looks at each file
+/// once (StatInStep).
+std::optional<std::filesystem::path> HostFile(std::string_view programPath) {
+  struct Resolved {
+    std::uint64_t step;
+    std::string path;
+    std::optional<std::filesystem::path> host;
+  };
+  static std::vector<Resolved> resolved;
+  if (!InStep()) return Drives().Resolve(programPath);
+  std::erase_if(resolved, [](const Resolved& known) { return known.step != CurrentStep(); });
+  for (const Resolved& known : resolved)
+    if (known.path == programPath) return known.host;
+  resolved.push_back({CurrentStep(), std::string(programPath), Drives().Resolve(programPath)});
+  return resolved.back().host;
+}
 
 /// The line that loads the HPFS file system.
 const Selection kHpfsLine = {
@@ -68,7 +87,7 @@ std::optional<std::string> FirstLine(LineReader& reader, const Selection& select
 bool FirstLine(std::string_view programPath, const Selection& selection,
                std::optional<std::string>* line) {
   *line = std::nullopt;
-  auto host = Drives().Resolve(programPath);
+  auto host = HostFile(programPath);
   if (!host) return false;
   bool opened = false;
   if (const std::deque<std::string>* lines = IndexedLines(*host, &opened)) {
@@ -115,9 +134,9 @@ bool CopyLine(LineReader& in, std::string_view head, OutputFile& out) {
 /// Whether `temp` may be `file` itself: it is, or the file system cannot tell.
 bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::path& temp) {
   FileStatus fileStatus, tempStatus;
-  int tempError = Files().Stat(temp, &tempStatus);
+  int tempError = StatInStep(temp, &tempStatus);
   if (tempError == ENOENT) return false;
-  if (tempError != 0 || Files().Stat(file, &fileStatus) != 0) return true;
+  if (tempError != 0 || StatInStep(file, &fileStatus) != 0) return true;
   return fileStatus.device == tempStatus.device && fileStatus.inode == tempStatus.inode;
 }
 
@@ -169,9 +188,9 @@ EngineResult WriteTemp(const std::filesystem::path& file,
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
 EngineResult Rewrite(std::string_view file, std::string_view temp, Action action,
                      const Selection& selection, std::string_view entry, const Messages& messages) {
-  auto fileHost = Drives().Resolve(file);
+  auto fileHost = HostFile(file);
   if (!fileHost) return messages[kOpenFile];
-  auto tempHost = Drives().Resolve(temp);
+  auto tempHost = HostFile(temp);
   int tempFd = -1;
   EngineResult result = WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &tempFd);
   if (!result.empty()) return result;
@@ -245,10 +264,10 @@ EngineResult InsertEntry(std::string_view file, std::string_view temp, std::stri
 }
 
 EngineResult CopyFileLines(std::string_view source, std::string_view destination) {
-  auto sourceHost = Drives().Resolve(source);
+  auto sourceHost = HostFile(source);
   LineReader in;
   if (!sourceHost || in.Open(*sourceHost) != 0) return kCopyMessages[kOpenFile];
-  auto destinationHost = Drives().Resolve(destination);
+  auto destinationHost = HostFile(destination);
   if (!destinationHost) return kCopyMessages[kOpenTemp];
   auto copy = [&](OutputFile& out) {
     for (std::string_view head; in.NextHead(head);)

@@ -20,14 +20,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// A new file beside a file, made by the step: its name (empty in a dry run, or once renamed),
+/// its descriptor, open for reading and writing, and the permission bits it was given.
+struct NewFile {
+  fs::path path;
+  int fd = -1;
+  std::optional<unsigned> mode;
+};
+
 /// A staged version of a file: a complete new version, written but not yet put in place.
 struct Staged {
-  fs::path file;      ///< the file it replaces, links followed
-  std::string name;   ///< the file as the program names it
-  fs::path path;      ///< its own name beside the file; empty once renamed, or in a dry run
-  int fd = -1;        ///< open for reading and writing
-  int original = -1;  ///< while the step ends: the old version of the file, -1 when it is new
+  fs::path file;             ///< the file it replaces, links followed
+  std::string name;          ///< the file as the program names it
+  NewFile version;           ///< the staged version itself
+  int original = -1;         ///< while the step ends: the old version of the file, -1 when new
   std::uint64_t serial = 0;  ///< a number of its own, never used again in the run
+  /// The version staged before it, which the next rewrite of the file in the step writes anew:
+  /// a step makes at most two new files beside each file, whatever the number of rewrites.
+  NewFile spare;
+};
+
+/// The status of a path as the step in progress first saw it.
+struct Seen {
+  fs::path path;
+  int error;
+  FileStatus status;
 };
 
 /// The content of a file before the run first replaced it.
@@ -50,6 +67,12 @@ struct State {
   fs::path dryFolder;  ///< in a dry run: where staged and temporary files are made, unnamed
   unsigned nextName = 0;
   std::uint64_t nextSerial = 1;
+  // What the step in progress learnt once, as it holds its locks: the files that paths name,
+  // links followed; the status of the files it looked at; the engine's temporary files it made,
+  // kept open for the rewrites after the first to write anew.
+  std::vector<std::pair<fs::path, fs::path>> keys;
+  std::vector<Seen> seen;
+  std::vector<std::pair<fs::path, int>> scratch;
 };
 
 /// The file a chain of symbolic links ends at, so that replacing it keeps the links.
@@ -70,16 +93,25 @@ State& Changes() {
   return state;
 }
 
+bool SamePath(const fs::path& a, const fs::path& b) {
+  return a.native() == b.native();
+}
+
 /// The file that a path names, as the staged versions are known by.
 fs::path Key(const fs::path& path) {
+  State& state = Changes();
+  for (const auto& [named, file] : state.keys)
+    if (SamePath(named, path)) return file;
   std::error_code error;
   fs::path file = fs::absolute(FollowLinks(path), error);
-  return (error ? path : file).lexically_normal();
+  file = (error ? path : file).lexically_normal();
+  if (state.stepping) state.keys.emplace_back(path, file);
+  return file;
 }
 
 std::vector<Staged>::iterator Find(std::vector<Staged>& staged, const fs::path& file) {
   return std::find_if(staged.begin(), staged.end(),
-                      [&](const Staged& known) { return known.file == file; });
+                      [&](const Staged& known) { return SamePath(known.file, file); });
 }
 
 void CloseFd(int& fd) {
@@ -87,18 +119,32 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+void Drop(NewFile& made) {
+  CloseFd(made.fd);
+  if (!made.path.empty()) Files().Remove(made.path);
+  made = {};
+}
+
 void Discard(Staged& staged) {
-  CloseFd(staged.fd);
+  Drop(staged.version);
+  Drop(staged.spare);
   CloseFd(staged.original);
-  if (!staged.path.empty()) Files().Remove(staged.path);
-  staged.path.clear();
+}
+
+/// Forgets what the step learnt, at its start and at its end.
+void ForgetStep() {
+  State& state = Changes();
+  state.keys.clear();
+  state.seen.clear();
+  for (auto& [path, fd] : state.scratch) CloseFd(fd);
+  state.scratch.clear();
 }
 
 /// A name beside `file` that this run has not used: ".NAME.KIND-PID-N".
 fs::path NameBeside(const fs::path& file, std::string_view kind) {
-  return file.parent_path() /
-         ("." + file.filename().string() + "." + std::string(kind) + "-" +
-          std::to_string(::getpid()) + "-" + std::to_string(Changes().nextName++));
+  static const std::string pid = std::to_string(::getpid());
+  return file.parent_path() / ("." + file.filename().string() + "." + std::string(kind) + "-" +
+                               pid + "-" + std::to_string(Changes().nextName++));
 }
 
 /// Whether `name` is one that NameBeside made for `kind`, in this run or another.
@@ -274,9 +320,9 @@ int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
   std::vector<RecordEntry> entries;
   for (const Staged& staged : changed) {
     FileStatus status;
-    if (int error = Files().StatOpen(staged.fd, &status)) return error;
-    entries.push_back(
-        {status.device, status.inode, status.size, staged.path.string(), staged.file.string()});
+    if (int error = Files().StatOpen(staged.version.fd, &status)) return error;
+    entries.push_back({status.device, status.inode, status.size, staged.version.path.string(),
+                       staged.file.string()});
   }
   OutputFile out;
   if (int error = CreateBeside(changed.front().file, "change", out, record)) return error;
@@ -291,8 +337,8 @@ int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
 /// puts nothing else in place.
 int CheckStagedName(const Staged& staged) {
   FileStatus named, open;
-  if (int error = Files().StatLink(staged.path, &named)) return error;
-  if (int error = Files().StatOpen(staged.fd, &open)) return error;
+  if (int error = Files().StatLink(staged.version.path, &named)) return error;
+  if (int error = Files().StatOpen(staged.version.fd, &open)) return error;
   return named.link || named.device != open.device || named.inode != open.inode ? EEXIST : 0;
 }
 
@@ -340,7 +386,7 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
 std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   std::vector<Staged> changed;
   for (Staged& each : staged) {
-    if (SameAsOnDisk(each.fd, each.file))
+    if (SameAsOnDisk(each.version.fd, each.file))
       Discard(each);
     else
       changed.push_back(each);
@@ -354,7 +400,7 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
     return failure;
   };
   for (const Staged& each : changed)
-    if (int error = Files().Sync(each.fd)) return fail(each, error);
+    if (int error = Files().Sync(each.version.fd)) return fail(each, error);
   if (changed.size() > 1)
     if (int error = WriteRecord(changed, &record)) return fail(changed.front(), error);
   for (Staged& each : changed) {
@@ -372,11 +418,11 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   for (; renamed < changed.size(); ++renamed) {
     Staged& each = changed[renamed];
     if ((error = CheckStagedName(each)) != 0 ||
-        (error = Files().Rename(each.path, each.file)) != 0) {
+        (error = Files().Rename(each.version.path, each.file)) != 0) {
       failed = &each;
       break;
     }
-    each.path.clear();
+    each.version.path.clear();
   }
   for (const fs::path& folder : FoldersOf(changed)) {
     if (error != 0) break;
@@ -395,7 +441,7 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   for (Staged& each : changed) {
     Notify(each.name);
     KeepOriginal(each, each.original);
-    CloseFd(each.fd);
+    CloseFd(each.version.fd);
   }
   return std::nullopt;
 }
@@ -405,8 +451,8 @@ void KeepStep(std::vector<Staged> staged) {
   State& state = Changes();
   for (Staged& each : staged) {
     auto kept = Find(state.dryKept, each.file);
-    if (kept != state.dryKept.end() ? SameContent(each.fd, kept->fd)
-                                    : SameAsOnDisk(each.fd, each.file)) {
+    if (kept != state.dryKept.end() ? SameContent(each.version.fd, kept->version.fd)
+                                    : SameAsOnDisk(each.version.fd, each.file)) {
       Discard(each);
       continue;
     }
@@ -427,29 +473,48 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
                     const std::function<bool(OutputFile&)>& write) {
   fs::path file = Key(target);
   FileStatus status;
-  int statError = Files().Stat(file, &status);
+  int statError = StatInStep(file, &status);
   bool exists = statError == 0;
   if ((!exists && statError != ENOENT) || (exists && !status.regular))
     return ReplaceResult::kNotCreated;
   if (exists && WriteProtection(status) != 0) return ReplaceResult::kNotWritten;
+  std::optional<unsigned> mode;
+  if (exists) mode = status.mode;
 
+  std::vector<Staged>& step = Changes().step;
+  auto earlier = Find(step, file);
+  NewFile made;
+  if (earlier != step.end()) {
+    if (earlier->spare.mode == mode) made = std::exchange(earlier->spare, {});
+    Drop(earlier->spare);
+  }
+  bool renewed = made.fd >= 0;
   OutputFile out;
-  fs::path path;
-  int error = Changes().dryRun ? CreateUnnamed(out) : CreateBeside(file, "new", out, &path);
-  if (error != 0) return ReplaceResult::kNotCreated;
-  bool written = (!exists || out.SetMode(status.mode)) && write(out);
+  int error = renewed            ? out.Renew(made.fd)
+              : Changes().dryRun ? CreateUnnamed(out)
+                                 : CreateBeside(file, "new", out, &made.path);
+  if (error != 0) {
+    if (renewed) earlier->spare = made;
+    return ReplaceResult::kNotCreated;
+  }
+  bool written = (renewed || !mode || out.SetMode(*mode)) && write(out);
   int fd = written ? out.Release() : -1;
   if (fd < 0) {
     out.Close();
-    if (!path.empty()) Files().Remove(path);
+    if (renewed)
+      earlier->spare = made;
+    else if (!made.path.empty())
+      Files().Remove(made.path);
     return ReplaceResult::kNotWritten;
   }
-  Staged staged{file, std::string(name), path, fd, -1, Changes().nextSerial++};
-  std::vector<Staged>& step = Changes().step;
-  auto earlier = Find(step, file);
+  CloseFd(made.fd);
+  made.fd = fd;
+  made.mode = mode;
+  Staged staged{file, std::string(name), made, -1, Changes().nextSerial++, {}};
   if (earlier == step.end()) {
     step.push_back(std::move(staged));
   } else {
+    staged.spare = std::exchange(earlier->version, {});
     Discard(*earlier);
     *earlier = std::move(staged);
   }
@@ -544,6 +609,7 @@ ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Chang
     }
     locks_.push_back(each.second);
   }
+  ForgetStep();
 }
 
 ChangeStep::~ChangeStep() {
@@ -552,6 +618,7 @@ ChangeStep::~ChangeStep() {
   state.failedSteps.push_back(state.stepNumber);
   for (Staged& staged : state.step) Discard(staged);
   state.step.clear();
+  ForgetStep();
   state.stepping = false;
   for (int fd : locks_) ::close(fd);
 }
@@ -561,6 +628,8 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
   State& state = Changes();
   std::vector<Staged> staged = std::move(state.step);
   state.step.clear();
+  ForgetStep();
+  for (Staged& each : staged) Drop(each.spare);
   std::optional<ChangeFailure> failure;
   if (state.dryRun)
     KeepStep(std::move(staged));
@@ -578,6 +647,10 @@ std::uint64_t CurrentStep() {
   return Changes().stepNumber;
 }
 
+bool InStep() {
+  return Changes().stepping;
+}
+
 bool StepFailed(std::uint64_t number) {
   const std::vector<std::uint64_t>& failed = Changes().failedSteps;
   return std::find(failed.begin(), failed.end(), number) != failed.end();
@@ -589,7 +662,7 @@ std::optional<int> StagedVersion(const fs::path& file) {
   fs::path key = Key(file);
   for (std::vector<Staged>* staged : {&state.step, &state.dryKept}) {
     auto found = Find(*staged, key);
-    if (found != staged->end()) return found->fd;
+    if (found != staged->end()) return found->version.fd;
   }
   return std::nullopt;
 }
@@ -604,13 +677,29 @@ std::optional<FileVersion> VersionOf(const fs::path& file) {
     }
   }
   FileStatus status;
-  if (Files().Stat(file, &status) != 0) return std::nullopt;
+  if (StatInStep(file, &status) != 0) return std::nullopt;
   return FileVersion{0,           status.device,   status.inode,
                      status.size, status.modified, state.stepNumber};
 }
 
+int StatInStep(const fs::path& path, FileStatus* status) {
+  State& state = Changes();
+  if (!state.stepping) return Files().Stat(path, status);
+  for (const Seen& seen : state.seen)
+    if (SamePath(seen.path, path)) {
+      *status = seen.status;
+      return seen.error;
+    }
+  int error = Files().Stat(path, status);
+  state.seen.push_back({path, error, *status});
+  return error;
+}
+
 int CreateScratchFile(const fs::path& path, OutputFile& out) {
-  if (Changes().dryRun) return CreateUnnamed(out);
+  State& state = Changes();
+  if (state.dryRun) return CreateUnnamed(out);
+  for (const auto& [made, fd] : state.scratch)
+    if (SamePath(made, path)) return out.Renew(fd);
   FileStatus status;
   int error = Files().StatLink(path, &status);
   if (error == 0) {
@@ -621,7 +710,10 @@ int CreateScratchFile(const fs::path& path, OutputFile& out) {
   } else if (error != ENOENT) {
     return error;
   }
-  return out.CreateNew(path);
+  std::erase_if(state.seen, [&](const Seen& seen) { return SamePath(seen.path, path); });
+  if ((error = out.CreateNew(path)) != 0 || !state.stepping) return error;
+  if (int kept = out.Duplicate(); kept >= 0) state.scratch.emplace_back(path, kept);
+  return 0;
 }
 
 void SetDryRun(bool dryRun) {
@@ -646,7 +738,8 @@ std::vector<ChangedFile> ChangedFiles() {
   for (const Original& original : state.originals) {
     std::string before = original.fd >= 0 ? ReadAll(original.fd) : std::string();
     auto kept = Find(state.dryKept, original.file);
-    std::string after = kept != state.dryKept.end() ? ReadAll(kept->fd) : ReadAll(original.file);
+    std::string after =
+        kept != state.dryKept.end() ? ReadAll(kept->version.fd) : ReadAll(original.file);
     if (before != after) changed.push_back({original.name, std::move(before), std::move(after)});
   }
   return changed;

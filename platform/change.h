@@ -69,6 +69,8 @@ class ChangeStep {
 
 /// The number of the step in progress, or of the last one.
 std::uint64_t CurrentStep();
+/// Whether a step is in progress.
+bool InStep();
 /// Whether step `number` ended without writing anything of it: its end failed, or it was
 /// dropped.
 bool StepFailed(std::uint64_t number);
@@ -92,10 +94,15 @@ struct FileVersion {
 /// The version of `file` that a read sees now; nothing when it cannot be told.
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
 
+/// Stat of a path as the step in progress first saw it once it held its locks, so that the step
+/// asks once for each file; outside a step, Stat itself.
+int StatInStep(const std::filesystem::path& path, FileStatus* status);
+
 /// Creates one of the engine's temporary files, of a name fixed by the program, for reading and
 /// writing. A file of that name left by an earlier run is removed first when it is a regular file
 /// of the user who runs the program; anything else there makes the creation fail. In a dry run
-/// the file is made where it changes nothing.
+/// the file is made where it changes nothing. Within a step the file is made once and kept open:
+/// later creations of it write the same file anew, through descriptors of its own.
 int CreateScratchFile(const std::filesystem::path& path, OutputFile& out);
 
 /// With a dry run every step stays staged: later steps and reads see the staged versions, and

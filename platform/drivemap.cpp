@@ -1,5 +1,7 @@
 #include "platform/drivemap.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,14 +17,23 @@ std::optional<std::size_t> DriveIndex(char letter) {
   return static_cast<std::size_t>(upper - 'A');
 }
 
+/// `folder` and `name` joined by a separator, as the host writes a path.
+std::string Joined(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path.append(name);
+}
+
 /// The entry of `folder` that `name` stands for: the name itself when it exists, else the first
 /// entry (in sorted order, so the choice does not depend on the directory's order) that equals it
 /// without regard to case, else the name as given for a file that does not exist yet.
-std::string MatchName(const std::filesystem::path& folder, const std::string& name) {
+std::string MatchName(const std::string& folder, const std::string& name) {
+  struct stat status;
+  if (::lstat(Joined(folder, name).c_str(), &status) == 0) return name;
   std::error_code error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, error))) return name;
   std::optional<std::string> best;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
     std::string candidate = entry.path().filename().string();
     if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
   }
@@ -75,9 +86,9 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
     }
     names.emplace_back(name);
   }
-  std::filesystem::path host = *roots_[*index];
-  for (const std::string& name : names) host /= MatchName(host, name);
-  return host;
+  std::string host = roots_[*index]->native();
+  for (const std::string& name : names) host = Joined(host, MatchName(host, name));
+  return std::filesystem::path(std::move(host));
 }
 
 std::string DriveMap::Letters(char first) {

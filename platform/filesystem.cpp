@@ -64,6 +64,12 @@ class PosixFileSystem : public FileSystem {
     }
     return 0;
   }
+  int Renew(int fd, int* copy) override {
+    *copy = -1;
+    if (::ftruncate(fd, 0) < 0 || ::lseek(fd, 0, SEEK_SET) < 0) return errno;
+    *copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return *copy < 0 ? errno : 0;
+  }
   int Sync(int fd) override { return ErrnoOr(::fsync(fd)); }
   int SetMode(int fd, unsigned mode) override {
     return ErrnoOr(::fchmod(fd, static_cast<mode_t>(mode)));

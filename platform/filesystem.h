@@ -39,6 +39,9 @@ class FileSystem {
   virtual int CreateNew(const std::filesystem::path& path, int* fd) = 0;
   /// Writes all `size` bytes.
   virtual int Write(int fd, const char* data, std::size_t size) = 0;
+  /// Empties an open file so that it is written anew: `*copy` is a second descriptor of it, the
+  /// caller's to close, and both stand at its start.
+  virtual int Renew(int fd, int* copy) = 0;
   /// Flushes an open file to the disk.
   virtual int Sync(int fd) = 0;
   /// Sets the permission bits of an open file.

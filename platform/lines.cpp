@@ -1,5 +1,7 @@
 #include "platform/lines.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -185,6 +187,15 @@ int OutputFile::Release() {
 
 int OutputFile::CreateNew(const std::filesystem::path& path) {
   error_ = Files().CreateNew(path, &fd_);
+  return error_;
+}
+
+int OutputFile::Duplicate() const {
+  return fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+}
+
+int OutputFile::Renew(int fd) {
+  error_ = Files().Renew(fd, &fd_);
   return error_;
 }
 

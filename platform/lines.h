@@ -99,6 +99,11 @@ class OutputFile {
 
   /// Creates a file that must not exist yet, never through a symbolic link; 0 or an errno value.
   int CreateNew(const std::filesystem::path& path);
+  /// Writes the open file `fd`, which stays the caller's, anew: it is emptied and written from its
+  /// start; 0 or an errno value.
+  int Renew(int fd);
+  /// A second descriptor of the open file, the caller's to close; -1 when there is none.
+  int Duplicate() const;
   /// Writes out the buffer and hands the open descriptor over to the caller; -1 once anything
   /// failed, the file then closed.
   int Release();

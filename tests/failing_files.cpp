@@ -40,6 +40,13 @@ int FailingFileSystem::Write(int fd, const char* data, std::size_t size) {
   return HostFiles().Write(fd, data, size);
 }
 
+// Emptying a file to write it anew counts as making it.
+int FailingFileSystem::Renew(int fd, int* copy) {
+  *copy = -1;
+  if (Fails(FileOperation::kCreateNew)) return error_;
+  return HostFiles().Renew(fd, copy);
+}
+
 int FailingFileSystem::Sync(int fd) {
   if (Fails(FileOperation::kSync)) return error_;
   return HostFiles().Sync(fd);
@@ -107,6 +114,13 @@ int RecordingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
 int RecordingFileSystem::Write(int fd, const char* data, std::size_t size) {
   Note(FileOperation::kWrite, fd);
   return inner_.Write(fd, data, size);
+}
+
+int RecordingFileSystem::Renew(int fd, int* copy) {
+  Note(FileOperation::kCreateNew, fd);
+  int error = inner_.Renew(fd, copy);
+  if (error == 0) paths_[*copy] = paths_[fd];
+  return error;
 }
 
 int RecordingFileSystem::Sync(int fd) {

@@ -15,7 +15,7 @@ namespace mw::testing {
 enum class FileOperation {
   kOpenRead,
   kRead,
-  kCreateNew,
+  kCreateNew,  ///< also a file emptied to be written anew (Renew)
   kWrite,
   kSync,
   kSetMode,
@@ -43,6 +43,7 @@ class FailingFileSystem : public FileSystem {
              std::size_t* got) override;
   int CreateNew(const std::filesystem::path& path, int* fd) override;
   int Write(int fd, const char* data, std::size_t size) override;
+  int Renew(int fd, int* copy) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
   int Close(int fd) override;
@@ -82,6 +83,7 @@ class RecordingFileSystem : public FileSystem {
              std::size_t* got) override;
   int CreateNew(const std::filesystem::path& path, int* fd) override;
   int Write(int fd, const char* data, std::size_t size) override;
+  int Renew(int fd, int* copy) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
   int Close(int fd) override;
