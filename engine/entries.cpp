@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/failures.h"
@@ -141,34 +142,43 @@ bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::pat
 }
 
 /// Pass 1: writes the new version of `file` to `temp`, created afresh; `*tempFd` is left open on
-/// it for pass 2.
+/// it for pass 2, and `written` holds its lines.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, Action action,
                        const Selection& selection, std::string_view entry, const Messages& messages,
-                       int* tempFd) {
+                       int* tempFd, LineIndexBuilder& written) {
   LineReader in;
   if (in.Open(file) != 0) return messages[kOpenFile];
   // Removing a temporary file that is the file itself would lose the file.
   OutputFile out;
   if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
     return messages[kOpenTemp];
-  if (action == Action::kInsert && !WriteLine(out, entry, true)) return messages[kWriteTemp];
+  // Whether the entry reads back as one whole line: the program's own entries always do, as no
+  // line end or Ctrl-Z passes into them.
+  const bool entryWhole =
+      entry.size() < kLineHeadSize && entry.find_first_of("\n\x1a") == std::string_view::npos;
+  if (action == Action::kInsert) {
+    written.Add(entry, entryWhole);
+    if (!WriteLine(out, entry, true)) return messages[kWriteTemp];
+  }
   bool replaced = false;
   bool lastEnded = true;
   std::string whole;
   std::string_view line;
   for (bool selected; NextLine(in, selection, whole, line, selected);) {
-    bool written;
+    bool copied;
     if (action == Action::kInsert || !selected) {
-      written = CopyLine(in, line, out);
+      written.Add(line, in.whole() && line.size() < kLineHeadSize);
+      copied = CopyLine(in, line, out);
       lastEnded = in.ended();
     } else if (action == Action::kDrop) {
       continue;
     } else {
-      written = WriteLine(out, entry, true);
+      written.Add(entry, entryWhole);
+      copied = WriteLine(out, entry, true);
       replaced = lastEnded = true;
     }
-    if (!written) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
+    if (!copied) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
   }
   // A file that cannot be read to its end must not be replaced by what was read of it.
   if (in.error() != 0) return messages[kOpenFile];
@@ -178,6 +188,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     if (!out.Flush()) return messages[kWriteTemp];
     writing = kAppendEntry;
     // The entry goes on a line of its own, never onto a last line that has no line end.
+    written.Add(entry, entryWhole);
     if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true))
       return messages[kAppendEntry];
   }
@@ -192,7 +203,9 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, Action action
   if (!fileHost) return messages[kOpenFile];
   auto tempHost = HostFile(temp);
   int tempFd = -1;
-  EngineResult result = WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &tempFd);
+  LineIndexBuilder written;
+  EngineResult result =
+      WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &tempFd, written);
   if (!result.empty()) return result;
 
   // Pass 2 reads the temporary file through the descriptor it was written with.
@@ -203,6 +216,7 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, Action action
   Files().Close(tempFd);
   switch (replaced) {
     case ReplaceResult::kReplaced:
+      KeepWrittenLines(*fileHost, std::move(written));
       return "";
     case ReplaceResult::kNotCreated:
       return messages[kCreateFile];

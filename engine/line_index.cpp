@@ -1,11 +1,9 @@
 #include "engine/line_index.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <deque>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/change.h"
@@ -14,14 +12,6 @@
 namespace mw {
 namespace {
 
-/// A file's distinct lines, each once, in the order in which they first stand in it: the first
-/// line that a test of its text picks is the same among them as among all the lines.
-struct LineIndex {
-  std::filesystem::path file;
-  FileVersion version;
-  std::deque<std::string> lines;  ///< a deque, so that a line stays where `seen` found it
-};
-
 /// What an index may hold, so that memory stays small whatever the file: a file of more distinct
 /// lines than this is read for each lookup instead.
 constexpr std::size_t kMaxIndexBytes = 4 << 20;
@@ -29,52 +19,80 @@ constexpr std::size_t kMaxIndexLines = 1 << 16;
 /// The files indexed at once: CONFIG.SYS, AUTOEXEC.BAT and a staged version of each.
 constexpr std::size_t kMaxIndexes = 4;
 
-std::vector<std::unique_ptr<LineIndex>>& Indexes() {
-  static std::vector<std::unique_ptr<LineIndex>> indexes;
-  return indexes;
-}
-
-/// Reads the whole file into a new index; null when it has too many distinct lines to keep or
-/// could not be read to its end, `*opened` false when it could not be opened.
-std::unique_ptr<LineIndex> Build(const std::filesystem::path& file, const FileVersion& version,
-                                 bool* opened) {
-  LineReader reader;
-  *opened = reader.Open(file) == 0;
-  if (!*opened) return nullptr;
-  auto index = std::make_unique<LineIndex>(LineIndex{file, version, {}});
-  std::unordered_set<std::string_view> seen;
-  std::size_t bytes = 0;
-  for (std::string_view line; reader.NextHead(line);) {
-    if (!reader.whole()) return nullptr;
-    if (seen.contains(line)) continue;
-    bytes += line.size();
-    if (bytes > kMaxIndexBytes || index->lines.size() >= kMaxIndexLines) return nullptr;
-    index->lines.emplace_back(line);
-    seen.insert(index->lines.back());
-  }
-  if (reader.error() != 0) return nullptr;
-  return index;
-}
-
 }  // namespace
+
+/// The indexes kept, each the lines of one version of one file.
+class LineIndexKeeper {
+ public:
+  static const std::deque<std::string>* Find(const std::filesystem::path& file,
+                                             const FileVersion& version) {
+    for (const auto& index : Indexes())
+      if (index->file == file && index->version == version) return &index->lines;
+    return nullptr;
+  }
+  static const std::deque<std::string>* Keep(const std::filesystem::path& file,
+                                             const FileVersion& version, LineIndexBuilder&& built) {
+    std::vector<std::unique_ptr<Index>>& indexes = Indexes();
+    std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
+    if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
+    indexes.push_back(std::make_unique<Index>(Index{file, version, std::move(built.lines_)}));
+    return &indexes.back()->lines;
+  }
+
+ private:
+  struct Index {
+    std::filesystem::path file;
+    FileVersion version;
+    std::deque<std::string> lines;
+  };
+  static std::vector<std::unique_ptr<Index>>& Indexes() {
+    static std::vector<std::unique_ptr<Index>> indexes;
+    return indexes;
+  }
+};
+
+bool LineIndexBuilder::Add(std::string_view line, bool whole) {
+  if (!complete_) return false;
+  if (!whole) {
+    complete_ = false;
+  } else if (!seen_.contains(line)) {
+    bytes_ += line.size();
+    complete_ = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
+    if (complete_) {
+      lines_.emplace_back(line);
+      seen_.insert(lines_.back());
+    }
+  }
+  if (!complete_) {
+    lines_.clear();
+    seen_.clear();
+  }
+  return complete_;
+}
 
 const std::deque<std::string>* IndexedLines(const std::filesystem::path& file, bool* opened) {
   *opened = true;
-  std::vector<std::unique_ptr<LineIndex>>& indexes = Indexes();
   std::optional<FileVersion> version = VersionOf(file);
   if (!version) {
     *opened = false;
     return nullptr;
   }
-  for (const auto& index : indexes)
-    if (index->file == file && index->version == *version) return &index->lines;
-  std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
-  std::unique_ptr<LineIndex> index = Build(file, *version, opened);
+  if (const std::deque<std::string>* lines = LineIndexKeeper::Find(file, *version)) return lines;
+  LineReader reader;
+  *opened = reader.Open(file) == 0;
+  if (!*opened) return nullptr;
+  LineIndexBuilder built;
+  for (std::string_view line; reader.NextHead(line);)
+    if (!built.Add(line, reader.whole())) return nullptr;
   // A file that changed while it was read is read again next time.
-  if (!index || VersionOf(file) != version) return nullptr;
-  if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
-  indexes.push_back(std::move(index));
-  return &indexes.back()->lines;
+  if (reader.error() != 0 || VersionOf(file) != version) return nullptr;
+  return LineIndexKeeper::Keep(file, *version, std::move(built));
+}
+
+void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written) {
+  std::optional<FileVersion> version;
+  if (InStep() && written.complete() && (version = VersionOf(file)) && version->staged != 0)
+    LineIndexKeeper::Keep(file, *version, std::move(written));
 }
 
 }  // namespace mw

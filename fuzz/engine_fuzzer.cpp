@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/entries.h"
+#include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/input.h"
 
@@ -170,13 +171,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Write(drive / "CONFIG.SYS", content);
 
   auto keyed = [&](const std::string& line) { return Matches(line, key); };
+  // The operation runs within a step, as the program's operations do: a lookup after a rewrite
+  // in the same step answers from the lines that the rewrite wrote.
+  std::optional<mw::ChangeStep> step(std::in_place, std::vector<fs::path>{drive});
   auto rewrite = [&](mw::EngineResult result, Kind kind,
                      const std::function<bool(const std::string&)>& selects,
                      const std::string& entry, const char* written = "CONFIG.SYS") {
     Check(result.empty(), "a rewrite failed");
+    std::string rewritten = Rewritten(content, kind, selects, entry);
+    if (kind != Kind::kCopy) {
+      std::optional<std::string> line = FirstLine(rewritten, keyed);
+      mw::EntryValue found = mw::GetEntryValue(kFile, key);
+      Check(found.matched == line.has_value() &&
+                found.value == (line ? line->substr(key.size()) : ""),
+            "a lookup after a rewrite in the same step");
+    }
+    Check(!step->Commit(), "the end of the step failed");
     std::string after = Read(drive / written);
-    Check(after == Rewritten(content, kind, selects, entry),
-          "a rewrite changed what it should have kept");
+    Check(after == rewritten, "a rewrite changed what it should have kept");
     if (!typed) return;
     // What a user typed ends no line and no file: the entry is one line and the tail stays.
     std::size_t lines = 0, selected = 0;

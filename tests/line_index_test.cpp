@@ -10,6 +10,7 @@
 #include "engine/entries.h"
 #include "platform/change.h"
 #include "platform/drivemap.h"
+#include "platform/lines.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 
@@ -58,6 +59,38 @@ TEST_F(LineIndexTest, AFileChangedByAnotherProgramIsReadAgain) {
   fs::remove(file);
   EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", "FILES=").matched);
   EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "Error");
+}
+
+/// Within a step the lookups after a rewrite answer from the lines it wrote, without reading the
+/// version it staged, and as a reading of that version would answer.
+TEST_F(LineIndexTest, ARewriteInAStepKeepsTheLinesItWrote) {
+  const std::string longLine = "REM " + std::string(kLineHeadSize, 'x');
+  struct Case {
+    std::string content;
+    bool keeps;  // whether the lines written are kept: no line longer than a line head
+  };
+  const Case cases[] = {
+      {"FILES=20\r\nREM A\rB\r\nREM A\rB\nBUFFERS=30", true},
+      {"REM A\rB\r\nFILES=20\r\n\x1a"
+       "BUFFERS=40\r\n",
+       true},
+      {"REM A\rB\r\nFILES=20\r\n" + longLine + "\r\n", false},
+  };
+  for (const Case& c : cases) {
+    folder_.Write("CONFIG.SYS", c.content);
+    ChangeStep step({folder_.path()});
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), "");
+    EXPECT_EQ(InsertEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "IFS=", "C:\\OS2\\HPFS.IFS"), "");
+    testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kRead});
+    {
+      ScopedFileSystem use(counting);
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").value, "50");
+      EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "C:\\OS2\\HPFS.IFS");
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "REM A").value, "\rB");
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+    }
+    EXPECT_EQ(counting.count() == 0, c.keeps) << c.content;
+  }
 }
 
 TEST_F(LineIndexTest, AFileOfTooManyDifferentLinesIsStillAnswered) {
