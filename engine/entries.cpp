@@ -31,20 +31,21 @@ struct Selection {
   std::function<bool(std::string_view)> holds = nullptr;
 };
 
-/// The host file of a program path. A step resolves each path once, as it looks at each file
-/// once (StatInStep).
+/// The host file of a program path. A step or a FileView resolves each path once, as it looks at
+/// each file once (StatOnce).
 std::optional<std::filesystem::path> HostFile(std::string_view programPath) {
   struct Resolved {
-    std::uint64_t step;
+    std::uint64_t view;
     std::string path;
     std::optional<std::filesystem::path> host;
   };
   static std::vector<Resolved> resolved;
-  if (!InStep()) return Drives().Resolve(programPath);
-  std::erase_if(resolved, [](const Resolved& known) { return known.step != CurrentStep(); });
+  const std::uint64_t view = CurrentView();
+  if (view == 0) return Drives().Resolve(programPath);
+  std::erase_if(resolved, [&](const Resolved& known) { return known.view != view; });
   for (const Resolved& known : resolved)
     if (known.path == programPath) return known.host;
-  resolved.push_back({CurrentStep(), std::string(programPath), Drives().Resolve(programPath)});
+  resolved.push_back({view, std::string(programPath), Drives().Resolve(programPath)});
   return resolved.back().host;
 }
 
@@ -135,9 +136,9 @@ bool CopyLine(LineReader& in, std::string_view head, OutputFile& out) {
 /// Whether `temp` may be `file` itself: it is, or the file system cannot tell.
 bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::path& temp) {
   FileStatus fileStatus, tempStatus;
-  int tempError = StatInStep(temp, &tempStatus);
+  int tempError = StatOnce(temp, &tempStatus);
   if (tempError == ENOENT) return false;
-  if (tempError != 0 || StatInStep(file, &fileStatus) != 0) return true;
+  if (tempError != 0 || StatOnce(file, &fileStatus) != 0) return true;
   return fileStatus.device == tempStatus.device && fileStatus.inode == tempStatus.inode;
 }
 

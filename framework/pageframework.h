@@ -8,6 +8,7 @@
 
 #include "framework/help.h"
 #include "framework/settings.h"
+#include "platform/change.h"
 #include "platform/window.h"
 #include "resources/ids.h"
 
@@ -61,13 +62,19 @@ MRESULT ShowPageHelp(HWND, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
+/// A page's Load, which sees one state of the files: it asks the file system once for each.
+template <Handler Load>
+MRESULT LoadInOneView(HWND page, unsigned message, MPARAM mp1, MPARAM mp2) {
+  FileView view;
+  return Load(page, message, mp1, mp2);
+}
+
 /// The messages of a settings page: `Load` at WM_INITDLG, help panel `Panel`, its commands from
 /// `Commands`, the clicks of its boxes to `Control`, and its state freed with the window.
 template <Handler Load, int Panel, const auto& Commands, Handler Control = DoNothing>
 inline constexpr MessageEntry kPageMessages[] = {
-    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<Panel>},
-    {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<Commands>},
-    {WM_DESTROY, FreeState},
+    {WM_INITDLG, LoadInOneView<Load>},        {WM_HELP, ShowPageHelp<Panel>}, {WM_CONTROL, Control},
+    {WM_COMMAND, DispatchCommands<Commands>}, {WM_DESTROY, FreeState},
 };
 
 /// The Undo push button of the pages with an optimize action, and the command it sends.

@@ -192,8 +192,10 @@ constexpr CommandEntry kCommands[] = {
 };
 
 constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, Load},      {WM_HELP, ShowPageHelp<kDialog>},
-    {WM_CONTROL, Control},   {WM_COMMAND, DispatchCommands<kCommands>},
+    {WM_INITDLG, LoadInOneView<Load>},
+    {WM_HELP, ShowPageHelp<kDialog>},
+    {WM_CONTROL, Control},
+    {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_DESTROY, FreeState},
 };
 

@@ -73,6 +73,10 @@ struct State {
   std::vector<std::pair<fs::path, fs::path>> keys;
   std::vector<Seen> seen;
   std::vector<std::pair<fs::path, int>> scratch;
+  int views = 0;  ///< the FileView objects alive
+  std::uint64_t viewNumber = 0;
+  /// Whether what is seen is kept: a step or a FileView is in progress.
+  bool Viewing() const { return stepping || views > 0; }
 };
 
 /// The file a chain of symbolic links ends at, so that replacing it keeps the links.
@@ -105,7 +109,7 @@ fs::path Key(const fs::path& path) {
   std::error_code error;
   fs::path file = fs::absolute(FollowLinks(path), error);
   file = (error ? path : file).lexically_normal();
-  if (state.stepping) state.keys.emplace_back(path, file);
+  if (state.Viewing()) state.keys.emplace_back(path, file);
   return file;
 }
 
@@ -131,9 +135,10 @@ void Discard(Staged& staged) {
   CloseFd(staged.original);
 }
 
-/// Forgets what the step learnt, at its start and at its end.
+/// Forgets what the step or the view learnt, at the start and the end of either.
 void ForgetStep() {
   State& state = Changes();
+  ++state.viewNumber;
   state.keys.clear();
   state.seen.clear();
   for (auto& [path, fd] : state.scratch) CloseFd(fd);
@@ -473,7 +478,7 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
                     const std::function<bool(OutputFile&)>& write) {
   fs::path file = Key(target);
   FileStatus status;
-  int statError = StatInStep(file, &status);
+  int statError = StatOnce(file, &status);
   bool exists = statError == 0;
   if ((!exists && statError != ENOENT) || (exists && !status.regular))
     return ReplaceResult::kNotCreated;
@@ -677,14 +682,27 @@ std::optional<FileVersion> VersionOf(const fs::path& file) {
     }
   }
   FileStatus status;
-  if (StatInStep(file, &status) != 0) return std::nullopt;
+  if (StatOnce(file, &status) != 0) return std::nullopt;
   return FileVersion{0,           status.device,   status.inode,
                      status.size, status.modified, state.stepNumber};
 }
 
-int StatInStep(const fs::path& path, FileStatus* status) {
+// A view within a step is the step's own.
+FileView::FileView() {
+  if (Changes().views++ == 0 && !Changes().stepping) ForgetStep();
+}
+
+FileView::~FileView() {
+  if (--Changes().views == 0 && !Changes().stepping) ForgetStep();
+}
+
+std::uint64_t CurrentView() {
+  return Changes().Viewing() ? Changes().viewNumber : 0;
+}
+
+int StatOnce(const fs::path& path, FileStatus* status) {
   State& state = Changes();
-  if (!state.stepping) return Files().Stat(path, status);
+  if (!state.Viewing()) return Files().Stat(path, status);
   for (const Seen& seen : state.seen)
     if (SamePath(seen.path, path)) {
       *status = seen.status;

@@ -94,9 +94,23 @@ struct FileVersion {
 /// The version of `file` that a read sees now; nothing when it cannot be told.
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
 
-/// Stat of a path as the step in progress first saw it once it held its locks, so that the step
-/// asks once for each file; outside a step, Stat itself.
-int StatInStep(const std::filesystem::path& path, FileStatus* status);
+/// Within it, reads look at each file once, as a step does: a Load that reads many statements
+/// sees one state of the files and asks the file system once for each of them.
+class FileView {
+ public:
+  FileView();
+  ~FileView();
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+};
+
+/// A number for the view of the files that the step or the FileView in progress takes, new at
+/// each start and end of either; 0 when neither is in progress.
+std::uint64_t CurrentView();
+
+/// Stat of a path as the step or the FileView in progress first saw it (a step once it held its
+/// locks); else Stat itself.
+int StatOnce(const std::filesystem::path& path, FileStatus* status);
 
 /// Creates one of the engine's temporary files, of a name fixed by the program, for reading and
 /// writing. A file of that name left by an earlier run is removed first when it is a regular file

@@ -39,6 +39,23 @@ TEST_F(LineIndexTest, ManyLookupsReadTheFileOnce) {
   EXPECT_EQ(counting.count(), 1);
 }
 
+/// A Load looks at each file once: within a FileView the lookups ask the file system for the
+/// file's status once, and again in the next view.
+TEST_F(LineIndexTest, AViewLooksAtEachFileOnce) {
+  testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kStat});
+  ScopedFileSystem use(counting);
+  for (int view = 1; view <= 2; ++view) {
+    const std::string files = std::to_string(20 * view);
+    folder_.Write("CONFIG.SYS", "FILES=" + files + "\r\nBUFFERS=30\r\n");
+    FileView seeing;
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, files);
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").value, "30");
+    }
+    EXPECT_EQ(counting.count(), view);
+  }
+}
+
 TEST_F(LineIndexTest, AFileChangedByAnotherProgramIsReadAgain) {
   fs::path file = folder_.Write("CONFIG.SYS", "FILES=20\r\n");
   EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
