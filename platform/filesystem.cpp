@@ -66,9 +66,12 @@ class PosixFileSystem : public FileSystem {
   }
   int Renew(int fd, int* copy) override {
     *copy = -1;
-    if (::ftruncate(fd, 0) < 0 || ::lseek(fd, 0, SEEK_SET) < 0) return errno;
+    if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
     *copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     return *copy < 0 ? errno : 0;
+  }
+  int Truncate(int fd, std::uint64_t size) override {
+    return ErrnoOr(::ftruncate(fd, static_cast<off_t>(size)));
   }
   int Sync(int fd) override { return ErrnoOr(::fsync(fd)); }
   int SetMode(int fd, unsigned mode) override {

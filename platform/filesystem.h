@@ -39,9 +39,11 @@ class FileSystem {
   virtual int CreateNew(const std::filesystem::path& path, int* fd) = 0;
   /// Writes all `size` bytes.
   virtual int Write(int fd, const char* data, std::size_t size) = 0;
-  /// Empties an open file so that it is written anew: `*copy` is a second descriptor of it, the
-  /// caller's to close, and both stand at its start.
+  /// A second descriptor of an open file, the caller's to close, for writing it anew: both stand
+  /// at its start, and the old content stays until it is written over or cut by Truncate.
   virtual int Renew(int fd, int* copy) = 0;
+  /// Cuts an open file to `size` bytes.
+  virtual int Truncate(int fd, std::uint64_t size) = 0;
   /// Flushes an open file to the disk.
   virtual int Sync(int fd) = 0;
   /// Sets the permission bits of an open file.

@@ -176,7 +176,7 @@ OutputFile::~OutputFile() {
 }
 
 int OutputFile::Release() {
-  if (!Flush()) {
+  if (!Finish()) {
     Close();
     return -1;
   }
@@ -196,7 +196,12 @@ int OutputFile::Duplicate() const {
 
 int OutputFile::Renew(int fd) {
   error_ = Files().Renew(fd, &fd_);
+  renewed_ = error_ == 0;
   return error_;
+}
+
+bool OutputFile::Finish() {
+  return Flush() && (!renewed_ || Check(Files().Truncate(fd_, written_)));
 }
 
 bool OutputFile::Check(int error) {
@@ -211,8 +216,10 @@ bool OutputFile::SetMode(unsigned mode) {
 bool OutputFile::Write(std::string_view data) {
   if (error_ != 0) return false;
   // A whole block goes out as it is, without a copy through the buffer.
-  if (buffer_.empty() && data.size() >= kFileBlockSize)
+  if (buffer_.empty() && data.size() >= kFileBlockSize) {
+    written_ += data.size();
     return Check(Files().Write(fd_, data.data(), data.size()));
+  }
   buffer_.append(data);
   return buffer_.size() < kFileBlockSize || Flush();
 }
@@ -221,17 +228,18 @@ bool OutputFile::Flush() {
   if (error_ != 0) return false;
   if (buffer_.empty()) return true;
   int error = Files().Write(fd_, buffer_.data(), buffer_.size());
+  written_ += buffer_.size();
   buffer_.clear();
   return Check(error);
 }
 
 bool OutputFile::Sync() {
-  return Flush() && Check(Files().Sync(fd_));
+  return Finish() && Check(Files().Sync(fd_));
 }
 
 bool OutputFile::Close() {
   if (fd_ < 0) return error_ == 0;
-  Flush();
+  Finish();
   int error = Files().Close(fd_);
   fd_ = -1;
   return Check(error);

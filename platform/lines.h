@@ -99,8 +99,9 @@ class OutputFile {
 
   /// Creates a file that must not exist yet, never through a symbolic link; 0 or an errno value.
   int CreateNew(const std::filesystem::path& path);
-  /// Writes the open file `fd`, which stays the caller's, anew: it is emptied and written from its
-  /// start; 0 or an errno value.
+  /// Writes the open file `fd`, which stays the caller's, anew from its start, through a
+  /// descriptor of this object's own; what is left of the old content is cut off once the new is
+  /// written out (Release, Sync, Close). 0 or an errno value.
   int Renew(int fd);
   /// A second descriptor of the open file, the caller's to close; -1 when there is none.
   int Duplicate() const;
@@ -123,9 +124,14 @@ class OutputFile {
  private:
   bool Check(int error);
 
+  /// Writes out the buffer and, for a renewed file, cuts off what is left of its old content.
+  bool Finish();
+
   int fd_ = -1;
   std::string buffer_;
   int error_ = 0;
+  bool renewed_ = false;
+  std::uint64_t written_ = 0;  ///< the bytes written to the file
 };
 
 }  // namespace mw

@@ -166,19 +166,21 @@ TEST_F(ReplaceFileTest, AStepStagesItsVersionsBesideTheFilesUntilItEnds) {
   std::vector<std::string> replaced;
   SetReplacementListener([&](const std::string& name) { replaced.push_back(name); });
   ChangeStep step({folder_.path()});
-  for (const char* text : {"first\r\n", "second\r\n", "third\r\n"})
+  // Each shorter than the one before: the third is written over the first.
+  for (const char* text : {"the first\r\nversion\r\n", "second\r\n", "3rd\r\n"})
     EXPECT_EQ(WriteText(file, text), ReplaceResult::kReplaced);
   LineReader reader;
   ASSERT_EQ(reader.Open(file), 0);
   std::string line;
   EXPECT_TRUE(reader.Next(line));
-  EXPECT_EQ(line, "third");
+  EXPECT_EQ(line, "3rd");
+  EXPECT_FALSE(reader.Next(line));
   EXPECT_EQ(testing::ReadFile(file), "old\r\n");
   // The file, its staged version and the one before it, which the next rewrite writes anew.
   EXPECT_EQ(Names().size(), 3u);
   EXPECT_EQ(step.Commit(), std::nullopt);
   SetReplacementListener(nullptr);
-  EXPECT_EQ(testing::ReadFile(file), "third\r\n");
+  EXPECT_EQ(testing::ReadFile(file), "3rd\r\n");
   EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
   EXPECT_EQ(replaced, std::vector<std::string>{"C:\\CONFIG.SYS"});
 }

@@ -40,11 +40,16 @@ int FailingFileSystem::Write(int fd, const char* data, std::size_t size) {
   return HostFiles().Write(fd, data, size);
 }
 
-// Emptying a file to write it anew counts as making it.
+// Taking a file to write it anew counts as making it, and cutting it as writing it.
 int FailingFileSystem::Renew(int fd, int* copy) {
   *copy = -1;
   if (Fails(FileOperation::kCreateNew)) return error_;
   return HostFiles().Renew(fd, copy);
+}
+
+int FailingFileSystem::Truncate(int fd, std::uint64_t size) {
+  if (Fails(FileOperation::kWrite)) return error_;
+  return HostFiles().Truncate(fd, size);
 }
 
 int FailingFileSystem::Sync(int fd) {
@@ -121,6 +126,11 @@ int RecordingFileSystem::Renew(int fd, int* copy) {
   int error = inner_.Renew(fd, copy);
   if (error == 0) paths_[*copy] = paths_[fd];
   return error;
+}
+
+int RecordingFileSystem::Truncate(int fd, std::uint64_t size) {
+  Note(FileOperation::kWrite, fd);
+  return inner_.Truncate(fd, size);
 }
 
 int RecordingFileSystem::Sync(int fd) {

@@ -44,6 +44,7 @@ class FailingFileSystem : public FileSystem {
   int CreateNew(const std::filesystem::path& path, int* fd) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy) override;
+  int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
   int Close(int fd) override;
@@ -84,6 +85,7 @@ class RecordingFileSystem : public FileSystem {
   int CreateNew(const std::filesystem::path& path, int* fd) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy) override;
+  int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
   int Close(int fd) override;
