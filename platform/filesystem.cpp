@@ -64,9 +64,11 @@ class PosixFileSystem : public FileSystem {
     }
     return 0;
   }
-  int Renew(int fd, int* copy) override {
+  int Renew(int fd, int* copy, std::uint64_t* length) override {
     *copy = -1;
-    if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0 || ::lseek(fd, 0, SEEK_SET) < 0) return errno;
+    *length = static_cast<std::uint64_t>(end);
     *copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     return *copy < 0 ? errno : 0;
   }

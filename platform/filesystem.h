@@ -40,8 +40,9 @@ class FileSystem {
   /// Writes all `size` bytes.
   virtual int Write(int fd, const char* data, std::size_t size) = 0;
   /// A second descriptor of an open file, the caller's to close, for writing it anew: both stand
-  /// at its start, and the old content stays until it is written over or cut by Truncate.
-  virtual int Renew(int fd, int* copy) = 0;
+  /// at its start, and the old content, of `*length` bytes, stays until it is written over or cut
+  /// by Truncate.
+  virtual int Renew(int fd, int* copy, std::uint64_t* length) = 0;
   /// Cuts an open file to `size` bytes.
   virtual int Truncate(int fd, std::uint64_t size) = 0;
   /// Flushes an open file to the disk.

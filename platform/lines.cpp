@@ -195,13 +195,12 @@ int OutputFile::Duplicate() const {
 }
 
 int OutputFile::Renew(int fd) {
-  error_ = Files().Renew(fd, &fd_);
-  renewed_ = error_ == 0;
+  error_ = Files().Renew(fd, &fd_, &oldLength_);
   return error_;
 }
 
 bool OutputFile::Finish() {
-  return Flush() && (!renewed_ || Check(Files().Truncate(fd_, written_)));
+  return Flush() && (written_ >= oldLength_ || Check(Files().Truncate(fd_, written_)));
 }
 
 bool OutputFile::Check(int error) {

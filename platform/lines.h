@@ -130,8 +130,8 @@ class OutputFile {
   int fd_ = -1;
   std::string buffer_;
   int error_ = 0;
-  bool renewed_ = false;
-  std::uint64_t written_ = 0;  ///< the bytes written to the file
+  std::uint64_t written_ = 0;    ///< the bytes written to the file
+  std::uint64_t oldLength_ = 0;  ///< a renewed file's old content, to be cut where it is left
 };
 
 }  // namespace mw

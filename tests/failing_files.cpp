@@ -41,10 +41,10 @@ int FailingFileSystem::Write(int fd, const char* data, std::size_t size) {
 }
 
 // Taking a file to write it anew counts as making it, and cutting it as writing it.
-int FailingFileSystem::Renew(int fd, int* copy) {
+int FailingFileSystem::Renew(int fd, int* copy, std::uint64_t* length) {
   *copy = -1;
   if (Fails(FileOperation::kCreateNew)) return error_;
-  return HostFiles().Renew(fd, copy);
+  return HostFiles().Renew(fd, copy, length);
 }
 
 int FailingFileSystem::Truncate(int fd, std::uint64_t size) {
@@ -121,9 +121,9 @@ int RecordingFileSystem::Write(int fd, const char* data, std::size_t size) {
   return inner_.Write(fd, data, size);
 }
 
-int RecordingFileSystem::Renew(int fd, int* copy) {
+int RecordingFileSystem::Renew(int fd, int* copy, std::uint64_t* length) {
   Note(FileOperation::kCreateNew, fd);
-  int error = inner_.Renew(fd, copy);
+  int error = inner_.Renew(fd, copy, length);
   if (error == 0) paths_[*copy] = paths_[fd];
   return error;
 }

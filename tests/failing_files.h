@@ -15,7 +15,7 @@ namespace mw::testing {
 enum class FileOperation {
   kOpenRead,
   kRead,
-  kCreateNew,  ///< also a file emptied to be written anew (Renew)
+  kCreateNew,  ///< also a file taken to be written anew (Renew)
   kWrite,
   kSync,
   kSetMode,
@@ -43,7 +43,7 @@ class FailingFileSystem : public FileSystem {
              std::size_t* got) override;
   int CreateNew(const std::filesystem::path& path, int* fd) override;
   int Write(int fd, const char* data, std::size_t size) override;
-  int Renew(int fd, int* copy) override;
+  int Renew(int fd, int* copy, std::uint64_t* length) override;
   int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
@@ -84,7 +84,7 @@ class RecordingFileSystem : public FileSystem {
              std::size_t* got) override;
   int CreateNew(const std::filesystem::path& path, int* fd) override;
   int Write(int fd, const char* data, std::size_t size) override;
-  int Renew(int fd, int* copy) override;
+  int Renew(int fd, int* copy, std::uint64_t* length) override;
   int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
