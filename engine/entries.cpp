@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -92,12 +91,12 @@ bool FirstLine(std::string_view programPath, const Selection& selection,
   auto host = HostFile(programPath);
   if (!host) return false;
   bool opened = false;
-  if (const std::deque<std::string>* lines = IndexedLines(*host, &opened)) {
-    auto found = std::find_if(lines->begin(), lines->end(), [&](const std::string& candidate) {
+  if (const std::vector<std::string_view>* lines = IndexedLines(*host, &opened)) {
+    auto found = std::find_if(lines->begin(), lines->end(), [&](std::string_view candidate) {
       return MatchesKey(candidate, selection.key) &&
              (!selection.holds || selection.holds(candidate));
     });
-    if (found != lines->end()) *line = *found;
+    if (found != lines->end()) *line = std::string(*found);
     return true;
   }
   LineReader reader;

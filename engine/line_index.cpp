@@ -16,6 +16,10 @@ namespace {
 /// lines than this is read for each lookup instead.
 constexpr std::size_t kMaxIndexBytes = 4 << 20;
 constexpr std::size_t kMaxIndexLines = 1 << 16;
+/// Up to this much a file's lines are kept as they stand, repeated ones too: finding a repeated
+/// line among them would cost more than keeping it.
+constexpr std::size_t kMaxPlainBytes = 64 << 10;
+constexpr std::size_t kMaxPlainLines = 1 << 12;
 /// The files indexed at once: CONFIG.SYS, AUTOEXEC.BAT and a staged version of each.
 constexpr std::size_t kMaxIndexes = 4;
 
@@ -24,18 +28,20 @@ constexpr std::size_t kMaxIndexes = 4;
 /// The indexes kept, each the lines of one version of one file.
 class LineIndexKeeper {
  public:
-  static const std::deque<std::string>* Find(const std::filesystem::path& file,
-                                             const FileVersion& version) {
+  static const std::vector<std::string_view>* Find(const std::filesystem::path& file,
+                                                   const FileVersion& version) {
     for (const auto& index : Indexes())
       if (index->file == file && index->version == version) return &index->lines;
     return nullptr;
   }
-  static const std::deque<std::string>* Keep(const std::filesystem::path& file,
-                                             const FileVersion& version, LineIndexBuilder&& built) {
+  static const std::vector<std::string_view>* Keep(const std::filesystem::path& file,
+                                                   const FileVersion& version,
+                                                   LineIndexBuilder&& built) {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
     if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
-    indexes.push_back(std::make_unique<Index>(Index{file, version, std::move(built.lines_)}));
+    indexes.push_back(std::make_unique<Index>(
+        Index{file, version, std::move(built.text_), std::move(built.lines_)}));
     return &indexes.back()->lines;
   }
 
@@ -43,7 +49,8 @@ class LineIndexKeeper {
   struct Index {
     std::filesystem::path file;
     FileVersion version;
-    std::deque<std::string> lines;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> text;
+    std::vector<std::string_view> lines;
   };
   static std::vector<std::unique_ptr<Index>>& Indexes() {
     static std::vector<std::unique_ptr<Index>> indexes;
@@ -51,33 +58,45 @@ class LineIndexKeeper {
   }
 };
 
+LineIndexBuilder::LineIndexBuilder()
+    : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()), seen_(&seenMemory_) {}
+
 bool LineIndexBuilder::Add(std::string_view line, bool whole) {
   if (!complete_) return false;
   if (!whole) {
     complete_ = false;
-  } else if (!seen_.contains(line)) {
+  } else if (!distinct_ || !seen_.contains(line)) {
     bytes_ += line.size();
     complete_ = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
     if (complete_) {
-      lines_.emplace_back(line);
-      seen_.insert(lines_.back());
+      char* text = static_cast<char*>(text_->allocate(line.size(), 1));
+      lines_.emplace_back(text, line.size());
+      line.copy(text, line.size());
+      if (distinct_) seen_.insert(lines_.back());
+    }
+    if (complete_ && !distinct_ && (bytes_ > kMaxPlainBytes || lines_.size() > kMaxPlainLines)) {
+      // From now on only distinct lines: the repeated ones so far go.
+      distinct_ = true;
+      std::erase_if(lines_, [&](std::string_view kept) { return !seen_.insert(kept).second; });
     }
   }
   if (!complete_) {
-    lines_.clear();
+    lines_ = {};
     seen_.clear();
+    text_->release();
   }
   return complete_;
 }
 
-const std::deque<std::string>* IndexedLines(const std::filesystem::path& file, bool* opened) {
+const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened) {
   *opened = true;
   std::optional<FileVersion> version = VersionOf(file);
   if (!version) {
     *opened = false;
     return nullptr;
   }
-  if (const std::deque<std::string>* lines = LineIndexKeeper::Find(file, *version)) return lines;
+  if (const std::vector<std::string_view>* lines = LineIndexKeeper::Find(file, *version))
+    return lines;
   LineReader reader;
   *opened = reader.Open(file) == 0;
   if (!*opened) return nullptr;

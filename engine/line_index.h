@@ -5,19 +5,25 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <filesystem>
-#include <string>
+#include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace mw {
 
-/// The distinct lines of a file, each once, in the order in which they first stand in it (the
-/// first line that a test of its text picks is the same among them as among all the lines), as
-/// they are read or written one after the other.
+/// The lines of a file as they are read or written one after the other: all of them while they
+/// are few, then the distinct ones, each once, in the order in which they first stand in it (the
+/// first line that a test of its text picks is the same among them as among all the lines), so
+/// that a long file of repeated lines costs little memory.
 class LineIndexBuilder {
  public:
+  LineIndexBuilder();
+  LineIndexBuilder(const LineIndexBuilder&) = delete;
+  LineIndexBuilder& operator=(const LineIndexBuilder&) = delete;
+
   /// Takes the next line, `whole` when it was not cut to a line head; false once the file holds
   /// too much to keep: more distinct lines than a few MiB, or a line longer than a line head.
   bool Add(std::string_view line, bool whole);
@@ -26,16 +32,21 @@ class LineIndexBuilder {
 
  private:
   friend class LineIndexKeeper;
-  std::deque<std::string> lines_;  ///< a deque, so that a line stays where `seen_` found it
-  std::unordered_set<std::string_view> seen_;
-  std::size_t bytes_ = 0;
+  /// The text of the lines, kept with the index; a line costs no allocation of its own.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> text_;
+  std::vector<std::string_view> lines_;
+  /// Once the lines are many: what finds a line among those kept, dropped with the builder.
+  std::pmr::monotonic_buffer_resource seenMemory_;
+  std::pmr::unordered_set<std::string_view> seen_;
+  bool distinct_ = false;  ///< whether only distinct lines are kept
+  std::size_t bytes_ = 0;  ///< the text kept
   bool complete_ = true;
 };
 
 /// The distinct lines of the host file `file` (see LineIndexBuilder), read now or kept from an
 /// earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
 /// false) or holds too much to keep; it is then to be read line by line.
-const std::deque<std::string>* IndexedLines(const std::filesystem::path& file, bool* opened);
+const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened);
 
 /// Keeps the lines that a rewrite wrote as those of the version of `file` that the step in
 /// progress staged; nothing outside a step, or when `written` is not complete.

@@ -22,21 +22,24 @@ namespace fs = std::filesystem;
 using LineIndexTest = testing::DriveCTest;
 
 TEST_F(LineIndexTest, ManyLookupsReadTheFileOnce) {
-  std::string content = "IFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\nRUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\n";
-  for (int i = 0; i < 1000; ++i) content += "REM SET X" + std::to_string(i % 10) + "=1\r\n";
-  content += "FILES=20\r\nPATH C:\\OS2;C:\\\r\n";
-  folder_.Write("CONFIG.SYS", content);
-  // Counts the files opened, failing none of them.
-  testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kOpenRead});
-  ScopedFileSystem use(counting);
-  for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
-    EXPECT_EQ(GetEntryArgs("C:\\CONFIG.SYS", "PATH"), "C:\\OS2;C:\\");
-    EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "C:\\OS2\\HPFS.IFS /CACHE:64");
-    EXPECT_EQ(GetCacheRunValue("C:\\CONFIG.SYS"), "C:\\OS2\\CACHE.EXE /LAZY:ON");
-    EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").matched);
+  // A few lines are kept as they stand; many, repeated, are kept once each.
+  for (int repeated : {1000, 100000}) {
+    std::string content = "IFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\nRUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\n";
+    for (int i = 0; i < repeated; ++i) content += "REM SET X" + std::to_string(i % 10) + "=1\r\n";
+    content += "FILES=20\r\nPATH C:\\OS2;C:\\\r\n";
+    folder_.Write("CONFIG.SYS", content);
+    // Counts the files opened, failing none of them.
+    testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kOpenRead});
+    ScopedFileSystem use(counting);
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+      EXPECT_EQ(GetEntryArgs("C:\\CONFIG.SYS", "PATH"), "C:\\OS2;C:\\");
+      EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "C:\\OS2\\HPFS.IFS /CACHE:64");
+      EXPECT_EQ(GetCacheRunValue("C:\\CONFIG.SYS"), "C:\\OS2\\CACHE.EXE /LAZY:ON");
+      EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").matched);
+    }
+    EXPECT_EQ(counting.count(), 1) << repeated;
   }
-  EXPECT_EQ(counting.count(), 1);
 }
 
 /// A Load looks at each file once: within a FileView the lookups ask the file system for the
