@@ -30,8 +30,12 @@ class LineIndexKeeper {
  public:
   static const std::vector<std::string_view>* Find(const std::filesystem::path& file,
                                                    const FileVersion& version) {
-    for (const auto& index : Indexes())
-      if (index->file == file && index->version == version) return &index->lines;
+    for (const auto& index : Indexes()) {
+      if (index->file != file) continue;
+      // The lines of a staged version are those of the file it became.
+      if (CommittedVersion(index->version) == version) index->version = version;
+      if (index->version == version) return &index->lines;
+    }
     return nullptr;
   }
   static const std::vector<std::string_view>* Keep(const std::filesystem::path& file,

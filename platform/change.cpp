@@ -73,6 +73,8 @@ struct State {
   std::vector<std::pair<fs::path, fs::path>> keys;
   std::vector<Seen> seen;
   std::vector<std::pair<fs::path, int>> scratch;
+  /// What the staged versions that the last step put in place became on the disk.
+  std::vector<std::pair<std::uint64_t, FileVersion>> committed;
   int views = 0;  ///< the FileView objects alive
   std::uint64_t viewNumber = 0;
   /// Whether what is seen is kept: a step or a FileView is in progress.
@@ -339,12 +341,12 @@ int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
 }
 
 /// Whether the staged version's name still names the file the step wrote, so that the rename
-/// puts nothing else in place.
-int CheckStagedName(const Staged& staged) {
-  FileStatus named, open;
+/// puts nothing else in place; `*open` is what the file is.
+int CheckStagedName(const Staged& staged, FileStatus* open) {
+  FileStatus named;
   if (int error = Files().StatLink(staged.version.path, &named)) return error;
-  if (int error = Files().StatOpen(staged.version.fd, &open)) return error;
-  return named.link || named.device != open.device || named.inode != open.inode ? EEXIST : 0;
+  if (int error = Files().StatOpen(staged.version.fd, open)) return error;
+  return named.link || named.device != open->device || named.inode != open->inode ? EEXIST : 0;
 }
 
 /// The folders of the files, each once.
@@ -420,14 +422,20 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   std::size_t renamed = 0;
   int error = 0;
   const Staged* failed = nullptr;
+  State& state = Changes();
+  state.committed.clear();
   for (; renamed < changed.size(); ++renamed) {
     Staged& each = changed[renamed];
-    if ((error = CheckStagedName(each)) != 0 ||
+    FileStatus placed;
+    if ((error = CheckStagedName(each, &placed)) != 0 ||
         (error = Files().Rename(each.version.path, each.file)) != 0) {
       failed = &each;
       break;
     }
     each.version.path.clear();
+    state.committed.push_back(
+        {each.serial,
+         {0, placed.device, placed.inode, placed.size, placed.modified, state.stepNumber}});
   }
   for (const fs::path& folder : FoldersOf(changed)) {
     if (error != 0) break;
@@ -439,6 +447,7 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   if (error != 0) {
     // A record whose files could not all be put back stays, so that the next start finishes
     // the change rather than leaving it half done.
+    state.committed.clear();
     if (PutBack(changed, renamed) && !record.empty()) Files().Remove(record);
     return fail(*failed, error);
   }
@@ -669,6 +678,12 @@ std::optional<int> StagedVersion(const fs::path& file) {
     auto found = Find(*staged, key);
     if (found != staged->end()) return found->version.fd;
   }
+  return std::nullopt;
+}
+
+std::optional<FileVersion> CommittedVersion(const FileVersion& staged) {
+  for (const auto& [serial, version] : Changes().committed)
+    if (staged.staged != 0 && serial == staged.staged) return version;
   return std::nullopt;
 }
 

@@ -93,6 +93,9 @@ struct FileVersion {
 };
 /// The version of `file` that a read sees now; nothing when it cannot be told.
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
+/// The version on the disk that the staged version `staged` became when the last step that
+/// replaced files put it in place; nothing for any other.
+std::optional<FileVersion> CommittedVersion(const FileVersion& staged);
 
 /// Within it, reads look at each file once, as a step does: a Load that reads many statements
 /// sees one state of the files and asks the file system once for each of them.

@@ -113,6 +113,27 @@ TEST_F(LineIndexTest, ARewriteInAStepKeepsTheLinesItWrote) {
   }
 }
 
+/// The lines of a version that a step put in place serve the file it became, until another
+/// program writes the file.
+TEST_F(LineIndexTest, TheLinesOfAStagedVersionServeTheFileItBecame) {
+  folder_.Write("CONFIG.SYS", "FILES=20\r\n");
+  {
+    ChangeStep step({folder_.path()});
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), "");
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
+    EXPECT_EQ(step.Commit(), std::nullopt);
+  }
+  testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kOpenRead});
+  {
+    ScopedFileSystem use(counting);
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
+    EXPECT_EQ(counting.count(), 0);
+    folder_.Write("CONFIG.SYS", "FILES=400\r\n");
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "400");
+    EXPECT_EQ(counting.count(), 1);
+  }
+}
+
 TEST_F(LineIndexTest, AFileOfTooManyDifferentLinesIsStillAnswered) {
   std::string content;
   for (int i = 0; i < 70000; ++i) content += "REM " + std::to_string(i) + "\r\n";
