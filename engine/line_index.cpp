@@ -1,6 +1,7 @@
 #include "engine/line_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -23,6 +24,17 @@ constexpr std::size_t kMaxPlainLines = 1 << 12;
 /// The files indexed at once: CONFIG.SYS, AUTOEXEC.BAT and a staged version of each.
 constexpr std::size_t kMaxIndexes = 4;
 
+/// A hash of a line from its length and its first and last 8 bytes: cheap whatever its length,
+/// and enough to tell the lines of a file apart, which are then compared whole.
+std::size_t LineHash(std::string_view line) {
+  std::uint64_t head = 0, tail = 0;
+  if (!line.empty()) std::memcpy(&head, line.data(), std::min<std::size_t>(line.size(), 8));
+  if (line.size() > 8) std::memcpy(&tail, line.data() + line.size() - 8, 8);
+  std::uint64_t hash =
+      (head ^ (tail * 0x9e3779b97f4a7c15ull) ^ line.size()) * 0xbf58476d1ce4e5b9ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 31));
+}
+
 }  // namespace
 
 /// The indexes kept, each the lines of one version of one file.
@@ -34,18 +46,25 @@ class LineIndexKeeper {
       if (index->file != file) continue;
       // The lines of a staged version are those of the file it became.
       if (CommittedVersion(index->version) == version) index->version = version;
+      // A new step sees the file anew; it is the same file when its inode's generation is.
+      FileVersion seen = index->version;
+      seen.step = version.step;
+      if (seen == version && index->version != version && index->generation &&
+          GenerationOf(file) == index->generation)
+        index->version = version;
       if (index->version == version) return &index->lines;
     }
     return nullptr;
   }
   static const std::vector<std::string_view>* Keep(const std::filesystem::path& file,
                                                    const FileVersion& version,
+                                                   std::optional<std::uint64_t> generation,
                                                    LineIndexBuilder&& built) {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
     if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
     indexes.push_back(std::make_unique<Index>(
-        Index{file, version, std::move(built.text_), std::move(built.lines_)}));
+        Index{file, version, generation, std::move(built.text_), std::move(built.lines_)}));
     return &indexes.back()->lines;
   }
 
@@ -53,6 +72,7 @@ class LineIndexKeeper {
   struct Index {
     std::filesystem::path file;
     FileVersion version;
+    std::optional<std::uint64_t> generation;  ///< of the file on the disk that was read
     std::unique_ptr<std::pmr::monotonic_buffer_resource> text;
     std::vector<std::string_view> lines;
   };
@@ -63,30 +83,58 @@ class LineIndexKeeper {
 };
 
 LineIndexBuilder::LineIndexBuilder()
-    : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()), seen_(&seenMemory_) {}
+    : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()) {}
+
+void LineIndexBuilder::Grow() {
+  slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t kept = 0; kept < hashes_.size(); ++kept) {
+    std::size_t slot = hashes_[kept] & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(kept + 1);
+  }
+}
+
+bool LineIndexBuilder::Seen(std::string_view line) {
+  const std::size_t hash = LineHash(line);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    std::size_t kept = slots_[slot] - 1;
+    if (hashes_[kept] == hash && lines_[kept] == line) return true;
+  }
+  hashes_.push_back(hash);
+  slots_[slot] = static_cast<std::uint32_t>(hashes_.size());
+  // At most half the slots in use, so that a line is found in a probe or two.
+  if (2 * hashes_.size() > slots_.size()) Grow();
+  return false;
+}
 
 bool LineIndexBuilder::Add(std::string_view line, bool whole) {
   if (!complete_) return false;
   if (!whole) {
     complete_ = false;
-  } else if (!distinct_ || !seen_.contains(line)) {
+  } else if (!distinct_ || !Seen(line)) {
     bytes_ += line.size();
     complete_ = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
     if (complete_) {
       char* text = static_cast<char*>(text_->allocate(line.size(), 1));
       lines_.emplace_back(text, line.size());
       line.copy(text, line.size());
-      if (distinct_) seen_.insert(lines_.back());
     }
     if (complete_ && !distinct_ && (bytes_ > kMaxPlainBytes || lines_.size() > kMaxPlainLines)) {
       // From now on only distinct lines: the repeated ones so far go.
       distinct_ = true;
-      std::erase_if(lines_, [&](std::string_view kept) { return !seen_.insert(kept).second; });
+      Grow();
+      std::vector<std::string_view> all = std::exchange(lines_, {});
+      for (std::string_view kept : all)
+        if (!Seen(kept)) lines_.push_back(kept);
     }
   }
   if (!complete_) {
     lines_ = {};
-    seen_.clear();
+    hashes_ = {};
+    slots_ = {};
     text_->release();
   }
   return complete_;
@@ -104,18 +152,19 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
   LineReader reader;
   *opened = reader.Open(file) == 0;
   if (!*opened) return nullptr;
+  std::optional<std::uint64_t> generation = reader.Generation();
   LineIndexBuilder built;
   for (std::string_view line; reader.NextHead(line);)
     if (!built.Add(line, reader.whole())) return nullptr;
   // A file that changed while it was read is read again next time.
   if (reader.error() != 0 || VersionOf(file) != version) return nullptr;
-  return LineIndexKeeper::Keep(file, *version, std::move(built));
+  return LineIndexKeeper::Keep(file, *version, generation, std::move(built));
 }
 
 void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written) {
   std::optional<FileVersion> version;
   if (InStep() && written.complete() && (version = VersionOf(file)) && version->staged != 0)
-    LineIndexKeeper::Keep(file, *version, std::move(written));
+    LineIndexKeeper::Keep(file, *version, std::nullopt, std::move(written));
 }
 
 }  // namespace mw

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <memory_resource>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace mw {
@@ -35,10 +35,16 @@ class LineIndexBuilder {
   /// The text of the lines, kept with the index; a line costs no allocation of its own.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> text_;
   std::vector<std::string_view> lines_;
-  /// Once the lines are many: what finds a line among those kept, dropped with the builder.
-  std::pmr::monotonic_buffer_resource seenMemory_;
-  std::pmr::unordered_set<std::string_view> seen_;
-  bool distinct_ = false;  ///< whether only distinct lines are kept
+  /// Whether the line is one of those kept, which are distinct; keeps it when it is not.
+  bool Seen(std::string_view line);
+  /// Makes the slots twice as many and finds each kept line its slot again.
+  void Grow();
+
+  /// Once the lines are many, only distinct ones are kept, each found by its hash in an
+  /// open-addressed table of slots: 0 for none, else the number of the line from 1.
+  bool distinct_ = false;
+  std::vector<std::size_t> hashes_;  ///< the hash of each line kept
+  std::vector<std::uint32_t> slots_;
   std::size_t bytes_ = 0;  ///< the text kept
   bool complete_ = true;
 };

@@ -681,6 +681,16 @@ std::optional<int> StagedVersion(const fs::path& file) {
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> GenerationOf(const fs::path& file) {
+  int fd = -1;
+  if (Files().OpenRead(file, &fd) != 0) return std::nullopt;
+  std::uint64_t generation = 0;
+  int error = Files().Generation(fd, &generation);
+  Files().Close(fd);
+  if (error != 0) return std::nullopt;
+  return generation;
+}
+
 std::optional<FileVersion> CommittedVersion(const FileVersion& staged) {
   for (const auto& [serial, version] : Changes().committed)
     if (staged.staged != 0 && serial == staged.staged) return version;

@@ -83,7 +83,8 @@ std::optional<int> StagedVersion(const std::filesystem::path& file);
 /// number of the staged version, or else the identity, size and time of the file on the disk and
 /// the step it was seen in. Each step sees the files on the disk anew once it holds its locks:
 /// another instance may have replaced a file meanwhile by one that reuses its inode, size and
-/// time (the clock of the file system is coarse).
+/// time (the clock of the file system is coarse); the inode's generation (GenerationOf) can tell
+/// that it is still the same file.
 struct FileVersion {
   std::uint64_t staged = 0;  ///< 0: the file on the disk
   std::uint64_t device = 0, inode = 0, size = 0;
@@ -93,6 +94,9 @@ struct FileVersion {
 };
 /// The version of `file` that a read sees now; nothing when it cannot be told.
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
+/// The generation of the inode that `file` is now, which tells apart two files that had the same
+/// inode number one after the other; nothing where the file system keeps none.
+std::optional<std::uint64_t> GenerationOf(const std::filesystem::path& file);
 /// The version on the disk that the staged version `staged` became when the last step that
 /// replaced files put it in place; nothing for any other.
 std::optional<FileVersion> CommittedVersion(const FileVersion& staged);

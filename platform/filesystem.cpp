@@ -1,6 +1,8 @@
 #include "platform/filesystem.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,12 @@ class PosixFileSystem : public FileSystem {
     struct stat host;
     if (::fstat(fd, &host) < 0) return errno;
     Describe(host, status);
+    return 0;
+  }
+  int Generation(int fd, std::uint64_t* generation) override {
+    int value = 0;
+    if (::ioctl(fd, FS_IOC_GETVERSION, &value) < 0) return errno;
+    *generation = static_cast<unsigned>(value);
     return 0;
   }
 

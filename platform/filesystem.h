@@ -61,6 +61,9 @@ class FileSystem {
   virtual int StatLink(const std::filesystem::path& path, FileStatus* status) = 0;
   /// As Stat, of an open file.
   virtual int StatOpen(int fd, FileStatus* status) = 0;
+  /// The generation of an open file's inode, which tells apart two files that had the same
+  /// inode number one after the other; ENOTTY where the file system keeps none.
+  virtual int Generation(int fd, std::uint64_t* generation) = 0;
 };
 
 /// The host's own file operations, whatever is in use.

@@ -25,6 +25,12 @@ int LineReader::Open(const std::filesystem::path& path) {
   return Files().OpenRead(path, &fd_);
 }
 
+std::optional<std::uint64_t> LineReader::Generation() const {
+  std::uint64_t generation = 0;
+  if (attached_ || fd_ < 0 || Files().Generation(fd_, &generation) != 0) return std::nullopt;
+  return generation;
+}
+
 void LineReader::Attach(int fd) {
   fd_ = fd;
   attached_ = true;

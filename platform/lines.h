@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,9 @@ class LineReader {
   bool ended() const { return ended_; }
   /// The read error that ended the file early, or 0.
   int error() const { return error_; }
+  /// The generation of the inode of the file on the disk that Open opened (FileSystem::
+  /// Generation); nothing for a staged version or where the file system keeps none.
+  std::optional<std::uint64_t> Generation() const;
 
  private:
   bool Fill();

@@ -192,3 +192,17 @@ void RecordingFileSystem::Note(FileOperation kind, int fd) {
 }
 
 }  // namespace mw::testing
+
+namespace mw::testing {
+
+int FailingFileSystem::Generation(int fd, std::uint64_t* generation) {
+  if (Fails(FileOperation::kGeneration)) return error_;
+  return HostFiles().Generation(fd, generation);
+}
+
+int RecordingFileSystem::Generation(int fd, std::uint64_t* generation) {
+  Note(FileOperation::kGeneration, fd);
+  return inner_.Generation(fd, generation);
+}
+
+}  // namespace mw::testing

@@ -24,6 +24,7 @@ enum class FileOperation {
   kSyncFolder,
   kRemove,
   kStat,
+  kGeneration,  ///< a failure only costs telling a file from one that reused its inode
 };
 
 /// The host's file operations, except that the `failAt`th operation (counting from 1) of the
@@ -54,6 +55,7 @@ class FailingFileSystem : public FileSystem {
   int Stat(const std::filesystem::path& path, FileStatus* status) override;
   int StatLink(const std::filesystem::path& path, FileStatus* status) override;
   int StatOpen(int fd, FileStatus* status) override;
+  int Generation(int fd, std::uint64_t* generation) override;
 
  private:
   /// Counts an operation of `kind`; true when it is the one to fail.
@@ -95,6 +97,7 @@ class RecordingFileSystem : public FileSystem {
   int Stat(const std::filesystem::path& path, FileStatus* status) override;
   int StatLink(const std::filesystem::path& path, FileStatus* status) override;
   int StatOpen(int fd, FileStatus* status) override;
+  int Generation(int fd, std::uint64_t* generation) override;
 
  private:
   int Opened(FileOperation kind, const std::filesystem::path& path, int* fd, int error);

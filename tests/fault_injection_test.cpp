@@ -39,10 +39,10 @@ struct Job {
 };
 
 /// The step of the failure table (1 to 7) that a failure of call `n` of a clean run stops at, or
-/// 0 when the run may go on without it (closing a file, comparing the new version with the
-/// file). A rewrite writes the temporary file (pass 1), then stages the new version (pass 2),
-/// then puts it in place; a copy and the profile have no temporary file: their new file is
-/// created at step 2 and written at step 3.
+/// 0 when the run may go on without it (closing a file, telling an inode's generation, comparing
+/// the new version with the file). A rewrite writes the temporary file (pass 1), then stages the
+/// new version (pass 2), then puts it in place; a copy and the profile have no temporary file:
+/// their new file is created at step 2 and written at step 3.
 int StepOfFailure(const std::vector<testing::Call>& calls, std::size_t n, const Job& job) {
   using testing::FileOperation;
   const testing::Call& call = calls[n];
@@ -62,7 +62,9 @@ int StepOfFailure(const std::vector<testing::Call>& calls, std::size_t n, const 
   // Staging begins by asking what the file is.
   if (staging > 0 && calls[staging - 1].kind == FileOperation::kStat) --staging;
   bool temp = hasTemp && call.path == job.temp;
-  if (call.kind == FileOperation::kClose || (n >= compare && n < flush)) return 0;
+  if (call.kind == FileOperation::kClose || call.kind == FileOperation::kGeneration ||
+      (n >= compare && n < flush))
+    return 0;
   if (n < staging) {
     switch (call.kind) {
       case FileOperation::kOpenRead:

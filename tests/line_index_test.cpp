@@ -134,6 +134,29 @@ TEST_F(LineIndexTest, TheLinesOfAStagedVersionServeTheFileItBecame) {
   }
 }
 
+/// A step sees the files anew: it keeps the lines read before it only when the inode's generation
+/// tells that the file is still the same one, and reads the file again when it cannot tell.
+TEST_F(LineIndexTest, AStepKeepsTheLinesOfAFileItTellsIsTheSame) {
+  fs::path file = folder_.Write("CONFIG.SYS", "FILES=20\r\n");
+  if (!GenerationOf(file)) GTEST_SKIP() << "the file system keeps no inode generations";
+  for (bool told : {true, false}) {
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+    // Counts the generations asked for and the reads; the first fails unless the step can tell.
+    testing::FailingFileSystem counting(
+        told ? 1 << 30 : 1, EIO,
+        {testing::FileOperation::kGeneration, testing::FileOperation::kRead});
+    {
+      ScopedFileSystem use(counting);
+      ChangeStep step({folder_.path()});
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+    }
+    if (told)
+      EXPECT_EQ(counting.count(), 1);  // the generation, and no read
+    else
+      EXPECT_GT(counting.count(), 2);  // the generation, then the file read
+  }
+}
+
 TEST_F(LineIndexTest, AFileOfTooManyDifferentLinesIsStillAnswered) {
   std::string content;
   for (int i = 0; i < 70000; ++i) content += "REM " + std::to_string(i) + "\r\n";
