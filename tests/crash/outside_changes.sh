@@ -99,7 +99,9 @@ for ((round = 1; round <= rounds; ++round)); do
   grep -v -x -F "$missing_line"$'\r' "$examples/CONFIG.SYS" >"$drive/CONFIG.SYS"
 
   # The program reads its script from a FIFO, a line at a time, and prints each event at once.
-  rm -f "$work/script"
+  # Its output files are made anew by the program's own redirections, which take place once the
+  # FIFO is open: the last round's must be gone by then, or they would be read as this round's.
+  rm -f "$work/script" "$work/events" "$work/stderr"
   mkfifo "$work/script"
   (cd "$drive" && exec "$program" --script - --drive "C=$drive" --profile "$drive/MW.INI" \
     --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT') \
@@ -110,11 +112,14 @@ for ((round = 1; round <= rounds; ++round)); do
     "$both_page" "${both_line//^/$'\n'}" >&"$to_program"
   # The pages have loaded the files once the runner prints the controls of the page on top.
   for ((tries = 0; tries < 6000; ++tries)); do
-    if grep -q '^control' "$work/events" || ! kill -0 "$pid" 2>/dev/null; then break; fi
+    if grep -qs '^control' "$work/events" || ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.01
   done
-  if ! grep -q '^control' "$work/events"; then
-    fail "$what: the program did not load: $(cat "$work/stderr")"
+  if ! grep -qs '^control' "$work/events"; then
+    status=running
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" && status=0 || status=$?; }
+    fail "$what: the program did not load (status $status): $(cat "$work/stderr")" \
+      "events: $(cat "$work/events")"
     exit 1
   fi
 
