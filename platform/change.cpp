@@ -138,7 +138,7 @@ void Discard(Staged& staged) {
 }
 
 /// Forgets what the step or the view learnt, at the start and the end of either.
-void ForgetStep() {
+void ForgetSeen() {
   State& state = Changes();
   ++state.viewNumber;
   state.keys.clear();
@@ -623,7 +623,7 @@ ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Chang
     }
     locks_.push_back(each.second);
   }
-  ForgetStep();
+  ForgetSeen();
 }
 
 ChangeStep::~ChangeStep() {
@@ -632,7 +632,7 @@ ChangeStep::~ChangeStep() {
   state.failedSteps.push_back(state.stepNumber);
   for (Staged& staged : state.step) Discard(staged);
   state.step.clear();
-  ForgetStep();
+  ForgetSeen();
   state.stepping = false;
   for (int fd : locks_) ::close(fd);
 }
@@ -642,7 +642,7 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
   State& state = Changes();
   std::vector<Staged> staged = std::move(state.step);
   state.step.clear();
-  ForgetStep();
+  ForgetSeen();
   for (Staged& each : staged) Drop(each.spare);
   std::optional<ChangeFailure> failure;
   if (state.dryRun)
@@ -714,11 +714,11 @@ std::optional<FileVersion> VersionOf(const fs::path& file) {
 
 // A view within a step is the step's own.
 FileView::FileView() {
-  if (Changes().views++ == 0 && !Changes().stepping) ForgetStep();
+  if (Changes().views++ == 0 && !Changes().stepping) ForgetSeen();
 }
 
 FileView::~FileView() {
-  if (--Changes().views == 0 && !Changes().stepping) ForgetStep();
+  if (--Changes().views == 0 && !Changes().stepping) ForgetSeen();
 }
 
 std::uint64_t CurrentView() {
