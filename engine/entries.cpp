@@ -33,19 +33,16 @@ struct Selection {
 /// The host file of a program path. A step or a FileView resolves each path once, as it looks at
 /// each file once (StatOnce).
 std::optional<std::filesystem::path> HostFile(std::string_view programPath) {
-  struct Resolved {
-    std::uint64_t view;
-    std::string path;
-    std::optional<std::filesystem::path> host;
-  };
-  static std::vector<Resolved> resolved;
+  static std::uint64_t resolvedIn = 0;
+  static std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> resolved;
   const std::uint64_t view = CurrentView();
   if (view == 0) return Drives().Resolve(programPath);
-  std::erase_if(resolved, [&](const Resolved& known) { return known.view != view; });
-  for (const Resolved& known : resolved)
-    if (known.path == programPath) return known.host;
-  resolved.push_back({view, std::string(programPath), Drives().Resolve(programPath)});
-  return resolved.back().host;
+  if (view != resolvedIn) resolved.clear();
+  resolvedIn = view;
+  for (const auto& [path, host] : resolved)
+    if (path == programPath) return host;
+  resolved.emplace_back(std::string(programPath), Drives().Resolve(programPath));
+  return resolved.back().second;
 }
 
 /// The line that loads the HPFS file system.
@@ -203,7 +200,8 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, Action action
   if (!fileHost) return messages[kOpenFile];
   auto tempHost = HostFile(temp);
   int tempFd = -1;
-  LineIndexBuilder written;
+  // Only a step keeps what a rewrite wrote: a rewrite of its own puts its file in place at once.
+  LineIndexBuilder written(InStep());
   EngineResult result =
       WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &tempFd, written);
   if (!result.empty()) return result;

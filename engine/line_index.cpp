@@ -21,7 +21,7 @@ constexpr std::size_t kMaxIndexLines = 1 << 16;
 /// line among them would cost more than keeping it.
 constexpr std::size_t kMaxPlainBytes = 64 << 10;
 constexpr std::size_t kMaxPlainLines = 1 << 12;
-/// The files indexed at once: CONFIG.SYS, AUTOEXEC.BAT and a staged version of each.
+/// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
 
 /// A hash of a line from its length and its first and last 8 bytes: cheap whatever its length,
@@ -42,17 +42,24 @@ class LineIndexKeeper {
  public:
   static const std::vector<std::string_view>* Find(const std::filesystem::path& file,
                                                    const FileVersion& version) {
-    for (const auto& index : Indexes()) {
-      if (index->file != file) continue;
+    std::vector<std::unique_ptr<Index>>& indexes = Indexes();
+    for (auto each = indexes.begin(); each != indexes.end(); ++each) {
+      Index& index = **each;
+      if (index.file != file) continue;
       // The lines of a staged version are those of the file it became.
-      if (CommittedVersion(index->version) == version) index->version = version;
-      // A new step sees the file anew; it is the same file when its inode's generation is.
-      FileVersion seen = index->version;
+      if (CommittedVersion(index.version) == version) index.version = version;
+      FileVersion seen = index.version;
       seen.step = version.step;
-      if (seen == version && index->version != version && index->generation &&
-          GenerationOf(file) == index->generation)
-        index->version = version;
-      if (index->version == version) return &index->lines;
+      if (seen == version && index.version != version) {
+        // A new step sees the file anew: the lines serve it when the inode's generation tells
+        // that it is the same file, and no more otherwise.
+        if (!index.generation || GenerationOf(file) != index.generation) {
+          indexes.erase(each);
+          return nullptr;
+        }
+        index.version = version;
+      }
+      if (index.version == version) return &index.lines;
     }
     return nullptr;
   }
@@ -82,8 +89,8 @@ class LineIndexKeeper {
   }
 };
 
-LineIndexBuilder::LineIndexBuilder()
-    : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()) {}
+LineIndexBuilder::LineIndexBuilder(bool keeping)
+    : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()), complete_(keeping) {}
 
 void LineIndexBuilder::Grow() {
   slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
@@ -163,7 +170,7 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
 
 void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written) {
   std::optional<FileVersion> version;
-  if (InStep() && written.complete() && (version = VersionOf(file)) && version->staged != 0)
+  if (written.complete() && (version = VersionOf(file)) && version->staged != 0)
     LineIndexKeeper::Keep(file, *version, std::nullopt, std::move(written));
 }
 

@@ -20,7 +20,8 @@ namespace mw {
 /// that a long file of repeated lines costs little memory.
 class LineIndexBuilder {
  public:
-  LineIndexBuilder();
+  /// Without `keeping`, for lines that no lookup will see, it keeps nothing.
+  explicit LineIndexBuilder(bool keeping = true);
   LineIndexBuilder(const LineIndexBuilder&) = delete;
   LineIndexBuilder& operator=(const LineIndexBuilder&) = delete;
 
@@ -46,7 +47,7 @@ class LineIndexBuilder {
   std::vector<std::size_t> hashes_;  ///< the hash of each line kept
   std::vector<std::uint32_t> slots_;
   std::size_t bytes_ = 0;  ///< the text kept
-  bool complete_ = true;
+  bool complete_;
 };
 
 /// The distinct lines of the host file `file` (see LineIndexBuilder), read now or kept from an
@@ -54,8 +55,8 @@ class LineIndexBuilder {
 /// false) or holds too much to keep; it is then to be read line by line.
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened);
 
-/// Keeps the lines that a rewrite wrote as those of the version of `file` that the step in
-/// progress staged; nothing outside a step, or when `written` is not complete.
+/// Keeps the lines that a rewrite wrote as those of the version of `file` that a step staged;
+/// nothing when the file has no staged version, or when `written` is not complete.
 void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written);
 
 }  // namespace mw
