@@ -129,13 +129,16 @@ bool CopyLine(LineReader& in, std::string_view head, OutputFile& out) {
   return out.Write(head) && in.CopyRestOfLine(out) && (!in.ended() || out.Write("\r\n"));
 }
 
-/// Whether `temp` may be `file` itself: it is, or the file system cannot tell.
+/// Whether removing `temp` may remove `file` itself: it is the file under the file's own name,
+/// or the file system cannot tell. A second name of the file, such as a temporary file that
+/// became the file's new version keeps, is not the file.
 bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::path& temp) {
   FileStatus fileStatus, tempStatus;
   int tempError = StatOnce(temp, &tempStatus);
   if (tempError == ENOENT) return false;
   if (tempError != 0 || StatOnce(file, &fileStatus) != 0) return true;
-  return fileStatus.device == tempStatus.device && fileStatus.inode == tempStatus.inode;
+  return fileStatus.device == tempStatus.device && fileStatus.inode == tempStatus.inode &&
+         EqualIgnoringCase(file.filename().string(), temp.filename().string());
 }
 
 /// Pass 1: writes the new version of `file` to `temp`, created afresh; `*tempFd` is left open on
@@ -206,12 +209,13 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, Action action
       WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &tempFd, written);
   if (!result.empty()) return result;
 
-  // Pass 2 reads the temporary file through the descriptor it was written with.
+  // Pass 2 reads the temporary file through the descriptor it was written with, when the file
+  // system cannot make the temporary file itself the new version.
   LineReader back;
   back.Attach(tempFd);
-  ReplaceResult replaced =
-      ReplaceFile(*fileHost, file, [&](OutputFile& out) { return back.CopyRest(out); });
-  Files().Close(tempFd);
+  ReplaceResult replaced = ReplaceFile(
+      *fileHost, file, [&](OutputFile& out) { return back.CopyRest(out); }, &tempFd);
+  if (tempFd >= 0) Files().Close(tempFd);
   switch (replaced) {
     case ReplaceResult::kReplaced:
       KeepWrittenLines(*fileHost, std::move(written));

@@ -169,14 +169,23 @@ bool IsNameOfKind(const std::string& name, std::string_view kind) {
          digits(tail.substr(dash + 1));
 }
 
-/// Creates a file of a fresh name beside `file`; `*created` is its name.
-int CreateBeside(const fs::path& file, std::string_view kind, OutputFile& out, fs::path* created) {
+/// Makes a file of a fresh name beside `file` with `make`, which fails with EEXIST when the name
+/// is taken; `*made` is its name.
+int MakeBeside(const fs::path& file, std::string_view kind,
+               const std::function<int(const fs::path&)>& make, fs::path* made) {
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    *created = NameBeside(file, kind);
-    error = out.CreateNew(*created);
+    *made = NameBeside(file, kind);
+    error = make(*made);
   }
+  if (error != 0) made->clear();
   return error;
+}
+
+/// Creates a file of a fresh name beside `file`; `*created` is its name.
+int CreateBeside(const fs::path& file, std::string_view kind, OutputFile& out, fs::path* created) {
+  return MakeBeside(
+      file, kind, [&](const fs::path& path) { return out.CreateNew(path); }, created);
 }
 
 /// In a dry run: creates a file that has no name, in a folder of the run's own.
@@ -483,8 +492,67 @@ void KeepStep(std::vector<Staged> staged) {
   }
 }
 
+/// Writes the new version of `file` with `write` to a new file beside it, or to `spare` anew
+/// when that has the permission bits `mode`; `spare` is dropped, or kept as it was when nothing
+/// could be written.
+ReplaceResult WriteBeside(const fs::path& file, const std::optional<unsigned>& mode, NewFile& spare,
+                          const std::function<bool(OutputFile&)>& write, NewFile* made) {
+  if (spare.mode == mode) *made = std::exchange(spare, {});
+  Drop(spare);
+  bool renewed = made->fd >= 0;
+  OutputFile out;
+  int error = renewed            ? out.Renew(made->fd)
+              : Changes().dryRun ? CreateUnnamed(out)
+                                 : CreateBeside(file, "new", out, &made->path);
+  if (error != 0) {
+    if (renewed) spare = std::exchange(*made, {});
+    return ReplaceResult::kNotCreated;
+  }
+  bool written = (renewed || !mode || out.SetMode(*mode)) && write(out);
+  int fd = written ? out.Release() : -1;
+  if (fd < 0) {
+    out.Close();
+    if (renewed)
+      spare = std::exchange(*made, {});
+    else if (!made->path.empty())
+      Files().Remove(made->path);
+    *made = {};
+    return ReplaceResult::kNotWritten;
+  }
+  CloseFd(made->fd);
+  made->fd = fd;
+  made->mode = mode;
+  return ReplaceResult::kReplaced;
+}
+
+/// Makes the open file `fd`, which holds the whole new version of `file`, its staged version: it
+/// gets the permission bits `mode` and a second name beside `file`, so that nothing is copied.
+/// Nothing where it cannot get that name there (LinksUnsupported) or in a dry run: the content
+/// is to be copied then.
+std::optional<ReplaceResult> Adopt(const fs::path& file, int fd,
+                                   const std::optional<unsigned>& mode, NewFile* made) {
+  State& state = Changes();
+  if (state.dryRun) return std::nullopt;
+  int error = MakeBeside(
+      file, "new", [&](const fs::path& path) { return Files().Link(fd, path); }, &made->path);
+  if (error != 0)
+    return LinksUnsupported(error) ? std::nullopt : std::optional(ReplaceResult::kNotCreated);
+  if (mode && Files().SetMode(fd, *mode) != 0) {
+    Files().Remove(made->path);
+    *made = {};
+    return ReplaceResult::kNotWritten;
+  }
+  made->fd = fd;
+  made->mode = mode;
+  // A temporary file that is a staged version now must never be written anew: the rewrites
+  // after it make temporary files of their own.
+  for (auto& [path, kept] : state.scratch) CloseFd(kept);
+  state.scratch.clear();
+  return ReplaceResult::kReplaced;
+}
+
 ReplaceResult Stage(const fs::path& target, std::string_view name,
-                    const std::function<bool(OutputFile&)>& write) {
+                    const std::function<bool(OutputFile&)>& write, int* content) {
   fs::path file = Key(target);
   FileStatus status;
   int statError = StatOnce(file, &status);
@@ -497,33 +565,16 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
 
   std::vector<Staged>& step = Changes().step;
   auto earlier = Find(step, file);
-  NewFile made;
-  if (earlier != step.end()) {
-    if (earlier->spare.mode == mode) made = std::exchange(earlier->spare, {});
-    Drop(earlier->spare);
+  NewFile none, made;
+  NewFile& spare = earlier != step.end() ? earlier->spare : none;
+  std::optional<ReplaceResult> adopted;
+  if (content != nullptr && *content >= 0) adopted = Adopt(file, *content, mode, &made);
+  ReplaceResult result = adopted ? *adopted : WriteBeside(file, mode, spare, write, &made);
+  if (result != ReplaceResult::kReplaced) return result;
+  if (adopted) {
+    *content = -1;
+    Drop(spare);
   }
-  bool renewed = made.fd >= 0;
-  OutputFile out;
-  int error = renewed            ? out.Renew(made.fd)
-              : Changes().dryRun ? CreateUnnamed(out)
-                                 : CreateBeside(file, "new", out, &made.path);
-  if (error != 0) {
-    if (renewed) earlier->spare = made;
-    return ReplaceResult::kNotCreated;
-  }
-  bool written = (renewed || !mode || out.SetMode(*mode)) && write(out);
-  int fd = written ? out.Release() : -1;
-  if (fd < 0) {
-    out.Close();
-    if (renewed)
-      earlier->spare = made;
-    else if (!made.path.empty())
-      Files().Remove(made.path);
-    return ReplaceResult::kNotWritten;
-  }
-  CloseFd(made.fd);
-  made.fd = fd;
-  made.mode = mode;
   Staged staged{file, std::string(name), made, -1, Changes().nextSerial++, {}};
   if (earlier == step.end()) {
     step.push_back(std::move(staged));
@@ -586,10 +637,10 @@ int WriteProtection(const FileStatus& status) {
 }
 
 ReplaceResult ReplaceFile(const fs::path& target, std::string_view name,
-                          const std::function<bool(OutputFile&)>& write) {
-  if (Changes().stepping) return Stage(target, name, write);
+                          const std::function<bool(OutputFile&)>& write, int* content) {
+  if (Changes().stepping) return Stage(target, name, write, content);
   ChangeStep step({Key(target).parent_path()});
-  ReplaceResult result = Stage(target, name, write);
+  ReplaceResult result = Stage(target, name, write, content);
   if (result != ReplaceResult::kReplaced) return result;
   return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
 }

@@ -37,9 +37,12 @@ int WriteProtection(const FileStatus& status);
 /// end of the step puts in place; outside one the replacement is a step of its own. The target's
 /// permission bits are kept, and a symbolic link is followed so that the file it names is
 /// replaced and the link stays; a write-protected target is left alone. `write` returns false
-/// when it could not write everything.
+/// when it could not write everything. `content`, when given, is an open file of the caller's
+/// that holds the whole new version (the one `write` copies): where the file system lets it, it
+/// becomes the staged version itself, under a second name, and is not copied; the step then
+/// owns the descriptor, and `*content` is -1.
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view name,
-                          const std::function<bool(OutputFile&)>& write);
+                          const std::function<bool(OutputFile&)>& write, int* content = nullptr);
 
 /// Why the end of a step could not be written.
 struct ChangeFailure {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace mw {
 namespace {
@@ -53,6 +54,11 @@ class PosixFileSystem : public FileSystem {
   int CreateNew(const std::filesystem::path& path, int* fd) override {
     *fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     return *fd < 0 ? errno : 0;
+  }
+  int Link(int fd, const std::filesystem::path& path) override {
+    // The descriptor's own entry in /proc names the open file whatever its name is now.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ErrnoOr(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
   }
   int Write(int fd, const char* data, std::size_t size) override {
     while (size > 0) {
@@ -136,6 +142,20 @@ class PosixFileSystem : public FileSystem {
 FileSystem* currentFiles = nullptr;
 
 }  // namespace
+
+bool LinksUnsupported(int error) {
+  switch (error) {
+    case EXDEV:
+    case EPERM:
+    case ENOENT:
+    case EMLINK:
+    case EOPNOTSUPP:
+    case ENOSYS:
+      return true;
+    default:
+      return false;
+  }
+}
 
 FileSystem& HostFiles() {
   static PosixFileSystem files;

@@ -37,6 +37,10 @@ class FileSystem {
   /// Creates a file for reading and writing; fails with EEXIST when the name is taken, also by a
   /// symbolic link, which is never followed.
   virtual int CreateNew(const std::filesystem::path& path, int* fd) = 0;
+  /// Gives the open file `fd` the name `path` as well, which must not be taken (EEXIST, also by a
+  /// symbolic link, which is never followed). See LinksUnsupported for the errors that say that
+  /// it cannot be done there.
+  virtual int Link(int fd, const std::filesystem::path& path) = 0;
   /// Writes all `size` bytes.
   virtual int Write(int fd, const char* data, std::size_t size) = 0;
   /// A second descriptor of an open file, the caller's to close, for writing it anew: both stand
@@ -65,6 +69,11 @@ class FileSystem {
   /// inode number one after the other; ENOTTY where the file system keeps none.
   virtual int Generation(int fd, std::uint64_t* generation) = 0;
 };
+
+/// Whether a Link that failed with `error` failed because files cannot get a second name there
+/// (another file system, one without hard links, no /proc, too many links), so that the file's
+/// content is to be copied instead; any other error is one that a new file would meet as well.
+bool LinksUnsupported(int error);
 
 /// The host's own file operations, whatever is in use.
 FileSystem& HostFiles();

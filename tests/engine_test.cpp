@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <functional>
 
 #include "engine/entries.h"
+#include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "tests/engine_operations.h"
@@ -248,6 +251,88 @@ TEST_F(EngineTest, TemporaryFileIsWrittenAsANewFileNotThroughALink) {
   }
 }
 
+/// Caps the size of the files the process writes for as long as it lives (a write past it fails
+/// with EFBIG), so that a rewrite that reads what it writes fails rather than filling the disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = std::min(bytes, old_.rlim_max);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int);
+};
+
+TEST_F(EngineTest, TheTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondName) {
+  // A file system with hard links and one without: the new version is the temporary file itself
+  // under a second name, or a copy of it; the files end the same either way.
+  for (bool links : {true, false}) {
+    const std::string what = links ? "with hard links" : "without hard links";
+    WriteConfig("FILES=20\r\nBUFFERS=30\r\n");
+    fs::remove(folder_.path() / "~CONFIG.TMP");
+    testing::FailingFileSystem files(0, 0, {}, links);
+    testing::RecordingFileSystem recording(files);
+    {
+      ScopedFileSystem use(recording);
+      EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", "40"), "") << what;
+    }
+    const std::string saved = "FILES=40\r\nBUFFERS=30\r\n";
+    EXPECT_EQ(Config(), saved) << what;
+    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), saved) << what;
+    auto writesNewVersion = [](const testing::Call& call) {
+      return call.kind == testing::FileOperation::kWrite &&
+             call.path.filename().string().starts_with(".CONFIG.SYS.new");
+    };
+    EXPECT_EQ(std::any_of(recording.calls().begin(), recording.calls().end(), writesNewVersion),
+              !links)
+        << what;
+    EXPECT_EQ(fs::hard_link_count(folder_.path() / "CONFIG.SYS"), links ? 2u : 1u) << what;
+
+    // The next rewrite makes a temporary file of its own: CONFIG.SYS stays as it was until that
+    // rewrite's new version is in place, and a rewrite that fails at its end leaves it so.
+    testing::FailingFileSystem failing(1, EIO, {testing::FileOperation::kRename}, links);
+    {
+      ScopedFileSystem use(failing);
+      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "50"), "Error writing entry to file.") << what;
+    }
+    EXPECT_EQ(Config(), saved) << what;
+    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), "FILES=40\r\nBUFFERS=50\r\n") << what;
+    EXPECT_EQ(fs::hard_link_count(folder_.path() / "CONFIG.SYS"), 1u) << what;
+
+    // Within a step each rewrite reads the version the one before staged, which is never written
+    // over while it is read: here a file of many blocks that the second rewrite makes longer
+    // line by line, so that writing it in place would overtake the reading.
+    const std::string value(200, '9');
+    std::string lines, longer;
+    for (int i = 0; i < 5000; ++i) {
+      lines += "X=" + std::to_string(i) + "\r\nFILES=1\r\n";
+      longer += "X=" + std::to_string(i) + "\r\nFILES=" + value + "\r\n";
+    }
+    WriteConfig(lines);
+    {
+      FileSizeLimit limit(64 << 20);
+      ScopedFileSystem use(files);
+      ChangeStep step({folder_.path()});
+      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "30"), "") << what;
+      EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", value), "") << what;
+      EXPECT_EQ(step.Commit(), std::nullopt) << what;
+    }
+    // Compared without a diff of the two texts, which would take long on files this size.
+    EXPECT_TRUE(Config() == longer + "BUFFERS=30\r\n") << what;
+  }
+}
+
 TEST_F(EngineTest, CopiesFileLines) {
   folder_.Write("AUTOEXEC.SAV", "old backup\r\n");
   folder_.Write("AUTOEXEC.BAT", "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
@@ -389,7 +474,8 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
     std::string rewritten = Config();
     for (const Point& point : points) {
       WriteConfig(kOperationFile);
-      testing::FailingFileSystem failing(point.failAt, ENOSPC, {point.operation});
+      // On a file system without hard links, where pass 2 copies the temporary file.
+      testing::FailingFileSystem failing(point.failAt, ENOSPC, {point.operation}, false);
       {
         ScopedFileSystem use(failing);
         EXPECT_EQ(operation.run(kFile, kTemp), operation.messages[point.step])

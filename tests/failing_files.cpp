@@ -1,12 +1,14 @@
 #include "tests/failing_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace mw::testing {
 
-FailingFileSystem::FailingFileSystem(int failAt, int error, std::vector<FileOperation> kinds)
-    : failAt_(failAt), error_(error), kinds_(std::move(kinds)) {}
+FailingFileSystem::FailingFileSystem(int failAt, int error, std::vector<FileOperation> kinds,
+                                     bool links)
+    : failAt_(failAt), error_(error), kinds_(std::move(kinds)), links_(links) {}
 
 bool FailingFileSystem::Fails(FileOperation kind) {
   if (!kinds_.empty() && std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end())
@@ -33,6 +35,12 @@ int FailingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std::s
 int FailingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
   if (Fails(FileOperation::kCreateNew)) return error_;
   return HostFiles().CreateNew(path, fd);
+}
+
+// Giving a file a new name counts as making a new file.
+int FailingFileSystem::Link(int fd, const std::filesystem::path& path) {
+  if (Fails(FileOperation::kCreateNew)) return error_;
+  return links_ ? HostFiles().Link(fd, path) : EPERM;
 }
 
 int FailingFileSystem::Write(int fd, const char* data, std::size_t size) {
@@ -114,6 +122,14 @@ int RecordingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std:
 
 int RecordingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
   return Opened(FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
+}
+
+// The open file is known by its new name from then on.
+int RecordingFileSystem::Link(int fd, const std::filesystem::path& path) {
+  calls_.push_back({FileOperation::kLink, path});
+  int error = inner_.Link(fd, path);
+  if (error == 0) paths_[fd] = path;
+  return error;
 }
 
 int RecordingFileSystem::Write(int fd, const char* data, std::size_t size) {

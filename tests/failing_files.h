@@ -15,7 +15,8 @@ namespace mw::testing {
 enum class FileOperation {
   kOpenRead,
   kRead,
-  kCreateNew,  ///< also a file taken to be written anew (Renew)
+  kCreateNew,  ///< also a file taken to be written anew (Renew); FailingFileSystem counts a new
+               ///< name of a file (Link) as one too
   kWrite,
   kSync,
   kSetMode,
@@ -25,14 +26,17 @@ enum class FileOperation {
   kRemove,
   kStat,
   kGeneration,  ///< a failure only costs telling a file from one that reused its inode
+  kLink,        ///< a new name of an open file (RecordingFileSystem only)
 };
 
 /// The host's file operations, except that the `failAt`th operation (counting from 1) of the
 /// given kinds (all kinds when none are given) fails with `error` instead of running. Close
-/// still releases the descriptor when it fails.
+/// still releases the descriptor when it fails. Without `links` it stands for a file system
+/// that has no hard links: Link fails with EPERM unless it fails as asked.
 class FailingFileSystem : public FileSystem {
  public:
-  FailingFileSystem(int failAt, int error, std::vector<FileOperation> kinds = {});
+  FailingFileSystem(int failAt, int error, std::vector<FileOperation> kinds = {},
+                    bool links = true);
   /// How many operations of the counted kinds were asked for.
   int count() const { return count_; }
   /// Whether the failure happened.
@@ -43,6 +47,7 @@ class FailingFileSystem : public FileSystem {
   int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
              std::size_t* got) override;
   int CreateNew(const std::filesystem::path& path, int* fd) override;
+  int Link(int fd, const std::filesystem::path& path) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy, std::uint64_t* length) override;
   int Truncate(int fd, std::uint64_t size) override;
@@ -64,6 +69,7 @@ class FailingFileSystem : public FileSystem {
   int failAt_;
   int error_;
   std::vector<FileOperation> kinds_;
+  bool links_;
   int count_ = 0;
 };
 
@@ -71,7 +77,7 @@ class FailingFileSystem : public FileSystem {
 struct Call {
   FileOperation kind;
   std::filesystem::path path;
-  std::filesystem::path to = {};  ///< the new name of a renamed file
+  std::filesystem::path to = {};  ///< the new name of a renamed or linked file
 };
 
 /// Passes every call on to `inner` and notes it with the file it concerns.
@@ -85,6 +91,7 @@ class RecordingFileSystem : public FileSystem {
   int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
              std::size_t* got) override;
   int CreateNew(const std::filesystem::path& path, int* fd) override;
+  int Link(int fd, const std::filesystem::path& path) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy, std::uint64_t* length) override;
   int Truncate(int fd, std::uint64_t size) override;

@@ -53,8 +53,8 @@ int StepOfFailure(const std::vector<testing::Call>& calls, std::size_t n, const 
   std::size_t lastTempWrite = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     FileOperation kind = calls[i].kind;
-    if (staging == calls.size() && kind == FileOperation::kCreateNew && calls[i].path != job.temp)
-      staging = i;
+    bool creates = kind == FileOperation::kCreateNew || kind == FileOperation::kLink;
+    if (staging == calls.size() && creates && calls[i].path != job.temp) staging = i;
     if (i > staging && compare == calls.size() && kind == FileOperation::kOpenRead) compare = i;
     if (i > compare && flush == calls.size() && kind == FileOperation::kSync) flush = i;
     if (kind == FileOperation::kWrite && calls[i].path == job.temp) lastTempWrite = i;
@@ -81,6 +81,7 @@ int StepOfFailure(const std::vector<testing::Call>& calls, std::size_t n, const 
     switch (call.kind) {
       case FileOperation::kStat:
       case FileOperation::kCreateNew:
+      case FileOperation::kLink:
         return create;
       case FileOperation::kRead:
         return temp ? 5 : 1;
@@ -119,14 +120,18 @@ struct Tally {
 /// Runs `job` clean and then with each call in turn failing with each error, and tells what the
 /// failing runs tried. `prepare` writes the files as they are before the run; `run` runs it
 /// and returns its message ("" for success); `messages` are the messages of steps 1 to 7.
+/// Without `links` the files lie on a file system without hard links, where a rewrite copies
+/// its temporary file rather than giving it a new name.
 Tally Sweep(const std::string& what, const Job& job, const std::function<void()>& prepare,
-            const std::function<std::string()>& run, std::span<const char* const> messages) {
+            const std::function<std::string()>& run, std::span<const char* const> messages,
+            bool links = true) {
   Tally tally;
   prepare();
   std::string before = testing::ReadFile(job.target);
   std::set<std::string> names = Names(job.target.parent_path());
   if (!job.temp.empty()) names.insert(job.temp.filename().string());
-  testing::RecordingFileSystem clean(Files());
+  testing::FailingFileSystem files(0, 0, {}, links);
+  testing::RecordingFileSystem clean(files);
   {
     ScopedFileSystem use(clean);
     EXPECT_EQ(run(), "") << what;
@@ -140,7 +145,7 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
       std::string where =
           what + ", call " + std::to_string(n + 1) + " failing with " + std::strerror(error);
       prepare();
-      testing::FailingFileSystem failing(static_cast<int>(n + 1), error);
+      testing::FailingFileSystem failing(static_cast<int>(n + 1), error, {}, links);
       std::string result;
       {
         ScopedFileSystem use(failing);
@@ -152,7 +157,9 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
         EXPECT_EQ(result, "") << where;
         break;
       }
-      int point = StepOfFailure(calls, n, job);
+      // Where a file cannot get a second name, it is copied instead.
+      bool copied = calls[n].kind == testing::FileOperation::kLink && LinksUnsupported(error);
+      int point = copied ? 0 : StepOfFailure(calls, n, job);
       ++tally.runs;
       if (point != 0) tally.steps.insert(point);
       EXPECT_EQ(result, point == 0 ? "" : messages[point - 1]) << where;
@@ -191,19 +198,23 @@ class RewriteFaultTest : public FaultInjectionTest,
 TEST_P(RewriteFaultTest, FailingAtEveryCall) {
   const EngineOperation& operation = GetParam();
   Tally tally;
-  for (const std::string& content : {kSmallFile, kFileWithTail, LargeFile()}) {
-    Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
-            folder_.path() / "CONFIG.SYS", operation.appends};
-    tally.Add(Sweep(
-        std::string(operation.name) + " on " + std::to_string(content.size()) + " bytes", job,
-        [&] {
-          folder_.Write("CONFIG.SYS", content);
-          fs::remove(job.temp);
-        },
-        [&] { return operation.run(kFile, kTemp); }, operation.messages));
+  for (bool links : {true, false}) {
+    for (const std::string& content : {kSmallFile, kFileWithTail, LargeFile()}) {
+      Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
+              folder_.path() / "CONFIG.SYS", operation.appends};
+      tally.Add(Sweep(
+          std::string(operation.name) + " on " + std::to_string(content.size()) + " bytes" +
+              (links ? "" : " without hard links"),
+          job,
+          [&] {
+            folder_.Write("CONFIG.SYS", content);
+            fs::remove(job.temp);
+          },
+          [&] { return operation.run(kFile, kTemp); }, operation.messages, links));
+    }
   }
-  std::cout << operation.name << ": 3 files, " << std::size(kErrors) << " errors: " << tally.Text()
-            << "\n";
+  std::cout << operation.name << ": 3 files with and without hard links, " << std::size(kErrors)
+            << " errors: " << tally.Text() << "\n";
   // Every step of the failure table, the appended entry's only where there is one.
   std::set<int> steps = {1, 2, 3, 5, 6, 7};
   if (operation.appends) steps.insert(4);
