@@ -141,12 +141,12 @@ bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::pat
          EqualIgnoringCase(file.filename().string(), temp.filename().string());
 }
 
-/// Pass 1: writes the new version of `file` to `temp`, created afresh; `*tempFd` is left open on
-/// it for pass 2, and `written` holds its lines.
+/// Pass 1: writes the new version of `file` to `temp`, created afresh; `made` is left open on it
+/// for pass 2, and `written` holds its lines.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, Action action,
                        const Selection& selection, std::string_view entry, const Messages& messages,
-                       int* tempFd, LineIndexBuilder& written) {
+                       MadeVersion* made, LineIndexBuilder& written) {
   LineReader in;
   if (in.Open(file) != 0) return messages[kOpenFile];
   // Removing a temporary file that is the file itself would lose the file.
@@ -157,6 +157,9 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // line end or Ctrl-Z passes into them.
   const bool entryWhole =
       entry.size() < kLineHeadSize && entry.find_first_of("\n\x1a") == std::string_view::npos;
+  // A line added or dropped, or one replaced by other text, makes the new version differ from
+  // the file (line ends only ever gain a CR).
+  made->differs = action == Action::kInsert;
   if (action == Action::kInsert) {
     written.Add(entry, entryWhole);
     if (!WriteLine(out, entry, true)) return messages[kWriteTemp];
@@ -172,8 +175,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       copied = CopyLine(in, line, out);
       lastEnded = in.ended();
     } else if (action == Action::kDrop) {
+      made->differs = true;
       continue;
     } else {
+      made->differs = made->differs || (entryWhole && line != entry);
       written.Add(entry, entryWhole);
       copied = WriteLine(out, entry, true);
       replaced = lastEnded = true;
@@ -187,13 +192,14 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (action == Action::kReplaceOrAppend && !replaced) {
     if (!out.Flush()) return messages[kWriteTemp];
     writing = kAppendEntry;
+    made->differs = true;
     // The entry goes on a line of its own, never onto a last line that has no line end.
     written.Add(entry, entryWhole);
     if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true))
       return messages[kAppendEntry];
   }
   if (!in.CopyRest(out)) return messages[in.error() != 0 ? kOpenFile : writing];
-  return (*tempFd = out.Release()) < 0 ? messages[writing] : "";
+  return (made->fd = out.Release()) < 0 ? messages[writing] : "";
 }
 
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
@@ -202,20 +208,20 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, Action action
   auto fileHost = HostFile(file);
   if (!fileHost) return messages[kOpenFile];
   auto tempHost = HostFile(temp);
-  int tempFd = -1;
+  MadeVersion made;
   // Only a step keeps what a rewrite wrote: a rewrite of its own puts its file in place at once.
   LineIndexBuilder written(InStep());
   EngineResult result =
-      WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &tempFd, written);
+      WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &made, written);
   if (!result.empty()) return result;
 
   // Pass 2 reads the temporary file through the descriptor it was written with, when the file
   // system cannot make the temporary file itself the new version.
   LineReader back;
-  back.Attach(tempFd);
+  back.Attach(made.fd);
   ReplaceResult replaced = ReplaceFile(
-      *fileHost, file, [&](OutputFile& out) { return back.CopyRest(out); }, &tempFd);
-  if (tempFd >= 0) Files().Close(tempFd);
+      *fileHost, file, [&](OutputFile& out) { return back.CopyRest(out); }, &made);
+  if (made.fd >= 0) Files().Close(made.fd);
   switch (replaced) {
     case ReplaceResult::kReplaced:
       KeepWrittenLines(*fileHost, std::move(written));

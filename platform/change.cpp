@@ -35,6 +35,9 @@ struct Staged {
   NewFile version;           ///< the staged version itself
   int original = -1;         ///< while the step ends: the old version of the file, -1 when new
   std::uint64_t serial = 0;  ///< a number of its own, never used again in the run
+  /// Whether it surely differs from the file on the disk, so that the end of the step need not
+  /// compare them.
+  bool differs = false;
   /// The version staged before it, which the next rewrite of the file in the step writes anew:
   /// a step makes at most two new files beside each file, whatever the number of rewrites.
   NewFile spare;
@@ -402,7 +405,7 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
 std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   std::vector<Staged> changed;
   for (Staged& each : staged) {
-    if (SameAsOnDisk(each.version.fd, each.file))
+    if (!each.differs && SameAsOnDisk(each.version.fd, each.file))
       Discard(each);
     else
       changed.push_back(each);
@@ -552,7 +555,7 @@ std::optional<ReplaceResult> Adopt(const fs::path& file, int fd,
 }
 
 ReplaceResult Stage(const fs::path& target, std::string_view name,
-                    const std::function<bool(OutputFile&)>& write, int* content) {
+                    const std::function<bool(OutputFile&)>& write, MadeVersion* made) {
   fs::path file = Key(target);
   FileStatus status;
   int statError = StatOnce(file, &status);
@@ -565,17 +568,19 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
 
   std::vector<Staged>& step = Changes().step;
   auto earlier = Find(step, file);
-  NewFile none, made;
+  NewFile none, version;
   NewFile& spare = earlier != step.end() ? earlier->spare : none;
   std::optional<ReplaceResult> adopted;
-  if (content != nullptr && *content >= 0) adopted = Adopt(file, *content, mode, &made);
-  ReplaceResult result = adopted ? *adopted : WriteBeside(file, mode, spare, write, &made);
+  if (made != nullptr && made->fd >= 0) adopted = Adopt(file, made->fd, mode, &version);
+  ReplaceResult result = adopted ? *adopted : WriteBeside(file, mode, spare, write, &version);
   if (result != ReplaceResult::kReplaced) return result;
   if (adopted) {
-    *content = -1;
+    made->fd = -1;
     Drop(spare);
   }
-  Staged staged{file, std::string(name), made, -1, Changes().nextSerial++, {}};
+  // Made from the file on the disk when the step staged nothing of it before.
+  bool differs = made != nullptr && made->differs && earlier == step.end();
+  Staged staged{file, std::string(name), version, -1, Changes().nextSerial++, differs, {}};
   if (earlier == step.end()) {
     step.push_back(std::move(staged));
   } else {
@@ -637,10 +642,10 @@ int WriteProtection(const FileStatus& status) {
 }
 
 ReplaceResult ReplaceFile(const fs::path& target, std::string_view name,
-                          const std::function<bool(OutputFile&)>& write, int* content) {
-  if (Changes().stepping) return Stage(target, name, write, content);
+                          const std::function<bool(OutputFile&)>& write, MadeVersion* made) {
+  if (Changes().stepping) return Stage(target, name, write, made);
   ChangeStep step({Key(target).parent_path()});
-  ReplaceResult result = Stage(target, name, write, content);
+  ReplaceResult result = Stage(target, name, write, made);
   if (result != ReplaceResult::kReplaced) return result;
   return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
 }

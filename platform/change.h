@@ -32,17 +32,25 @@ struct FileStatus;
 /// read-only attribute), which protects it from every user, root too; else 0.
 int WriteProtection(const FileStatus& status);
 
+/// A new version of a file that a caller wrote whole before replacing the file with it: an open
+/// file of the caller's that holds it, and whether it surely differs from the version of the file
+/// it was made from.
+struct MadeVersion {
+  int fd = -1;
+  bool differs = false;
+};
+
 /// Replaces `target`, named `name` in messages and events, with the content that `write` puts
 /// into a new file in the same folder. Within a step the new file is the staged version that the
 /// end of the step puts in place; outside one the replacement is a step of its own. The target's
 /// permission bits are kept, and a symbolic link is followed so that the file it names is
 /// replaced and the link stays; a write-protected target is left alone. `write` returns false
-/// when it could not write everything. `content`, when given, is an open file of the caller's
-/// that holds the whole new version (the one `write` copies): where the file system lets it, it
-/// becomes the staged version itself, under a second name, and is not copied; the step then
-/// owns the descriptor, and `*content` is -1.
+/// when it could not write everything. `made`, when given, is the version that `write` copies:
+/// where the file system lets it, that file itself becomes the staged version under a second
+/// name, and is not copied; the step then owns its descriptor (`made->fd` becomes -1).
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view name,
-                          const std::function<bool(OutputFile&)>& write, int* content = nullptr);
+                          const std::function<bool(OutputFile&)>& write,
+                          MadeVersion* made = nullptr);
 
 /// Why the end of a step could not be written.
 struct ChangeFailure {

@@ -333,6 +333,44 @@ TEST_F(EngineTest, TheTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondName
   }
 }
 
+TEST_F(EngineTest, ARewriteThatChangesNoByteLeavesTheFileAlone) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::function<std::string()> operation;
+    bool replaced;
+  } cases[] = {
+      {"set to the value it has", "FILES=20\r\nBUFFERS=30\r\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, false},
+      {"set to the value it has, in another case", "FILES=20\r\nbuffers=30\r\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, true},
+      {"set to the value it has, its line end a LF", "FILES=20\r\nBUFFERS=30\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, true},
+      {"set to another value of the same length", "FILES=20\r\nBUFFERS=30\r\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "40"); }, true},
+      {"delete what is not there", "FILES=20\r\n",
+       [] { return DeleteEntry(kFile, kTemp, "BUFFERS="); }, false},
+      {"delete what is not there, a LF ending", "FILES=20\n",
+       [] { return DeleteEntry(kFile, kTemp, "BUFFERS="); }, true},
+      {"delete the last line, which has no line end, where a LF gains a CR", "A=1\nB=2\r\nC=3",
+       [] { return DeleteEntry(kFile, kTemp, "C="); }, true},
+      {"set an HPFS line where there is none", "FILES=20\r\n",
+       [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); }, false},
+      {"delete a cache line where there is none", "RUN=C:\\OS2\\OTHER.EXE\r\n",
+       [] { return DeleteCacheRunEntry(kFile, kTemp); }, false},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.content);
+    struct stat before {};
+    ::stat((folder_.path() / "CONFIG.SYS").c_str(), &before);
+    EXPECT_EQ(c.operation(), "") << c.what;
+    struct stat after {};
+    ::stat((folder_.path() / "CONFIG.SYS").c_str(), &after);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.what;
+    EXPECT_EQ(Config(), folder_.Read("~CONFIG.TMP")) << c.what;
+  }
+}
+
 TEST_F(EngineTest, CopiesFileLines) {
   folder_.Write("AUTOEXEC.SAV", "old backup\r\n");
   folder_.Write("AUTOEXEC.BAT", "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");

@@ -56,9 +56,11 @@ int StepOfFailure(const std::vector<testing::Call>& calls, std::size_t n, const 
     bool creates = kind == FileOperation::kCreateNew || kind == FileOperation::kLink;
     if (staging == calls.size() && creates && calls[i].path != job.temp) staging = i;
     if (i > staging && compare == calls.size() && kind == FileOperation::kOpenRead) compare = i;
-    if (i > compare && flush == calls.size() && kind == FileOperation::kSync) flush = i;
+    if (i > staging && flush == calls.size() && kind == FileOperation::kSync) flush = i;
     if (kind == FileOperation::kWrite && calls[i].path == job.temp) lastTempWrite = i;
   }
+  // A new version that surely differs from the file is not compared with it.
+  compare = std::min(compare, flush);
   // Staging begins by asking what the file is.
   if (staging > 0 && calls[staging - 1].kind == FileOperation::kStat) --staging;
   bool temp = hasTemp && call.path == job.temp;
