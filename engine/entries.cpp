@@ -199,6 +199,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       return messages[kAppendEntry];
   }
   if (!in.CopyRest(out)) return messages[in.error() != 0 ? kOpenFile : writing];
+  made->size = out.size();
   return (made->fd = out.Release()) < 0 ? messages[writing] : "";
 }
 

@@ -571,7 +571,8 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   NewFile none, version;
   NewFile& spare = earlier != step.end() ? earlier->spare : none;
   std::optional<ReplaceResult> adopted;
-  if (made != nullptr && made->fd >= 0) adopted = Adopt(file, made->fd, mode, &version);
+  if (made != nullptr && made->fd >= 0 && made->size >= kAdoptedVersionSize)
+    adopted = Adopt(file, made->fd, mode, &version);
   ReplaceResult result = adopted ? *adopted : WriteBeside(file, mode, spare, write, &version);
   if (result != ReplaceResult::kReplaced) return result;
   if (adopted) {

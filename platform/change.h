@@ -32,11 +32,17 @@ struct FileStatus;
 /// read-only attribute), which protects it from every user, root too; else 0.
 int WriteProtection(const FileStatus& status);
 
+/// The size from which a new version that a caller made whole becomes the staged version itself
+/// (see ReplaceFile): below it, copying costs less than the new temporary file that the next
+/// rewrite must then make.
+inline constexpr std::uint64_t kAdoptedVersionSize = std::uint64_t{1} << 20;
+
 /// A new version of a file that a caller wrote whole before replacing the file with it: an open
 /// file of the caller's that holds it, and whether it surely differs from the version of the file
 /// it was made from.
 struct MadeVersion {
   int fd = -1;
+  std::uint64_t size = 0;
   bool differs = false;
 };
 
@@ -46,8 +52,9 @@ struct MadeVersion {
 /// permission bits are kept, and a symbolic link is followed so that the file it names is
 /// replaced and the link stays; a write-protected target is left alone. `write` returns false
 /// when it could not write everything. `made`, when given, is the version that `write` copies:
-/// where the file system lets it, that file itself becomes the staged version under a second
-/// name, and is not copied; the step then owns its descriptor (`made->fd` becomes -1).
+/// when it is large and the file system lets it, that file itself becomes the staged version
+/// under a second name, and is not copied; the step then owns its descriptor (`made->fd` becomes
+/// -1).
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view name,
                           const std::function<bool(OutputFile&)>& write,
                           MadeVersion* made = nullptr);

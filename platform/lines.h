@@ -124,6 +124,8 @@ class OutputFile {
   bool Close();
   /// The first errno value of a failure, or 0.
   int error() const { return error_; }
+  /// The bytes written to the file, and to the buffer for it.
+  std::uint64_t size() const { return written_ + buffer_.size(); }
 
  private:
   bool Check(int error);

@@ -274,22 +274,26 @@ class FileSizeLimit {
   void (*oldSignal_)(int);
 };
 
-TEST_F(EngineTest, TheTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondName) {
-  // A file system with hard links and one without: the new version is the temporary file itself
-  // under a second name, or a copy of it; the files end the same either way.
+TEST_F(EngineTest, ALargeTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondName) {
+  // A file system with hard links and one without: a new version as large as this is the
+  // temporary file itself under a second name, or a copy of it; the files end the same either way.
+  std::string lines;
+  for (int i = 0; lines.size() < kAdoptedVersionSize; ++i)
+    lines += "X=" + std::to_string(i) + "\r\nFILES=1\r\n";
   for (bool links : {true, false}) {
     const std::string what = links ? "with hard links" : "without hard links";
-    WriteConfig("FILES=20\r\nBUFFERS=30\r\n");
+    WriteConfig(lines);
     fs::remove(folder_.path() / "~CONFIG.TMP");
     testing::FailingFileSystem files(0, 0, {}, links);
     testing::RecordingFileSystem recording(files);
     {
       ScopedFileSystem use(recording);
-      EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", "40"), "") << what;
+      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "30"), "") << what;
     }
-    const std::string saved = "FILES=40\r\nBUFFERS=30\r\n";
-    EXPECT_EQ(Config(), saved) << what;
-    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), saved) << what;
+    // Compared without a diff of the texts, which would take long on files this size.
+    const std::string saved = lines + "BUFFERS=30\r\n";
+    EXPECT_TRUE(Config() == saved) << what;
+    EXPECT_TRUE(folder_.Read("~CONFIG.TMP") == saved) << what;
     auto writesNewVersion = [](const testing::Call& call) {
       return call.kind == testing::FileOperation::kWrite &&
              call.path.filename().string().starts_with(".CONFIG.SYS.new");
@@ -306,18 +310,20 @@ TEST_F(EngineTest, TheTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondName
       ScopedFileSystem use(failing);
       EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "50"), "Error writing entry to file.") << what;
     }
-    EXPECT_EQ(Config(), saved) << what;
-    EXPECT_EQ(folder_.Read("~CONFIG.TMP"), "FILES=40\r\nBUFFERS=50\r\n") << what;
+    EXPECT_TRUE(Config() == saved) << what;
+    EXPECT_TRUE(folder_.Read("~CONFIG.TMP") == lines + "BUFFERS=50\r\n") << what;
     EXPECT_EQ(fs::hard_link_count(folder_.path() / "CONFIG.SYS"), 1u) << what;
 
     // Within a step each rewrite reads the version the one before staged, which is never written
-    // over while it is read: here a file of many blocks that the second rewrite makes longer
-    // line by line, so that writing it in place would overtake the reading.
+    // over while it is read: the second rewrite here makes the file longer line by line, so that
+    // writing it in place would overtake the reading.
     const std::string value(200, '9');
-    std::string lines, longer;
-    for (int i = 0; i < 5000; ++i) {
-      lines += "X=" + std::to_string(i) + "\r\nFILES=1\r\n";
-      longer += "X=" + std::to_string(i) + "\r\nFILES=" + value + "\r\n";
+    std::string longer;
+    for (std::size_t at = 0; at < lines.size();) {
+      std::size_t end = lines.find('\n', at) + 1;
+      std::string_view line(lines.data() + at, end - at);
+      longer += line.starts_with("FILES=") ? "FILES=" + value + "\r\n" : std::string(line);
+      at = end;
     }
     WriteConfig(lines);
     {
@@ -328,7 +334,6 @@ TEST_F(EngineTest, TheTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondName
       EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", value), "") << what;
       EXPECT_EQ(step.Commit(), std::nullopt) << what;
     }
-    // Compared without a diff of the two texts, which would take long on files this size.
     EXPECT_TRUE(Config() == longer + "BUFFERS=30\r\n") << what;
   }
 }

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "engine/entries.h"
+#include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
@@ -165,7 +166,8 @@ Tally Sweep(const std::string& what, const Job& job, const std::function<void()>
       ++tally.runs;
       if (point != 0) tally.steps.insert(point);
       EXPECT_EQ(result, point == 0 ? "" : messages[point - 1]) << where;
-      EXPECT_EQ(testing::ReadFile(job.target), point == 0 ? after : before) << where;
+      // Compared without a diff, which would take long on the larger files.
+      EXPECT_TRUE(testing::ReadFile(job.target) == (point == 0 ? after : before)) << where;
       std::set<std::string> left = Names(job.target.parent_path());
       EXPECT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end())) << where;
     }
@@ -194,28 +196,46 @@ std::string LargeFile() {
   return content + "REM " + std::string(100000, 'x') + "\r\nLAST=1";
 }
 
+/// A file whose new version, a line more or less, is large enough to become the staged version
+/// itself.
+std::string AdoptedFile() {
+  std::string content = kSmallFile;
+  for (int i = 0; content.size() < kAdoptedVersionSize + 4096; ++i)
+    content += "SET VARIABLE" + std::to_string(i) + "=C:\\SOME\\PATH\r\n";
+  return content;
+}
+
 class RewriteFaultTest : public FaultInjectionTest,
                          public ::testing::WithParamInterface<EngineOperation> {};
 
 TEST_P(RewriteFaultTest, FailingAtEveryCall) {
   const EngineOperation& operation = GetParam();
   Tally tally;
-  for (bool links : {true, false}) {
-    for (const std::string& content : {kSmallFile, kFileWithTail, LargeFile()}) {
-      Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
-              folder_.path() / "CONFIG.SYS", operation.appends};
-      tally.Add(Sweep(
-          std::string(operation.name) + " on " + std::to_string(content.size()) + " bytes" +
-              (links ? "" : " without hard links"),
-          job,
-          [&] {
-            folder_.Write("CONFIG.SYS", content);
-            fs::remove(job.temp);
-          },
-          [&] { return operation.run(kFile, kTemp); }, operation.messages, links));
-    }
+  // Files whose new version is copied into place, then one large enough to be put in place as
+  // the temporary file itself, and that one again where files cannot get a second name.
+  const std::string linked = AdoptedFile();
+  const struct {
+    const std::string& content;
+    bool links;
+  } files[] = {{kSmallFile, true},
+               {kFileWithTail, true},
+               {LargeFile(), true},
+               {linked, true},
+               {linked, false}};
+  for (const auto& [content, links] : files) {
+    Job job{folder_.path() / "CONFIG.SYS", folder_.path() / "~CONFIG.TMP",
+            folder_.path() / "CONFIG.SYS", operation.appends};
+    tally.Add(Sweep(
+        std::string(operation.name) + " on " + std::to_string(content.size()) + " bytes" +
+            (links ? "" : " without hard links"),
+        job,
+        [&] {
+          folder_.Write("CONFIG.SYS", content);
+          fs::remove(job.temp);
+        },
+        [&] { return operation.run(kFile, kTemp); }, operation.messages, links));
   }
-  std::cout << operation.name << ": 3 files with and without hard links, " << std::size(kErrors)
+  std::cout << operation.name << ": " << std::size(files) << " files, " << std::size(kErrors)
             << " errors: " << tally.Text() << "\n";
   // Every step of the failure table, the appended entry's only where there is one.
   std::set<int> steps = {1, 2, 3, 5, 6, 7};

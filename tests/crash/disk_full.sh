@@ -3,9 +3,9 @@
 # CONFIG.SYS and AUTOEXEC.BAT unchanged, the profile whole, and no file of its own behind.
 #
 # The full disk is a small tmpfs mounted in a user namespace, filled to the last page (the
-# temporary file cannot be written) and filled but for one page (the temporary file is written
-# and, as the new CONFIG.SYS is that same file under a second name, the Save needs no more room
-# and succeeds as on an empty disk). Where user namespaces are not allowed, that part is skipped. A file size limit below the size of CONFIG.SYS (with SIGXFSZ ignored, so that
+# temporary file cannot be written) and filled but for one page (the temporary file is written,
+# the new CONFIG.SYS beside the old one cannot be). Where user namespaces are not allowed, that
+# part is skipped. A file size limit below the size of CONFIG.SYS (with SIGXFSZ ignored, so that
 # a write fails with EFBIG) stands for a full disk everywhere.
 #
 # usage: disk_full.sh PROGRAM EXAMPLES_FOLDER
@@ -63,30 +63,6 @@ check() {
   return "$failed"
 }
 
-# Checks that the Save on drive $1 did what the undisturbed Save in $reference did: the same
-# events, the same files afterwards.
-check_saved() {
-  local drive=$1 what=$2 failed=0
-  if ! cmp -s "$reference.out" "$drive.out"; then
-    echo "disk_full ($what): expected the events of the undisturbed Save, got:"
-    cat "$drive.out"
-    failed=1
-  fi
-  for file in CONFIG.SYS AUTOEXEC.BAT; do
-    cmp -s "$reference/$file" "$drive/$file" || {
-      echo "disk_full ($what): $file is not as the undisturbed Save left it"
-      failed=1
-    }
-  done
-  if ! cmp -s "$drive.before" "$drive.after"; then
-    echo "disk_full ($what): files added or removed:"
-    diff "$drive.before" "$drive.after" || true
-    failed=1
-  fi
-  [ "$failed" -eq 0 ] && echo "disk_full ($what): saved as on an empty disk"
-  return "$failed"
-}
-
 work=${MW_DISK_FULL_WORK:-}
 if [ -z "$work" ]; then
   work=$(mktemp -d)
@@ -111,11 +87,7 @@ tmpfs)
   truncate -s "-$MW_FREE" "$drive/filler"
   save "$drive"
   status=0
-  if [ -n "$MW_MESSAGE" ]; then
-    check "$drive" "$MW_MESSAGE" "$MW_WHAT" || status=$?
-  else
-    check_saved "$drive" "$MW_WHAT" || status=$?
-  fi
+  check "$drive" "$MW_MESSAGE" "$MW_WHAT" || status=$?
   umount "$drive"
   exit "$status"
   ;;
@@ -136,7 +108,7 @@ if unshare -rm true 2>/dev/null; then
   export MW_DISK_FULL_WORK=$work MW_DISK_FULL_PART=tmpfs
   MW_FREE=0 MW_MESSAGE="Error during write of Temp file." MW_WHAT="full tmpfs" \
     unshare -rm "$self" "$program" "$examples" || status=1
-  MW_FREE=4096 MW_MESSAGE="" MW_WHAT="tmpfs with one page free" \
+  MW_FREE=4096 MW_MESSAGE="Error writing entry to file." MW_WHAT="tmpfs with one page free" \
     unshare -rm "$self" "$program" "$examples" || status=1
 else
   echo "disk_full: user namespaces are not allowed here: the tmpfs part is skipped"
