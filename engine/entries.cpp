@@ -65,6 +65,11 @@ bool NextLine(LineReader& reader, const Selection& selection, std::string& whole
   return true;
 }
 
+/// Whether `selection` takes a line held whole, as NextLine tells it.
+bool Selects(const Selection& selection, std::string_view line) {
+  return MatchesKey(line, selection.key) && (!selection.holds || selection.holds(line));
+}
+
 /// The first line of the file that `selection` takes, whole, or nullopt when there is none. The
 /// file must be open.
 std::optional<std::string> FirstLine(LineReader& reader, const Selection& selection) {
@@ -90,8 +95,7 @@ bool FirstLine(std::string_view programPath, const Selection& selection,
   bool opened = false;
   if (const std::vector<std::string_view>* lines = IndexedLines(*host, &opened)) {
     auto found = std::find_if(lines->begin(), lines->end(), [&](std::string_view candidate) {
-      return MatchesKey(candidate, selection.key) &&
-             (!selection.holds || selection.holds(candidate));
+      return Selects(selection, candidate);
     });
     if (found != lines->end()) *line = std::string(*found);
     return true;
@@ -142,7 +146,8 @@ bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::pat
 }
 
 /// Pass 1: writes the new version of `file` to `temp`, created afresh; `made` is left open on it
-/// for pass 2, and `written` holds its lines.
+/// for pass 2, and `written` holds its lines: when the lines of `file` are kept, those that the
+/// rewrite makes of them, else each line as it is written.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, Action action,
                        const Selection& selection, std::string_view entry, const Messages& messages,
@@ -164,6 +169,16 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     written.Add(entry, entryWhole);
     if (!WriteLine(out, entry, true)) return messages[kWriteTemp];
   }
+  // When the lines of the version read are kept, the lines written follow from them, and none
+  // is looked up as it is written.
+  const std::vector<std::string_view>* read = written.complete() ? KeptLines(file) : nullptr;
+  if (read) {
+    std::function<bool(std::string_view)> selects = nullptr;
+    if (action != Action::kInsert)
+      selects = [&](std::string_view kept) { return Selects(selection, kept); };
+    written.AddRewritten(*read, selects,
+                         action == Action::kDrop ? std::nullopt : std::optional(entry), entryWhole);
+  }
   bool replaced = false;
   bool lastEnded = true;
   std::string whole;
@@ -171,7 +186,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   for (bool selected; NextLine(in, selection, whole, line, selected);) {
     bool copied;
     if (action == Action::kInsert || !selected) {
-      written.Add(line, in.whole() && line.size() < kLineHeadSize);
+      if (!read) written.Add(line, in.whole() && line.size() < kLineHeadSize);
       copied = CopyLine(in, line, out);
       lastEnded = in.ended();
     } else if (action == Action::kDrop) {
@@ -179,7 +194,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       continue;
     } else {
       made->differs = made->differs || (entryWhole && line != entry);
-      written.Add(entry, entryWhole);
+      if (!read) written.Add(entry, entryWhole);
       copied = WriteLine(out, entry, true);
       replaced = lastEnded = true;
     }

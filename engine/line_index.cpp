@@ -147,6 +147,25 @@ bool LineIndexBuilder::Add(std::string_view line, bool whole) {
   return complete_;
 }
 
+bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
+                                    const std::function<bool(std::string_view)>& selected,
+                                    std::optional<std::string_view> entry, bool entryWhole) {
+  // Each line of the file is one of those kept, and a test picks the same first line among them
+  // as among all the lines: the kept lines as the rewrite writes them, repeats going as Add drops
+  // them, are those of what it writes.
+  for (std::string_view line : read) {
+    const bool replaced = selected && selected(line);
+    if (replaced && !entry) continue;
+    if (!(replaced ? Add(*entry, entryWhole) : Add(line, true))) return false;
+  }
+  return complete_;
+}
+
+const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file) {
+  std::optional<FileVersion> version = VersionOf(file);
+  return version ? LineIndexKeeper::Find(file, *version) : nullptr;
+}
+
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened) {
   *opened = true;
   std::optional<FileVersion> version = VersionOf(file);

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,14 @@ class LineIndexBuilder {
   /// Takes the next line, `whole` when it was not cut to a line head; false once the file holds
   /// too much to keep: more distinct lines than a few MiB, or a line longer than a line head.
   bool Add(std::string_view line, bool whole);
+  /// Takes the lines that a rewrite writes for the lines of a file of which `read` are the kept
+  /// ones (a complete index of it), without looking at each line of the file: each line that
+  /// `selected` picks (none when it is null) is dropped, or written as `entry` when there is one,
+  /// `entryWhole` when that reads back as one whole line; every other line stands as it is. The
+  /// same as Add for each line written, for the first line that a test picks; false as Add.
+  bool AddRewritten(const std::vector<std::string_view>& read,
+                    const std::function<bool(std::string_view)>& selected,
+                    std::optional<std::string_view> entry, bool entryWhole);
   /// Whether every line so far was kept.
   bool complete() const { return complete_; }
 
@@ -54,6 +64,9 @@ class LineIndexBuilder {
 /// earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
 /// false) or holds too much to keep; it is then to be read line by line.
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened);
+/// The lines kept of the version of `file` that a read sees now, as IndexedLines has them, without
+/// reading the file; null when none are kept.
+const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file);
 
 /// Keeps the lines that a rewrite wrote as those of the version of `file` that a step staged;
 /// nothing when the file has no staged version, or when `written` is not complete.

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <ranges>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/entries.h"
 #include "platform/change.h"
@@ -155,6 +161,120 @@ TEST_F(LineIndexTest, AStepKeepsTheLinesOfAFileItTellsIsTheSame) {
     else
       EXPECT_GT(counting.count(), 2);  // the generation, then the file read
   }
+}
+
+/// What every kind of lookup answers for the file at a program path, one text per lookup.
+std::vector<std::string> Lookups(std::string_view file) {
+  std::vector<std::string> answers;
+  for (const char* key : {"FILES=", "files=", "BUFFERS=", "IFS=", "RUN=", "REM", "SET X", ""}) {
+    EntryValue found = GetEntryValue(file, key);
+    answers.push_back(found.matched ? "value " + found.value : "no value");
+    answers.push_back("args " + GetEntryArgs(file, key));
+  }
+  answers.push_back("HPFS " + GetHpfsIfsValue(file));
+  answers.push_back("CACHE " + GetCacheRunValue(file));
+  return answers;
+}
+
+/// Whether a line of `content` is longer than a line head.
+bool HoldsALongLine(const std::string& content) {
+  return std::ranges::any_of(content | std::views::split('\n'), [](auto line) {
+    return std::ranges::distance(line) > static_cast<std::ptrdiff_t>(kLineHeadSize);
+  });
+}
+
+/// A rewrite in a step after the lines of the file were looked up keeps the lines that it makes
+/// of them: the lookups after it answer from those, for every operation, as a reading of the
+/// file it wrote answers; twice in a row, the second from the lines the first made.
+TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) {
+  std::string repeated;
+  for (int i = 0; i < 2000; ++i)
+    repeated += "REM SET X" + std::to_string(i % 7) + "=1\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n";
+  struct Shape {
+    const char* description;
+    std::string content;
+  };
+  const Shape shapes[] = {
+      {"a few lines, each statement once",
+       "FILES=20\r\nBUFFERS=30\r\nREM A\rB\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n"
+       "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\n"},
+      {"statements repeated, and lines that match a key but are not taken",
+       "IFS=C:\\OS2\\FAT.IFS\r\nfiles=10\r\nRUN=C:\\CACHE.EXE\r\nIFS=C:\\OS2\\hpfs.ifs\r\n"
+       "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF\r\nFILES=20\r\nfiles=10\r\nIFS=C:\\OS2\\FAT.IFS\r\n"},
+      {"many lines, kept once each", repeated + "FILES=20\r\n" + repeated + "BUFFERS=30\r\n"},
+      {"a tail after a Ctrl-Z",
+       "FILES=20\r\nREM\r\n\x1a"
+       "BUFFERS=40\r\nIFS=HPFS\r\n"},
+      {"a last line without a line end", "BUFFERS=30\r\nREM A\r"},
+      {"an empty file", ""},
+      {"a line longer than a line head",
+       "FILES=20\r\nREM " + std::string(kLineHeadSize, 'x') + "\r\nBUFFERS=30\r\n"},
+  };
+  struct Operation {
+    const char* description;
+    std::function<EngineResult()> run;
+    bool keeps = true;  // whether its entry reads back as one line, so that its lines are kept
+  };
+  const std::string file = "C:\\CONFIG.SYS", temp = "C:\\~CONFIG.TMP";
+  const Operation operations[] = {
+      {"SetEntry", [&] { return SetEntry(file, temp, "FILES=", "30"); }},
+      {"SetEntry of what the file holds", [&] { return SetEntry(file, temp, "FILES=", "20"); }},
+      {"SetEntry over lines of different texts",
+       [&] { return SetEntry(file, temp, "REM", " SET X1=1"); }},
+      {"SetEntry appending", [&] { return SetEntry(file, temp, "BREAK=", "ON"); }},
+      {"SetEntry of an entry with a line end",
+       [&] { return SetEntry(file, temp, "FILES=", "1\nBUFFERS=9"); }, false},
+      {"SetEntry of an entry with a Ctrl-Z",
+       [&] {
+         return SetEntry(file, temp, "BREAK=",
+                         "ON\x1a"
+                         "BUFFERS=9");
+       },
+       false},
+      {"SetEntry of an entry longer than a line head",
+       [&] { return SetEntry(file, temp, "FILES=", std::string(kLineHeadSize, '9')); }, false},
+      {"DeleteEntry", [&] { return DeleteEntry(file, temp, "files="); }},
+      {"DeleteEntry of every line", [&] { return DeleteEntry(file, temp, ""); }},
+      {"InsertEntry", [&] { return InsertEntry(file, temp, "BUFFERS=", "60"); }},
+      {"InsertEntry of what the file holds",
+       [&] { return InsertEntry(file, temp, "FILES=", "20"); }},
+      {"InsertEntry of an entry with a line end",
+       [&] { return InsertEntry(file, temp, "REM", "\r\nFILES=7"); }, false},
+      {"SetHpfsIfsEntry", [&] { return SetHpfsIfsEntry(file, temp, "C:\\OS2\\HPFS.IFS"); }},
+      {"SetHpfsIfsEntry to a line it does not take",
+       [&] { return SetHpfsIfsEntry(file, temp, "C:\\OS2\\FAT.IFS"); }},
+      {"InsertHpfsIfsEntry", [&] { return InsertHpfsIfsEntry(file, temp, "HPFS.IFS"); }},
+      {"DeleteHpfsIfsEntry", [&] { return DeleteHpfsIfsEntry(file, temp); }},
+      {"SetCacheRunEntry", [&] { return SetCacheRunEntry(file, temp, "C:\\CACHE.EXE /X"); }},
+      {"DeleteCacheRunEntry", [&] { return DeleteCacheRunEntry(file, temp); }},
+  };
+  int copies = 0;
+  for (const Shape& shape : shapes)
+    for (const Operation& operation : operations)
+      for (bool lookedUp : {true, false})
+        for (int times : {1, 2}) {
+          SCOPED_TRACE(std::string(shape.description) + ", " + operation.description +
+                       (lookedUp ? ", after a lookup, " : ", without a lookup, ") +
+                       std::to_string(times) + " times");
+          folder_.Write("CONFIG.SYS", shape.content);
+          std::vector<std::string> answers;
+          testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kRead});
+          {
+            ChangeStep step({folder_.path()});
+            if (lookedUp) Lookups(file);
+            for (int time = 0; time < times; ++time) EXPECT_EQ(operation.run(), "");
+            {
+              ScopedFileSystem use(counting);
+              answers = Lookups(file);
+            }
+            EXPECT_EQ(step.Commit(), std::nullopt);
+          }
+          // A copy of a name of its own, so that no lines kept of an earlier one answer for it.
+          const std::string copy = "COPY" + std::to_string(++copies) + ".SYS";
+          fs::copy_file(folder_.path() / "CONFIG.SYS", folder_.path() / copy);
+          EXPECT_EQ(counting.count() == 0, operation.keeps && !HoldsALongLine(folder_.Read(copy)));
+          EXPECT_EQ(answers, Lookups("C:\\" + copy));
+        }
 }
 
 TEST_F(LineIndexTest, AFileOfTooManyDifferentLinesIsStillAnswered) {
