@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/entries.h"
@@ -27,19 +28,19 @@ namespace fs = std::filesystem;
 
 /// A line of the model: its text and whether a line end followed it.
 struct Line {
-  std::string text;
+  std::string_view text;
   bool ended;
 };
 
 /// The lines of a file as the program reads them: up to a Ctrl-Z, ending at LF, a CR right
-/// before the LF being part of the line end.
-std::vector<Line> SplitLines(std::string content) {
+/// before the LF being part of the line end. The lines are views of `content`.
+std::vector<Line> SplitLines(std::string_view content) {
   content = content.substr(0, content.find('\x1a'));
   std::vector<Line> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string text = content.substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::string_view text = content.substr(start, end - start);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     lines.push_back({text, true});
   }
   if (start < content.size()) lines.push_back({content.substr(start), false});
@@ -50,28 +51,31 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = Upper(c);
-  return text;
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = Upper(c);
+  return upper;
 }
 
-bool Matches(const std::string& line, const std::string& key) {
-  return line.size() >= key.size() && Upper(line.substr(0, key.size())) == Upper(key);
+bool Matches(std::string_view line, std::string_view key) {
+  return line.size() >= key.size() &&
+         std::equal(key.begin(), key.end(), line.begin(),
+                    [](char a, char b) { return Upper(a) == Upper(b); });
 }
 
-bool Contains(const std::string& text, const std::string& word) {
+bool Contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string::npos;
 }
 
-bool IsHpfsLine(const std::string& line) {
+bool IsHpfsLine(std::string_view line) {
   return Matches(line, "IFS=") && Contains(Upper(line), "HPFS");
 }
 
-bool IsCacheLine(const std::string& line) {
+bool IsCacheLine(std::string_view line) {
   return Matches(line, "RUN=") && Contains(Upper(line), "CACHE.EXE ");
 }
 
-bool IsCacheLineToDelete(const std::string& line) {
+bool IsCacheLineToDelete(std::string_view line) {
   return Matches(line, "RUN=") && Contains(line, "CACHE.EXE");
 }
 
@@ -86,7 +90,7 @@ std::string Tail(const std::string& content) {
 
 /// The new version of `content` as the model makes it.
 std::string Rewritten(const std::string& content, Kind kind,
-                      const std::function<bool(const std::string&)>& selects,
+                      const std::function<bool(std::string_view)>& selects,
                       const std::string& entry) {
   std::string out = kind == Kind::kInsert ? entry + "\r\n" : "";
   bool replaced = false;
@@ -94,7 +98,8 @@ std::string Rewritten(const std::string& content, Kind kind,
   for (const Line& line : SplitLines(content)) {
     bool selected = kind != Kind::kInsert && kind != Kind::kCopy && selects(line.text);
     if (!selected) {
-      out += line.text + (line.ended ? "\r\n" : "");
+      out += line.text;
+      out += line.ended ? "\r\n" : "";
       lastEnded = line.ended;
     } else if (kind != Kind::kDrop) {
       out += entry + "\r\n";
@@ -107,10 +112,10 @@ std::string Rewritten(const std::string& content, Kind kind,
 }
 
 /// The first line for which `qualifies` holds.
-std::optional<std::string> FirstLine(const std::string& content,
-                                     const std::function<bool(const std::string&)>& qualifies) {
-  for (const Line& line : SplitLines(content))
-    if (qualifies(line.text)) return line.text;
+std::optional<std::string> FirstLine(const std::vector<Line>& lines,
+                                     const std::function<bool(std::string_view)>& qualifies) {
+  for (const Line& line : lines)
+    if (qualifies(line.text)) return std::string(line.text);
   return std::nullopt;
 }
 
@@ -148,11 +153,28 @@ const fs::path& Drive() {
 constexpr const char* kFile = "C:\\CONFIG.SYS";
 constexpr const char* kTemp = "C:\\~CONFIG.TMP";
 
+/// Checks each of the four lookups on `file` against the model of `content`.
+void CheckLookups(const std::string& content, const std::string& key, const char* when) {
+  const std::vector<Line> lines = SplitLines(content);
+  auto keyed = [&](std::string_view line) { return Matches(line, key); };
+  mw::EntryValue found = mw::GetEntryValue(kFile, key);
+  auto line = FirstLine(lines, keyed);
+  Check(found.matched == line.has_value() && found.value == (line ? line->substr(key.size()) : ""),
+        when);
+  line = FirstLine(lines, [&](auto l) { return keyed(l) && Contains(l, " "); });
+  Check(mw::GetEntryArgs(kFile, key) == (line ? line->substr(line->find(' ') + 1) : ""), when);
+  line = FirstLine(lines, IsHpfsLine);
+  Check(mw::GetHpfsIfsValue(kFile) == (line ? Upper(*line).substr(4) : ""), when);
+  line = FirstLine(lines,
+                   [](auto l) { return Matches(l, "RUN=") && Contains(Upper(l), "CACHE.EXE"); });
+  Check(mw::GetCacheRunValue(kFile) == (line ? Upper(*line).substr(4) : ""), when);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  int operation = input.ConsumeIntegralInRange(0, 12);
+  int operation = input.ConsumeIntegralInRange(0, 9);
   std::string key = input.ConsumeRandomLengthString(40);
   std::string value = input.ConsumeRandomLengthString(300);
   // Half of the values are typed by a user, as a field takes them; the keys are the program's own
@@ -162,100 +184,93 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     key = mw::WithoutControlCharacters(key);
     value = mw::WithoutControlCharacters(value);
   }
+  // Half of the rewrites come after the lookups have read the file, so that the lines they write
+  // follow from the lines kept of it; half of those run twice, the second time on the lines that
+  // the first kept.
+  bool lookedUp = input.ConsumeBool();
+  int times = lookedUp && input.ConsumeBool() ? 2 : 1;
+  // One file in 32 is repeated into one of more lines or bytes than the lookups keep as
+  // they stand: they then keep the distinct lines only.
+  bool repeated = input.ConsumeIntegralInRange(0, 31) == 0;
+  std::size_t repeats = repeated ? input.ConsumeIntegralInRange<std::size_t>(2, 5000) : 1;
   // Half of the files get a Ctrl-Z at a chosen place, so that most tails follow some lines.
   bool marked = input.ConsumeBool();
   std::size_t mark = input.ConsumeIntegral<std::uint16_t>();
   std::string content = input.ConsumeRemainingBytesAsString();
+  repeats = std::min(repeats, (std::size_t{72} << 10) / (content.size() + 1));
+  for (std::string once = content; repeats > 1; --repeats) content += once;
   if (marked) content.insert(std::min(mark, content.size()), "\x1a");
   const fs::path& drive = Drive();
   Write(drive / "CONFIG.SYS", content);
 
-  auto keyed = [&](const std::string& line) { return Matches(line, key); };
+  auto keyed = [&](std::string_view line) { return Matches(line, key); };
   // The operation runs within a step, as the program's operations do: a lookup after a rewrite
-  // in the same step answers from the lines that the rewrite wrote.
+  // in the same step answers from the lines that the rewrite kept.
   std::optional<mw::ChangeStep> step(std::in_place, std::vector<fs::path>{drive});
-  auto rewrite = [&](mw::EngineResult result, Kind kind,
-                     const std::function<bool(const std::string&)>& selects,
-                     const std::string& entry, const char* written = "CONFIG.SYS") {
-    Check(result.empty(), "a rewrite failed");
-    std::string rewritten = Rewritten(content, kind, selects, entry);
-    if (kind != Kind::kCopy) {
-      std::optional<std::string> line = FirstLine(rewritten, keyed);
-      mw::EntryValue found = mw::GetEntryValue(kFile, key);
-      Check(found.matched == line.has_value() &&
-                found.value == (line ? line->substr(key.size()) : ""),
-            "a lookup after a rewrite in the same step");
+  if (operation == 0 || lookedUp) CheckLookups(content, key, "a lookup");
+  auto rewrite = [&](const std::function<mw::EngineResult()>& run, Kind kind,
+                     const std::function<bool(std::string_view)>& selects, const std::string& entry,
+                     const char* written = "CONFIG.SYS") {
+    // The lines the rewrites make, and how many of them a typed value must make.
+    std::string rewritten = content;
+    std::size_t expected = 0;
+    for (int time = 0; time < times; ++time) {
+      Check(run().empty(), "a rewrite failed");
+      std::size_t lines = 0, selected = 0;
+      for (const Line& line : SplitLines(rewritten)) {
+        ++lines;
+        if (kind != Kind::kInsert && kind != Kind::kCopy && selects(line.text)) ++selected;
+      }
+      expected = kind == Kind::kInsert                             ? lines + 1
+                 : kind == Kind::kDrop                             ? lines - selected
+                 : kind == Kind::kReplaceOrAppend && selected == 0 ? lines + 1
+                                                                   : lines;
+      rewritten = Rewritten(rewritten, kind, selects, entry);
+      if (kind != Kind::kCopy) CheckLookups(rewritten, key, "a lookup after a rewrite in a step");
     }
     Check(!step->Commit(), "the end of the step failed");
     std::string after = Read(drive / written);
     Check(after == rewritten, "a rewrite changed what it should have kept");
-    if (!typed) return;
     // What a user typed ends no line and no file: the entry is one line and the tail stays.
-    std::size_t lines = 0, selected = 0;
-    for (const Line& line : SplitLines(content)) {
-      ++lines;
-      if (kind != Kind::kInsert && kind != Kind::kCopy && selects(line.text)) ++selected;
-    }
-    std::size_t expected = kind == Kind::kInsert                             ? lines + 1
-                           : kind == Kind::kDrop                             ? lines - selected
-                           : kind == Kind::kReplaceOrAppend && selected == 0 ? lines + 1
-                                                                             : lines;
-    Check(SplitLines(after).size() == expected && Tail(after) == Tail(content),
+    Check(!typed || (SplitLines(after).size() == expected && Tail(after) == Tail(content)),
           "a typed value ended a line or the file");
   };
   switch (operation) {
-    case 0: {
-      mw::EntryValue found = mw::GetEntryValue(kFile, key);
-      auto line = FirstLine(content, keyed);
-      Check(found.matched == line.has_value(), "GetEntryValue: matched");
-      Check(found.value == (line ? line->substr(key.size()) : ""), "GetEntryValue: value");
+    case 0:
       break;
-    }
-    case 1: {
-      auto line = FirstLine(content, [&](auto& l) { return keyed(l) && Contains(l, " "); });
-      Check(mw::GetEntryArgs(kFile, key) == (line ? line->substr(line->find(' ') + 1) : ""),
-            "GetEntryArgs");
+    case 1:
+      rewrite([&] { return mw::DeleteEntry(kFile, kTemp, key); }, Kind::kDrop, keyed, "");
       break;
-    }
-    case 2: {
-      auto line = FirstLine(content, IsHpfsLine);
-      Check(mw::GetHpfsIfsValue(kFile) == (line ? Upper(*line).substr(4) : ""), "GetHpfsIfsValue");
+    case 2:
+      rewrite([&] { return mw::SetEntry(kFile, kTemp, key, value); }, Kind::kReplaceOrAppend, keyed,
+              key + value);
       break;
-    }
-    case 3: {
-      auto line = FirstLine(
-          content, [](auto& l) { return Matches(l, "RUN=") && Contains(Upper(l), "CACHE.EXE"); });
-      Check(mw::GetCacheRunValue(kFile) == (line ? Upper(*line).substr(4) : ""),
-            "GetCacheRunValue");
+    case 3:
+      rewrite([&] { return mw::InsertEntry(kFile, kTemp, key, value); }, Kind::kInsert, nullptr,
+              key + value);
       break;
-    }
     case 4:
-      rewrite(mw::DeleteEntry(kFile, kTemp, key), Kind::kDrop, keyed, "");
+      rewrite([&] { return mw::CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, Kind::kCopy, nullptr, "",
+              "CONFIG.SAV");
       break;
     case 5:
-      rewrite(mw::SetEntry(kFile, kTemp, key, value), Kind::kReplaceOrAppend, keyed, key + value);
+      rewrite([&] { return mw::SetHpfsIfsEntry(kFile, kTemp, value); }, Kind::kReplace, IsHpfsLine,
+              "IFS=" + value);
       break;
     case 6:
-      rewrite(mw::InsertEntry(kFile, kTemp, key, value), Kind::kInsert, nullptr, key + value);
+      rewrite([&] { return mw::InsertHpfsIfsEntry(kFile, kTemp, value); }, Kind::kInsert, nullptr,
+              "IFS=" + value);
       break;
     case 7:
-      rewrite(mw::CopyFileLines(kFile, "C:\\CONFIG.SAV"), Kind::kCopy, nullptr, "", "CONFIG.SAV");
+      rewrite([&] { return mw::DeleteHpfsIfsEntry(kFile, kTemp); }, Kind::kDrop, IsHpfsLine, "");
       break;
     case 8:
-      rewrite(mw::SetHpfsIfsEntry(kFile, kTemp, value), Kind::kReplace, IsHpfsLine, "IFS=" + value);
+      rewrite([&] { return mw::SetCacheRunEntry(kFile, kTemp, value); }, Kind::kReplaceOrAppend,
+              IsCacheLine, "RUN=" + value);
       break;
     case 9:
-      rewrite(mw::InsertHpfsIfsEntry(kFile, kTemp, value), Kind::kInsert, nullptr, "IFS=" + value);
-      break;
-    case 10:
-      rewrite(mw::DeleteHpfsIfsEntry(kFile, kTemp), Kind::kDrop, IsHpfsLine, "");
-      break;
-    case 11:
-      rewrite(mw::SetCacheRunEntry(kFile, kTemp, value), Kind::kReplaceOrAppend, IsCacheLine,
-              "RUN=" + value);
-      break;
-    case 12:
-      rewrite(mw::DeleteCacheRunEntry(kFile, kTemp), Kind::kDrop, IsCacheLineToDelete, "");
+      rewrite([&] { return mw::DeleteCacheRunEntry(kFile, kTemp); }, Kind::kDrop,
+              IsCacheLineToDelete, "");
       break;
   }
   return 0;
