@@ -70,40 +70,47 @@ bool Selects(const Selection& selection, std::string_view line) {
   return MatchesKey(line, selection.key) && (!selection.holds || selection.holds(line));
 }
 
-/// The first line of the file that `selection` takes, whole, or nullopt when there is none. The
+/// Shows `visit` each line of the file that `selection` takes, whole, until it returns false. The
 /// file must be open.
-std::optional<std::string> FirstLine(LineReader& reader, const Selection& selection) {
+void VisitLines(LineReader& reader, const Selection& selection,
+                const std::function<bool(std::string_view)>& visit) {
   std::string whole;
   std::string_view line;
   for (bool selected; NextLine(reader, selection, whole, line, selected);) {
     if (!selected) continue;
     std::string found(line);
-    if (!reader.ReadRestOfLine(found)) break;
-    return found;
+    if (!reader.ReadRestOfLine(found) || !visit(found)) break;
   }
-  return std::nullopt;
 }
 
-/// The first line of the file at a program path that `selection` takes, or nullopt when there is
-/// none, into `*line`; false when its drive is not mapped or it cannot be opened. The lines kept
-/// by IndexedLines answer when they can; else the file is read.
-bool FirstLine(std::string_view programPath, const Selection& selection,
-               std::optional<std::string>* line) {
-  *line = std::nullopt;
+/// Shows `visit` each line of the file at a program path that `selection` takes, whole, until it
+/// returns false; false when its drive is not mapped or it cannot be opened. The lines kept by
+/// IndexedLines answer when they can, each distinct line once; else the file is read.
+bool VisitLines(std::string_view programPath, const Selection& selection,
+                const std::function<bool(std::string_view)>& visit) {
   auto host = HostFile(programPath);
   if (!host) return false;
   bool opened = false;
   if (const std::vector<std::string_view>* lines = IndexedLines(*host, &opened)) {
-    auto found = std::find_if(lines->begin(), lines->end(), [&](std::string_view candidate) {
-      return Selects(selection, candidate);
-    });
-    if (found != lines->end()) *line = std::string(*found);
+    for (std::string_view candidate : *lines)
+      if (Selects(selection, candidate) && !visit(candidate)) break;
     return true;
   }
   LineReader reader;
   if (!opened || reader.Open(*host) != 0) return false;
-  *line = FirstLine(reader, selection);
+  VisitLines(reader, selection, visit);
   return true;
+}
+
+/// The first line of the file at a program path that `selection` takes, or nullopt when there is
+/// none, into `*line`; false when its drive is not mapped or it cannot be opened.
+bool FirstLine(std::string_view programPath, const Selection& selection,
+               std::optional<std::string>* line) {
+  *line = std::nullopt;
+  return VisitLines(programPath, selection, [&](std::string_view found) {
+    *line = std::string(found);
+    return false;
+  });
 }
 
 /// The first line that matches `key` and holds `word` in upper case, upper-cased after the key.
@@ -270,6 +277,16 @@ EntryValue GetEntryValue(std::string_view file, std::string_view key) {
   std::optional<std::string> line;
   if (!FirstLine(file, {key}, &line) || !line) return {};
   return {line->substr(key.size()), true};
+}
+
+std::vector<std::string> GetEntryValues(std::string_view file, std::string_view key) {
+  std::vector<std::string> values;
+  VisitLines(file, {key}, [&](std::string_view line) {
+    std::string_view value = line.substr(key.size());
+    if (std::find(values.begin(), values.end(), value) == values.end()) values.emplace_back(value);
+    return true;
+  });
+  return values;
 }
 
 std::string GetEntryArgs(std::string_view file, std::string_view key) {

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mw {
 
@@ -28,6 +29,9 @@ struct EntryValue {
 
 /// The first line that matches `key`; no match when there is none or the file cannot be opened.
 EntryValue GetEntryValue(std::string_view file, std::string_view key);
+/// The values (as GetEntryValue tells them) of all the lines that match `key`, each once, in the
+/// order in which they first stand in the file; none when the file cannot be opened.
+std::vector<std::string> GetEntryValues(std::string_view file, std::string_view key);
 /// What follows the first blank of the first line that matches `key` and has a blank; empty when
 /// there is none or the file cannot be opened.
 std::string GetEntryArgs(std::string_view file, std::string_view key);

@@ -14,6 +14,7 @@ void LoadedStatements::Settle() const {
     statement.inFile = statement.inFileAtLoad;
     statement.shown = statement.shownAtLoad;
     statement.held = statement.heldAtLoad;
+    statement.values = statement.valuesAtLoad;
     statement.writtenIn = 0;
   }
 }
@@ -45,7 +46,14 @@ void LoadedStatements::Keep(std::string_view file, std::string_view key, bool in
                          false,
                          {},
                          std::move(held),
+                         {},
+                         Values(file, key, lookup),
                          {}});
+}
+
+std::vector<std::string> LoadedStatements::Values(std::string_view file, std::string_view key,
+                                                  Lookup lookup) {
+  return lookup == GetEntryValue ? GetEntryValues(file, key) : std::vector<std::string>();
 }
 
 void LoadedStatements::Remember(std::string_view file, std::string_view key, bool inFile,
@@ -76,7 +84,15 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   const Statement* before = AtLoad(file, key);
   if (before == nullptr) return true;
   EntryValue now = before->lookup(file, key);
-  if (now.matched == before->held.matched && now.value == before->held.value) return true;
+  if (now.matched == before->held.matched && now.value == before->held.value) {
+    // Another line of the statement that holds a value new since.
+    std::vector<std::string> values = Values(file, key, before->lookup);
+    auto added = std::find_if(values.begin(), values.end(), [&](const std::string& value) {
+      return std::find(before->values.begin(), before->values.end(), value) == before->values.end();
+    });
+    if (added == values.end()) return true;
+    now.value = *added;
+  }
   std::string name(key);
   while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
   return before->inFile &&
@@ -90,15 +106,29 @@ void LoadedStatements::Written(std::string_view file, std::string_view key, std:
   Statement* written = Find(file, key);
   // A statement Load never showed is taken as one that no line held.
   if (written == nullptr)
-    written = &statements_.emplace_back(Statement{
-        std::string(file), std::string(key), false, "", GetEntryValue, 0, false, {}, {}, {}});
+    written = &statements_.emplace_back(Statement{std::string(file),
+                                                  std::string(key),
+                                                  false,
+                                                  "",
+                                                  GetEntryValue,
+                                                  0,
+                                                  false,
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {}});
   if (written->writtenIn == 0) {
     written->inFileAtLoad = written->inFile;
     written->shownAtLoad = written->shown;
     written->heldAtLoad = written->held;
+    written->valuesAtLoad = written->values;
   }
   written->inFile = held.matched;
   written->shown = shown;
+  // A rewrite gives every line of a statement found by its key the value written.
+  written->values.clear();
+  if (written->lookup == GetEntryValue && held.matched) written->values.push_back(held.value);
   written->held = std::move(held);
   written->writtenIn = CurrentStep();
 }

@@ -38,6 +38,10 @@ class LoadedStatements {
     /// what it held at Load, should the step that wrote it not be written.
     EntryValue held;
     EntryValue heldAtLoad;
+    /// For a statement found by its key (GetEntryValue), the values of all its lines then, which
+    /// a rewrite of the statement gives the new value each; and at Load.
+    std::vector<std::string> values;
+    std::vector<std::string> valuesAtLoad;
   };
 
   /// Load: the page shows statement `key` of `file` as `shown`; `inFile` tells whether a line of
@@ -57,8 +61,9 @@ class LoadedStatements {
   /// page's value is then added).
   bool NeedsWrite(std::string_view file, std::string_view key, std::string_view shown) const;
   /// Save: whether to write the statement: when NeedsWrite, unless another program changed it
-  /// since Load: a statement it added stays as it wrote it, and one that the user edited too is
-  /// written over only when the user says so.
+  /// since Load: a statement it added stays as it wrote it, and one that the user edited too (its
+  /// first line, or another line of it with a value new since) is written over only when the
+  /// user says so.
   bool MayWrite(std::string_view file, std::string_view key, std::string_view shown) const;
   /// Save wrote the statement as the page shows it now (`shown`); the file holds `held` of it.
   void Written(std::string_view file, std::string_view key, std::string_view shown,
@@ -75,6 +80,9 @@ class LoadedStatements {
   /// known of it.
   void Keep(std::string_view file, std::string_view key, bool inFile, std::string_view shown,
             EntryValue held, Lookup lookup);
+  /// The values of all the lines of a statement found by its key, or none for another.
+  static std::vector<std::string> Values(std::string_view file, std::string_view key,
+                                         Lookup lookup);
   /// AtLoad, for Save to change.
   Statement* Find(std::string_view file, std::string_view key) const;
 

@@ -186,6 +186,7 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
   struct Case {
     const char* what;
     std::string atLoad, outside, script, boxes, after;
+    std::size_t lines = 1;  ///< the BUFFERS= lines afterwards
   } cases[] = {
       {"a statement the user left", "BUFFERS=30\r\nFILES=20\r\n", "BUFFERS=77\r\nFILES=20\r\n", "",
        "", "BUFFERS=77\r\nFILES=20\r\n"},
@@ -195,6 +196,14 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
        "answer no\npage System\ntext 3 40\n", kQuestion + "no\n", "BUFFERS=77\r\n"},
       {"one missing at Load that the other program added", "FILES=20\r\n",
        "FILES=20\r\nBUFFERS=77\r\n", "", "", "FILES=20\r\nBUFFERS=77\r\n"},
+      {"a second line of one the user edited, written over", "BUFFERS=30\r\n",
+       "BUFFERS=30\r\nBUFFERS=77\r\n", "answer yes\npage System\ntext 3 40\n", kQuestion + "yes\n",
+       "BUFFERS=40\r\nBUFFERS=40\r\n", 2},
+      {"a second line of one the user edited, left", "BUFFERS=30\r\n",
+       "BUFFERS=30\r\nBUFFERS=77\r\n", "answer no\npage System\ntext 3 40\n", kQuestion + "no\n",
+       "BUFFERS=30\r\nBUFFERS=77\r\n", 2},
+      {"a second line of the same value", "BUFFERS=30\r\n", "BUFFERS=30\r\nbuffers=30\r\n",
+       "page System\ntext 3 40\n", "", "BUFFERS=40\r\nBUFFERS=40\r\n", 2},
   };
   for (const Case& c : cases) {
     TempFolder drive;
@@ -208,8 +217,12 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
     EXPECT_EQ(result.output, c.boxes) << c.what;
     std::string after = drive.Read("CONFIG.SYS");
     EXPECT_EQ(after.substr(0, c.after.size()), c.after) << c.what;
-    // The file holds the statement once, and what the page added after it is the rest.
-    EXPECT_EQ(after.find("BUFFERS="), after.rfind("BUFFERS=")) << c.what;
+    // The file holds the statement's lines, and what the page added after them is the rest.
+    std::size_t lines = 0;
+    for (std::size_t at = after.find("BUFFERS="); at != std::string::npos;
+         at = after.find("BUFFERS=", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, c.lines) << c.what;
   }
 }
 
