@@ -186,6 +186,12 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     written.AddRewritten(*read, selects,
                          action == Action::kDrop ? std::nullopt : std::optional(entry), entryWhole);
   }
+  // Where no line needs to be kept one by one, the lines after a copied one that no selection
+  // could take are copied with it, together.
+  const bool together = read != nullptr || !written.complete();
+  const std::function<bool(std::string_view)> unselected = [&](std::string_view next) {
+    return action == Action::kInsert || !MatchesKey(next, selection.key);
+  };
   bool replaced = false;
   bool lastEnded = true;
   std::string whole;
@@ -194,7 +200,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     bool copied;
     if (action == Action::kInsert || !selected) {
       if (!read) written.Add(line, in.whole() && line.size() < kLineHeadSize);
-      copied = CopyLine(in, line, out);
+      copied = CopyLine(in, line, out) && (!together || in.CopyLinesWhile(unselected, out));
       lastEnded = in.ended();
     } else if (action == Action::kDrop) {
       made->differs = true;

@@ -177,6 +177,34 @@ bool LineReader::CopyRest(OutputFile& out) {
   return error_ == 0;
 }
 
+bool LineReader::CopyLinesWhile(const std::function<bool(std::string_view)>& copies,
+                                OutputFile& out) {
+  const char* run = buffer_.get() + position_;
+  std::size_t runLength = 0;
+  while (!inLine_ && position_ < linesEnd_) {
+    const char* start = buffer_.get() + position_;
+    const void* found = std::memchr(start, '\n', linesEnd_ - position_);
+    if (found == nullptr) break;
+    const char* newline = static_cast<const char*>(found);
+    std::string_view line(start, static_cast<std::size_t>(newline - start));
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    if (!copies(line)) break;
+    position_ += static_cast<std::size_t>(newline - start) + 1;
+    ended_ = true;
+    if (crlf) {
+      runLength += static_cast<std::size_t>(newline - start) + 1;
+      continue;
+    }
+    // A line that ends in LF alone gets its CR.
+    if (!out.Write(std::string_view(run, runLength + line.size())) || !out.Write("\r\n"))
+      return false;
+    run = buffer_.get() + position_;
+    runLength = 0;
+  }
+  return out.Write(std::string_view(run, runLength));
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) Files().Close(fd_);
 }

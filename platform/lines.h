@@ -61,6 +61,13 @@ class LineReader {
   /// Writes the bytes not read yet to `out` as they stand (after the last line: the tail, Ctrl-Z
   /// and all); false when reading or writing failed.
   bool CopyRest(OutputFile& out);
+  /// Copies the next lines to `out` while `copies` takes them, each with its line end as CR LF,
+  /// as CopyRestOfLine would after NextHead: those that lie whole, with their line end, in what
+  /// the reader holds, a run of lines that end in CR LF going out as it stands. It stops at the
+  /// first line that `copies` does not take, or that goes on beyond what the reader holds, which
+  /// the next NextHead reads. `copies` sees a line without its line end. False when writing
+  /// failed.
+  bool CopyLinesWhile(const std::function<bool(std::string_view)>& copies, OutputFile& out);
   /// Whether the line last read had a line end (the last line of a file may have none); for a
   /// line that was not whole, known once its rest was read, copied or skipped.
   bool ended() const { return ended_; }

@@ -23,7 +23,9 @@ using Lines = std::vector<std::pair<std::string, bool>>;
 struct Reading {
   Lines lines;                     ///< whole lines, with their line-end indication
   std::vector<std::string> heads;  ///< the heads alone, the rest of each line skipped
-  std::string copy;  ///< lines copied through with CR LF line ends, then the rest of the file
+  std::string copy;      ///< lines copied through with CR LF line ends, then the rest of the file
+  std::string together;  ///< the same, the lines after each copied one that do not begin with
+                         ///< "B" copied together with it
 };
 
 Reading Read(const testing::TempFolder& folder, const std::string& content) {
@@ -44,8 +46,36 @@ Reading Read(const testing::TempFolder& folder, const std::string& content) {
   EXPECT_TRUE(copied.CopyRest(out));
   EXPECT_TRUE(out.Close());
   reading.copy = folder.Read("copy");
-  for (const LineReader* reader : {&whole, &heads, &copied}) EXPECT_EQ(reader->error(), 0);
+  LineReader together;
+  EXPECT_EQ(together.Open(file), 0);
+  OutputFile both;
+  fs::remove(folder.path() / "together");
+  EXPECT_EQ(both.CreateNew(folder.path() / "together"), 0);
+  auto notB = [](std::string_view next) { return !next.starts_with("B"); };
+  for (std::string_view head; together.NextHead(head);)
+    EXPECT_TRUE(both.Write(head) && together.CopyRestOfLine(both) &&
+                (!together.ended() || both.Write("\r\n")) && together.CopyLinesWhile(notB, both));
+  EXPECT_TRUE(together.CopyRest(both));
+  EXPECT_TRUE(both.Close());
+  reading.together = folder.Read("together");
+  for (const LineReader* reader : {&whole, &heads, &copied, &together})
+    EXPECT_EQ(reader->error(), 0);
   return reading;
+}
+
+/// Many short lines over several blocks, ending in CR LF, in LF and in nothing, some beginning
+/// with "B".
+std::pair<std::string, Lines> ManyLines() {
+  std::string content;
+  Lines lines;
+  for (int i = 0; i < 30000; ++i) {
+    std::string line = (i % 7 == 0 ? "B" : "L") + std::to_string(i);
+    content += line + (i % 5 == 0 ? "\n" : "\r\n");
+    lines.emplace_back(line, true);
+  }
+  content += "LAST";
+  lines.emplace_back("LAST", false);
+  return {content, lines};
 }
 
 TEST(LineReaderTest, SplitsLines) {
@@ -78,6 +108,7 @@ TEST(LineReaderTest, SplitsLines) {
       {"a long last line ending in a lone CR", twoBlocks + "\r", {{twoBlocks + "\r", false}}},
       {"a long line that a Ctrl-Z ends", longLine + "\x1aT\r\n", {{longLine, false}}},
       {"a long line, then a short one", longLine + "\nZ\n", {{longLine, true}, {"Z", true}}},
+      {"many short lines", ManyLines().first, ManyLines().second},
   };
   testing::TempFolder folder;
   for (const Case& c : cases) {
@@ -88,6 +119,7 @@ TEST(LineReaderTest, SplitsLines) {
     std::size_t tail = c.content.find('\x1a');
     if (tail != std::string::npos) copy += c.content.substr(tail);
     EXPECT_EQ(reading.copy, copy) << c.what;
+    EXPECT_EQ(reading.together, copy) << c.what;
     ASSERT_EQ(reading.heads.size(), c.lines.size()) << c.what;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       const std::string& line = c.lines[i].first;
