@@ -102,7 +102,16 @@ void LineIndexBuilder::Grow() {
   }
 }
 
-bool LineIndexBuilder::Seen(std::string_view line) {
+void LineIndexBuilder::Insert(std::size_t hash, std::size_t slot) {
+  hashes_.push_back(hash);
+  slots_[slot] = static_cast<std::uint32_t>(hashes_.size());
+  // At most half the slots in use, so that a line is found in a probe or two.
+  if (2 * hashes_.size() > slots_.size()) Grow();
+}
+
+// Inline: most lines of a long file are found among the kept ones, and finding them is the
+// index's whole cost per line.
+inline bool LineIndexBuilder::Seen(std::string_view line) {
   const std::size_t hash = LineHash(line);
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
@@ -110,10 +119,7 @@ bool LineIndexBuilder::Seen(std::string_view line) {
     std::size_t kept = slots_[slot] - 1;
     if (hashes_[kept] == hash && lines_[kept] == line) return true;
   }
-  hashes_.push_back(hash);
-  slots_[slot] = static_cast<std::uint32_t>(hashes_.size());
-  // At most half the slots in use, so that a line is found in a probe or two.
-  if (2 * hashes_.size() > slots_.size()) Grow();
+  Insert(hash, slot);
   return false;
 }
 

@@ -48,6 +48,8 @@ class LineIndexBuilder {
   std::vector<std::string_view> lines_;
   /// Whether the line is one of those kept, which are distinct; keeps it when it is not.
   bool Seen(std::string_view line);
+  /// Keeps the hash of a new distinct line, found by it in the free slot `slot`.
+  void Insert(std::size_t hash, std::size_t slot);
   /// Makes the slots twice as many and finds each kept line its slot again.
   void Grow();
 
