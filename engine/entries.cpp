@@ -178,7 +178,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   }
   // When the lines of the version read are kept, the lines written follow from them, and none
   // is looked up as it is written.
-  const std::vector<std::string_view>* read = written.complete() ? KeptLines(file) : nullptr;
+  const std::vector<std::string_view>* read = written.complete() ? KeptLines(file, in) : nullptr;
   if (read) {
     std::function<bool(std::string_view)> selects = nullptr;
     if (action != Action::kInsert)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/change.h"
+#include "platform/filesystem.h"
 #include "platform/lines.h"
 
 namespace mw {
@@ -167,9 +168,18 @@ bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
   return complete_;
 }
 
-const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file) {
+const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,
+                                               const LineReader& reader) {
   std::optional<FileVersion> version = VersionOf(file);
-  return version ? LineIndexKeeper::Find(file, *version) : nullptr;
+  if (!version) return nullptr;
+  if (version->staged == 0) {
+    FileStatus opened;
+    if (!reader.onDisk() || reader.Status(&opened) != 0 || opened.device != version->device ||
+        opened.inode != version->inode || opened.size != version->size ||
+        opened.modified != version->modified)
+      return nullptr;
+  }
+  return LineIndexKeeper::Find(file, *version);
 }
 
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened) {

@@ -16,6 +16,8 @@
 
 namespace mw {
 
+class LineReader;
+
 /// The lines of a file as they are read or written one after the other: all of them while they
 /// are few, then the distinct ones, each once, in the order in which they first stand in it (the
 /// first line that a test of its text picks is the same among them as among all the lines), so
@@ -66,9 +68,12 @@ class LineIndexBuilder {
 /// earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
 /// false) or holds too much to keep; it is then to be read line by line.
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened);
-/// The lines kept of the version of `file` that a read sees now, as IndexedLines has them, without
-/// reading the file; null when none are kept.
-const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file);
+/// The lines kept of the version of `file` that `reader`, open on it, reads, as IndexedLines has
+/// them, without reading the file; null when none are kept. Kept lines of the file on the disk
+/// serve only when what the reader opened is still that file, unchanged: another program, which
+/// takes no lock, may have written it since the step first looked at it.
+const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,
+                                               const LineReader& reader);
 
 /// Keeps the lines that a rewrite wrote as those of the version of `file` that a step staged;
 /// nothing when the file has no staged version, or when `written` is not complete.

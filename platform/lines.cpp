@@ -31,6 +31,10 @@ std::optional<std::uint64_t> LineReader::Generation() const {
   return generation;
 }
 
+int LineReader::Status(FileStatus* status) const {
+  return Files().StatOpen(fd_, status);
+}
+
 void LineReader::Attach(int fd) {
   fd_ = fd;
   attached_ = true;

@@ -17,6 +17,7 @@ namespace mw {
 inline constexpr std::size_t kFileBlockSize = std::size_t{64} * 1024;
 
 class OutputFile;
+struct FileStatus;
 
 /// How much of a line LineReader::NextHead holds: the first characters, by which a line is
 /// matched. Every key the program looks for is shorter.
@@ -76,6 +77,10 @@ class LineReader {
   /// The generation of the inode of the file on the disk that Open opened (FileSystem::
   /// Generation); nothing for a staged version or where the file system keeps none.
   std::optional<std::uint64_t> Generation() const;
+  /// Whether it reads the file on the disk that Open opened, rather than a staged version.
+  bool onDisk() const { return fd_ >= 0 && !attached_; }
+  /// The status of what it reads (FileSystem::StatOpen); 0 or an errno value.
+  int Status(FileStatus* status) const;
 
  private:
   bool Fill();

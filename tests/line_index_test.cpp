@@ -119,6 +119,33 @@ TEST_F(LineIndexTest, ARewriteInAStepKeepsTheLinesItWrote) {
   }
 }
 
+/// Within a step, the lines kept of the file serve the lookups after a rewrite only when the
+/// rewrite read that same file: another program, which takes no lock, may write it meanwhile.
+TEST_F(LineIndexTest, ARewriteKeepsTheLinesOfWhatItReadNotOfWhatWasKept) {
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+  } cases[] = {
+      {"written in place",
+       [&] { folder_.Write("CONFIG.SYS", "FILES=99\r\nBUFFERS=30\r\nSHELL=X\r\n"); }},
+      {"replaced by a rename",
+       [&] {
+         fs::rename(folder_.Write("OTHER", "FILES=99\r\nBUFFERS=30\r\nSHELL=X\r\n"),
+                    folder_.path() / "CONFIG.SYS");
+       }},
+  };
+  for (const Case& c : cases) {
+    folder_.Write("CONFIG.SYS", "FILES=20\r\nBUFFERS=30\r\n");
+    ChangeStep step({folder_.path()});
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20") << c.what;
+    c.write();
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), "") << c.what;
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "99") << c.what;
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "SHELL=").value, "X") << c.what;
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").value, "50") << c.what;
+  }
+}
+
 /// The lines of a version that a step put in place serve the file it became, until another
 /// program writes the file.
 TEST_F(LineIndexTest, TheLinesOfAStagedVersionServeTheFileItBecame) {
