@@ -4,12 +4,15 @@
 # run left them before one of its steps or after it, byte for byte (never one file of a step old
 # and another new), and that nothing of the program's own is left beside them.
 #
-# usage: kill_during_save.sh PROGRAM EXAMPLES_FOLDER [RANDOM_KILLS]
+# usage: kill_during_save.sh PROGRAM EXAMPLES_FOLDER [RANDOM_KILLS [CONFIG_SIZE]]
+# With CONFIG_SIZE, the sample's CONFIG.SYS is made at least that many bytes long by lines of it
+# turned into REM lines before it, so that the Save works on a large file.
 # Exit status 77 (skipped) when strace is missing or tracing is not permitted.
 set -euo pipefail
 program=$(realpath "$1")
 examples=$(realpath "$2")
 random_kills=${3:-100}
+config_size=${4:-}
 script=$(dirname "$(realpath "$0")")/save.script
 
 skip() {
@@ -25,12 +28,24 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 watched=(CONFIG.SYS AUTOEXEC.BAT MW.INI CONFIG.SAV AUTOEXEC.SAV)
-export program examples script work
+export program examples script work config_size
+
+# A CONFIG.SYS of at least $config_size bytes: the sample's lines as REM lines, doubled until
+# long enough, then the sample itself.
+if [ -n "$config_size" ]; then
+  sed 's/^/REM /' "$examples/CONFIG.SYS" >"$work/large-config"
+  while [ "$(stat -c %s "$work/large-config")" -lt "$config_size" ]; do
+    cat "$work/large-config" "$work/large-config" >"$work/doubled"
+    mv "$work/doubled" "$work/large-config"
+  done
+  cat "$examples/CONFIG.SYS" >>"$work/large-config"
+fi
 
 # Makes folder $1 a fresh copy of the sample boot drive.
 fresh_drive() {
   rm -rf "$1"
   cp -r "$examples" "$1"
+  if [ -n "$config_size" ]; then cp "$work/large-config" "$1/CONFIG.SYS"; fi
   # The profile names another CONFIG.SYS than the command line, so that the Save changes it.
   printf '[MW]\r\nCONFIG.SYS=C:\\OLD.SYS\r\nEnable Comments=1\r\n' >"$1/MW.INI"
 }
