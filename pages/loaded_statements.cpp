@@ -34,7 +34,8 @@ const LoadedStatements::Statement* LoadedStatements::AtLoad(std::string_view fil
 }
 
 void LoadedStatements::Keep(std::string_view file, std::string_view key, bool inFile,
-                            std::string_view shown, EntryValue held, Lookup lookup) {
+                            std::string_view shown, EntryValue held,
+                            std::vector<std::string> values, Lookup lookup) {
   std::erase_if(statements_,
                 [&](const Statement& known) { return known.file == file && known.key == key; });
   statements_.push_back({std::string(file),
@@ -47,23 +48,28 @@ void LoadedStatements::Keep(std::string_view file, std::string_view key, bool in
                          {},
                          std::move(held),
                          {},
-                         Values(file, key, lookup),
+                         std::move(values),
                          {}});
 }
 
-std::vector<std::string> LoadedStatements::Values(std::string_view file, std::string_view key,
-                                                  Lookup lookup) {
-  return lookup == GetEntryValue ? GetEntryValues(file, key) : std::vector<std::string>();
+LoadedStatements::Holding LoadedStatements::Read(std::string_view file, std::string_view key,
+                                                 Lookup lookup) {
+  if (lookup != GetEntryValue) return {lookup(file, key), {}};
+  // The first of the values is what GetEntryValue finds.
+  std::vector<std::string> values = GetEntryValues(file, key);
+  EntryValue first = values.empty() ? EntryValue{} : EntryValue{values.front(), true};
+  return {std::move(first), std::move(values)};
 }
 
 void LoadedStatements::Remember(std::string_view file, std::string_view key, bool inFile,
                                 std::string_view shown, Lookup lookup) {
-  Keep(file, key, inFile, shown, lookup(file, key), lookup);
+  Holding now = Read(file, key, lookup);
+  Keep(file, key, inFile, shown, std::move(now.first), std::move(now.values), lookup);
 }
 
 void LoadedStatements::Remember(std::string_view file, std::string_view key, const EntryValue& held,
                                 std::string_view shown, Lookup lookup) {
-  Keep(file, key, held.matched, shown, held, lookup);
+  Keep(file, key, held.matched, shown, held, Read(file, key, lookup).values, lookup);
 }
 
 bool LoadedStatements::Edited(std::string_view file, std::string_view key,
@@ -83,14 +89,14 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   if (!NeedsWrite(file, key, shown)) return false;
   const Statement* before = AtLoad(file, key);
   if (before == nullptr) return true;
-  EntryValue now = before->lookup(file, key);
+  Holding holding = Read(file, key, before->lookup);
+  EntryValue& now = holding.first;
   if (now.matched == before->held.matched && now.value == before->held.value) {
     // Another line of the statement that holds a value new since.
-    std::vector<std::string> values = Values(file, key, before->lookup);
-    auto added = std::find_if(values.begin(), values.end(), [&](const std::string& value) {
+    auto added = std::find_if(holding.values.begin(), holding.values.end(), [&](const auto& value) {
       return std::find(before->values.begin(), before->values.end(), value) == before->values.end();
     });
-    if (added == values.end()) return true;
+    if (added == holding.values.end()) return true;
     now.value = *added;
   }
   std::string name(key);

@@ -79,10 +79,14 @@ class LoadedStatements {
   /// Keeps the statement as the page shows it and as the file holds it, in place of what was
   /// known of it.
   void Keep(std::string_view file, std::string_view key, bool inFile, std::string_view shown,
-            EntryValue held, Lookup lookup);
-  /// The values of all the lines of a statement found by its key, or none for another.
-  static std::vector<std::string> Values(std::string_view file, std::string_view key,
-                                         Lookup lookup);
+            EntryValue held, std::vector<std::string> values, Lookup lookup);
+  /// What the file holds of a statement now: what `lookup` finds, and for a statement found by
+  /// its key the values of all its lines, both from one reading.
+  struct Holding {
+    EntryValue first;
+    std::vector<std::string> values;
+  };
+  static Holding Read(std::string_view file, std::string_view key, Lookup lookup);
   /// AtLoad, for Save to change.
   Statement* Find(std::string_view file, std::string_view key) const;
 
