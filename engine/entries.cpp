@@ -152,6 +152,63 @@ bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::pat
          EqualIgnoringCase(file.filename().string(), temp.filename().string());
 }
 
+/// A line that a rewrite changes, where it stands in the file: its text, and its length with its
+/// line end.
+struct Span {
+  std::uint64_t at, length;
+  std::string_view line;
+};
+
+/// The lines of the file that `in` reads which `selection` takes (none without one), in their
+/// order in the file, found by where the kept lines `read` stand (`places`) rather than by
+/// reading every line; nothing when that cannot tell: the bytes of the file are not its lines as
+/// a rewrite copies them, or a line taken stands in the file more often than its places are
+/// kept. `*holds` is false when the file does not hold a line taken where it stood, or cannot be
+/// read there: another program wrote it in place since, and the kept lines are not its lines.
+std::optional<std::vector<Span>> SpansOf(const LineReader& in,
+                                         const std::vector<std::string_view>& read,
+                                         const LinePlaces& places, const Selection* selection,
+                                         bool* holds) {
+  *holds = true;
+  if (!places.exact) return std::nullopt;
+  std::vector<Span> spans;
+  for (std::size_t kept = 0; selection && kept < read.size(); ++kept) {
+    if (!Selects(*selection, read[kept])) continue;
+    const LinePlaces::Places& line = places.lines[kept];
+    if (line.count > LinePlaces::kKept) return std::nullopt;
+    for (std::uint64_t each = 0; each < line.count; ++each) {
+      const std::uint64_t at = line.at[each];
+      // Only the last line may lack a line end.
+      const bool ended = places.lastEnded || at + read[kept].size() < places.linesEnd;
+      if (!(*holds = in.Holds(at, std::string(read[kept]) + (ended ? "\r\n" : ""))))
+        return std::nullopt;
+      spans.push_back({at, read[kept].size() + (ended ? 2 : 0), read[kept]});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.at < b.at; });
+  return spans;
+}
+
+/// Pass 1 by the places of the lines it changes: the bytes before, between and after them (up
+/// to where an entry is appended) go to `out` as they stand, and each line changed goes or
+/// becomes the entry. False when reading or writing failed.
+bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces& places,
+                Action action, std::string_view entry, bool entryWhole, MadeVersion* made,
+                OutputFile& out) {
+  for (const Span& span : spans) {
+    if (!in.CopyBytesTo(span.at, &out) || !in.CopyBytesTo(span.at + span.length, nullptr))
+      return false;
+    if (action == Action::kDrop) {
+      made->differs = true;
+      continue;
+    }
+    made->differs = made->differs || (entryWhole && span.line != entry);
+    if (!WriteLine(out, entry, true)) return false;
+  }
+  return action != Action::kReplaceOrAppend || !spans.empty() ||
+         in.CopyBytesTo(places.linesEnd, &out);
+}
+
 /// Pass 1: writes the new version of `file` to `temp`, created afresh; `made` is left open on it
 /// for pass 2, and `written` holds its lines: when the lines of `file` are kept, those that the
 /// rewrite makes of them, else each line as it is written.
@@ -177,8 +234,16 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     if (!WriteLine(out, entry, true)) return messages[kWriteTemp];
   }
   // When the lines of the version read are kept, the lines written follow from them, and none
-  // is looked up as it is written.
-  const std::vector<std::string_view>* read = written.complete() ? KeptLines(file, in) : nullptr;
+  // is looked up as it is written; where they stand tells which bytes the rewrite changes.
+  const LinePlaces* places = nullptr;
+  const std::vector<std::string_view>* read =
+      written.complete() ? KeptLines(file, in, &places) : nullptr;
+  std::optional<std::vector<Span>> spans;
+  if (read && places) {
+    bool holds = true;
+    spans = SpansOf(in, *read, *places, action == Action::kInsert ? nullptr : &selection, &holds);
+    if (!holds) read = nullptr;
+  }
   if (read) {
     std::function<bool(std::string_view)> selects = nullptr;
     if (action != Action::kInsert)
@@ -186,35 +251,42 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     written.AddRewritten(*read, selects,
                          action == Action::kDrop ? std::nullopt : std::optional(entry), entryWhole);
   }
-  // Where no line needs to be kept one by one, the lines after a copied one that no selection
-  // could take are copied with it, together.
-  const bool together = read != nullptr || !written.complete();
-  const std::function<bool(std::string_view)> unselected = [&](std::string_view next) {
-    return action == Action::kInsert || !MatchesKey(next, selection.key);
-  };
   bool replaced = false;
   bool lastEnded = true;
-  std::string whole;
-  std::string_view line;
-  for (bool selected; NextLine(in, selection, whole, line, selected);) {
-    bool copied;
-    if (action == Action::kInsert || !selected) {
-      if (!read) written.Add(line, in.whole() && line.size() < kLineHeadSize);
-      copied = CopyLine(in, line, out) && (!together || in.CopyLinesWhile(unselected, out));
-      lastEnded = in.ended();
-    } else if (action == Action::kDrop) {
-      made->differs = true;
-      continue;
-    } else {
-      made->differs = made->differs || (entryWhole && line != entry);
-      if (!read) written.Add(entry, entryWhole);
-      copied = WriteLine(out, entry, true);
-      replaced = lastEnded = true;
+  if (spans) {
+    if (!CopyAround(in, *spans, *places, action, entry, entryWhole, made, out))
+      return messages[in.error() != 0 || out.error() == 0 ? kOpenFile : kWriteTemp];
+    replaced = !spans->empty();
+    lastEnded = places->lastEnded;
+  } else {
+    // Where no line needs to be kept one by one, the lines after a copied one that no selection
+    // could take are copied with it, together.
+    const bool together = read != nullptr || !written.complete();
+    const std::function<bool(std::string_view)> unselected = [&](std::string_view next) {
+      return action == Action::kInsert || !MatchesKey(next, selection.key);
+    };
+    std::string whole;
+    std::string_view line;
+    for (bool selected; NextLine(in, selection, whole, line, selected);) {
+      bool copied;
+      if (action == Action::kInsert || !selected) {
+        if (!read) written.Add(line, in.whole() && line.size() < kLineHeadSize);
+        copied = CopyLine(in, line, out) && (!together || in.CopyLinesWhile(unselected, out));
+        lastEnded = in.ended();
+      } else if (action == Action::kDrop) {
+        made->differs = true;
+        continue;
+      } else {
+        made->differs = made->differs || (entryWhole && line != entry);
+        if (!read) written.Add(entry, entryWhole);
+        copied = WriteLine(out, entry, true);
+        replaced = lastEnded = true;
+      }
+      if (!copied) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
     }
-    if (!copied) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
+    // A file that cannot be read to its end must not be replaced by what was read of it.
+    if (in.error() != 0) return messages[kOpenFile];
   }
-  // A file that cannot be read to its end must not be replaced by what was read of it.
-  if (in.error() != 0) return messages[kOpenFile];
   // The tail from a Ctrl-Z on follows the last line as it stands, after an appended entry.
   FailurePoint writing = kWriteTemp;
   if (action == Action::kReplaceOrAppend && !replaced) {

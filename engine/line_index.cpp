@@ -41,8 +41,16 @@ std::size_t LineHash(std::string_view line) {
 /// The indexes kept, each the lines of one version of one file.
 class LineIndexKeeper {
  public:
-  static const std::vector<std::string_view>* Find(const std::filesystem::path& file,
-                                                   const FileVersion& version) {
+  struct Index {
+    std::filesystem::path file;
+    FileVersion version;
+    std::optional<std::uint64_t> generation;  ///< of the file on the disk that was read
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> text;
+    std::vector<std::string_view> lines;
+    std::optional<LinePlaces> places;  ///< where the lines stand in the file that was read
+  };
+
+  static const Index* Find(const std::filesystem::path& file, const FileVersion& version) {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     for (auto each = indexes.begin(); each != indexes.end(); ++each) {
       Index& index = **each;
@@ -60,7 +68,7 @@ class LineIndexKeeper {
         }
         index.version = version;
       }
-      if (index.version == version) return &index.lines;
+      if (index.version == version) return &index;
     }
     return nullptr;
   }
@@ -71,19 +79,15 @@ class LineIndexKeeper {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
     if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
-    indexes.push_back(std::make_unique<Index>(
-        Index{file, version, generation, std::move(built.text_), std::move(built.lines_)}));
+    std::optional<LinePlaces> places;
+    if (built.placing_) places = std::move(built.places_);
+    indexes.push_back(
+        std::make_unique<Index>(Index{file, version, generation, std::move(built.text_),
+                                      std::move(built.lines_), std::move(places)}));
     return &indexes.back()->lines;
   }
 
  private:
-  struct Index {
-    std::filesystem::path file;
-    FileVersion version;
-    std::optional<std::uint64_t> generation;  ///< of the file on the disk that was read
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> text;
-    std::vector<std::string_view> lines;
-  };
   static std::vector<std::unique_ptr<Index>>& Indexes() {
     static std::vector<std::unique_ptr<Index>> indexes;
     return indexes;
@@ -112,46 +116,102 @@ void LineIndexBuilder::Insert(std::size_t hash, std::size_t slot) {
 
 // Inline: most lines of a long file are found among the kept ones, and finding them is the
 // index's whole cost per line.
-inline bool LineIndexBuilder::Seen(std::string_view line) {
-  const std::size_t hash = LineHash(line);
+inline bool LineIndexBuilder::Find(std::string_view line, std::size_t hash, std::size_t* kept,
+                                   std::size_t* slot) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
-  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    std::size_t kept = slots_[slot] - 1;
-    if (hashes_[kept] == hash && lines_[kept] == line) return true;
+  for (*slot = hash & mask; slots_[*slot] != 0; *slot = (*slot + 1) & mask) {
+    *kept = slots_[*slot] - 1;
+    const std::string_view candidate = lines_[*kept];
+    if (hashes_[*kept] == hash && candidate.size() == line.size() &&
+        SameBytes(candidate.data(), line.data(), line.size()))
+      return true;
   }
+  return false;
+}
+
+inline bool LineIndexBuilder::Seen(std::string_view line, std::size_t* kept) {
+  const std::size_t hash = LineHash(line);
+  std::size_t slot = 0;
+  if (Find(line, hash, kept, &slot)) return true;
+  *kept = hashes_.size();
   Insert(hash, slot);
   return false;
+}
+
+void LineIndexBuilder::Merge(const LinePlaces::Places& from, LinePlaces::Places& to) {
+  for (std::uint64_t each = 0; each < from.count; ++each, ++to.count)
+    if (each < LinePlaces::kKept && to.count < LinePlaces::kKept) to.at[to.count] = from.at[each];
 }
 
 bool LineIndexBuilder::Add(std::string_view line, bool whole) {
   if (!complete_) return false;
   if (!whole) {
     complete_ = false;
-  } else if (!distinct_ || !Seen(line)) {
+  } else if (!distinct_ || !Seen(line, &last_)) {
+    last_ = lines_.size();
     bytes_ += line.size();
     complete_ = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
     if (complete_) {
       char* text = static_cast<char*>(text_->allocate(line.size(), 1));
       lines_.emplace_back(text, line.size());
       line.copy(text, line.size());
+      if (placing_) places_.lines.emplace_back();
     }
     if (complete_ && !distinct_ && (bytes_ > kMaxPlainBytes || lines_.size() > kMaxPlainLines)) {
-      // From now on only distinct lines: the repeated ones so far go.
+      // From now on only distinct lines: the repeated ones so far go, their places to the first.
       distinct_ = true;
       Grow();
       std::vector<std::string_view> all = std::exchange(lines_, {});
-      for (std::string_view kept : all)
-        if (!Seen(kept)) lines_.push_back(kept);
+      std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
+      for (std::size_t each = 0; each < all.size(); ++each) {
+        if (!Seen(all[each], &last_)) {
+          lines_.push_back(all[each]);
+          if (placing_) places_.lines.emplace_back();
+        }
+        if (placing_) Merge(placed[each], places_.lines[last_]);
+      }
     }
   }
   if (!complete_) {
     lines_ = {};
     hashes_ = {};
     slots_ = {};
+    places_ = {};
     text_->release();
   }
   return complete_;
+}
+
+inline bool LineIndexBuilder::AddPlaced(std::string_view line, bool whole, std::uint64_t at,
+                                        std::uint64_t end, bool ended) {
+  std::size_t kept = 0, slot = 0;
+  if (!(distinct_ && complete_ && whole && Find(line, LineHash(line), &kept, &slot))) {
+    if (!Add(line, whole)) return false;
+    kept = last_;
+  }
+  places_.exact = places_.exact && end - at == line.size() + (ended ? 2 : 0);
+  places_.linesEnd = end;
+  places_.lastEnded = ended;
+  Placed(kept, at);
+  if (distinct_) {
+    follows_.resize(lines_.size(), kNoLine);
+    if (previous_ != kNoLine) follows_[previous_] = static_cast<std::uint32_t>(kept);
+    previous_ = kept;
+  }
+  return true;
+}
+
+inline void LineIndexBuilder::Placed(std::size_t kept, std::uint64_t at) {
+  LinePlaces::Places& places = places_.lines[kept];
+  if (places.count < LinePlaces::kKept) places.at[places.count] = at;
+  ++places.count;
+}
+
+inline void LineIndexBuilder::AddExpected(std::uint64_t at, std::uint64_t end) {
+  previous_ = follows_[previous_];
+  places_.linesEnd = end;
+  places_.lastEnded = true;
+  Placed(previous_, at);
 }
 
 bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
@@ -169,7 +229,8 @@ bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
 }
 
 const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,
-                                               const LineReader& reader) {
+                                               const LineReader& reader,
+                                               const LinePlaces** places) {
   std::optional<FileVersion> version = VersionOf(file);
   if (!version) return nullptr;
   if (version->staged == 0) {
@@ -179,7 +240,9 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
         opened.modified != version->modified)
       return nullptr;
   }
-  return LineIndexKeeper::Find(file, *version);
+  const LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version);
+  if (places) *places = index && index->places ? &*index->places : nullptr;
+  return index ? &index->lines : nullptr;
 }
 
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened) {
@@ -189,15 +252,27 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
     *opened = false;
     return nullptr;
   }
-  if (const std::vector<std::string_view>* lines = LineIndexKeeper::Find(file, *version))
-    return lines;
+  if (const LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version))
+    return &index->lines;
   LineReader reader;
   *opened = reader.Open(file) == 0;
   if (!*opened) return nullptr;
   std::optional<std::uint64_t> generation = reader.Generation();
   LineIndexBuilder built;
-  for (std::string_view line; reader.NextHead(line);)
-    if (!built.Add(line, reader.whole())) return nullptr;
+  built.KeepPlaces();
+  std::uint64_t at = reader.Position();
+  for (std::string_view line;; at = reader.Position()) {
+    // A long file of repeated lines repeats them in runs: the line that followed the last one
+    // where it stood before is tried first, without looking for the line end.
+    const std::string_view* expected = built.Expected();
+    if (expected && reader.TakeLineIf(*expected)) {
+      built.AddExpected(at, reader.Position());
+      continue;
+    }
+    if (!reader.NextHead(line)) break;
+    if (!built.AddPlaced(line, reader.whole(), at, reader.Position(), reader.ended()))
+      return nullptr;
+  }
   // A file that changed while it was read is read again next time.
   if (reader.error() != 0 || VersionOf(file) != version) return nullptr;
   return LineIndexKeeper::Keep(file, *version, generation, std::move(built));

@@ -4,6 +4,7 @@
 // version it staged.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,22 @@
 namespace mw {
 
 class LineReader;
+
+/// Where the lines of a file read from the disk stand in it, kept with its lines: a rewrite that
+/// changes a few of them copies the bytes between those as they stand, without looking at each
+/// line, when copying the bytes is copying the lines.
+struct LinePlaces {
+  /// How many places of each line are kept: a statement stands in a file once or twice.
+  static constexpr std::size_t kKept = 2;
+  struct Places {
+    std::uint64_t count = 0;                ///< how many times the line stands in the file
+    std::array<std::uint64_t, kKept> at{};  ///< the offsets of its first lines
+  };
+  std::vector<Places> lines;   ///< for each kept line, in the same order
+  bool exact = true;           ///< every line that ends, ends in CR LF, as a rewrite writes it
+  std::uint64_t linesEnd = 0;  ///< where the lines end: the end of the file or its Ctrl-Z
+  bool lastEnded = true;       ///< whether the last line has a line end (true for no line)
+};
 
 /// The lines of a file as they are read or written one after the other: all of them while they
 /// are few, then the distinct ones, each once, in the order in which they first stand in it (the
@@ -40,6 +57,22 @@ class LineIndexBuilder {
   bool AddRewritten(const std::vector<std::string_view>& read,
                     const std::function<bool(std::string_view)>& selected,
                     std::optional<std::string_view> entry, bool entryWhole);
+  /// As Add, for the next line of a file read from its start, with where it stands: it began at
+  /// `at` and its line end, if any, ended before `end`. The cheaper for a line seen before.
+  bool AddPlaced(std::string_view line, bool whole, std::uint64_t at, std::uint64_t end,
+                 bool ended);
+  /// From now on keeps where each line stands (AddPlaced).
+  void KeepPlaces() { placing_ = true; }
+  /// The kept line that followed the line last added where that one stood before, once lines are
+  /// kept once each with their places: the next line of a file of repeated lines is likely that
+  /// one again. Null when there is none.
+  const std::string_view* Expected() const {
+    return previous_ != kNoLine && previous_ < follows_.size() && follows_[previous_] != kNoLine
+               ? &lines_[follows_[previous_]]
+               : nullptr;
+  }
+  /// As AddPlaced for the next line, when it is Expected() with a CR LF line end.
+  void AddExpected(std::uint64_t at, std::uint64_t end);
   /// Whether every line so far was kept.
   bool complete() const { return complete_; }
 
@@ -48,8 +81,15 @@ class LineIndexBuilder {
   /// The text of the lines, kept with the index; a line costs no allocation of its own.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> text_;
   std::vector<std::string_view> lines_;
-  /// Whether the line is one of those kept, which are distinct; keeps it when it is not.
-  bool Seen(std::string_view line);
+  /// Whether the line, of hash `hash`, is one of those kept, which are distinct: `*kept`, else
+  /// `*slot` is the free slot where it goes.
+  bool Find(std::string_view line, std::size_t hash, std::size_t* kept, std::size_t* slot) const;
+  /// Whether the line is one of those kept, as `*kept`; keeps it when it is not.
+  bool Seen(std::string_view line, std::size_t* kept);
+  /// Adds the place `at` to those of the kept line `kept`.
+  void Placed(std::size_t kept, std::uint64_t at);
+  /// Adds the places of `from` to those of `to`.
+  static void Merge(const LinePlaces::Places& from, LinePlaces::Places& to);
   /// Keeps the hash of a new distinct line, found by it in the free slot `slot`.
   void Insert(std::size_t hash, std::size_t slot);
   /// Makes the slots twice as many and finds each kept line its slot again.
@@ -62,6 +102,13 @@ class LineIndexBuilder {
   std::vector<std::uint32_t> slots_;
   std::size_t bytes_ = 0;  ///< the text kept
   bool complete_;
+  bool placing_ = false;
+  std::size_t last_ = 0;  ///< the kept line that the last line added is
+  LinePlaces places_;
+  static constexpr std::uint32_t kNoLine = UINT32_MAX;
+  /// For each kept line once they are distinct and placed, the kept line that followed it last.
+  std::vector<std::uint32_t> follows_;
+  std::size_t previous_ = kNoLine;  ///< the kept line of the last line placed
 };
 
 /// The distinct lines of the host file `file` (see LineIndexBuilder), read now or kept from an
@@ -71,9 +118,11 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
 /// The lines kept of the version of `file` that `reader`, open on it, reads, as IndexedLines has
 /// them, without reading the file; null when none are kept. Kept lines of the file on the disk
 /// serve only when what the reader opened is still that file, unchanged: another program, which
-/// takes no lock, may have written it since the step first looked at it.
+/// takes no lock, may have written it since the step first looked at it. `*places`, when asked
+/// for, is where they stand in it, or null when that is not kept (a staged version).
 const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,
-                                               const LineReader& reader);
+                                               const LineReader& reader,
+                                               const LinePlaces** places = nullptr);
 
 /// Keeps the lines that a rewrite wrote as those of the version of `file` that a step staged;
 /// nothing when the file has no staged version, or when `written` is not complete.

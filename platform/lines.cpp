@@ -181,6 +181,24 @@ bool LineReader::CopyRest(OutputFile& out) {
   return error_ == 0;
 }
 
+bool LineReader::CopyBytesTo(std::uint64_t end, OutputFile* out) {
+  while (Position() < end) {
+    if (position_ == size_ && !Fill()) return false;
+    std::size_t piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size_ - position_, end - Position()));
+    if (out && !out->Write(std::string_view(buffer_.get() + position_, piece))) return false;
+    position_ += piece;
+  }
+  return true;
+}
+
+bool LineReader::Holds(std::uint64_t at, std::string_view bytes) const {
+  std::string read(bytes.size(), '\0');
+  std::size_t got = 0;
+  return Files().ReadAt(fd_, at, read.data(), read.size(), &got) == 0 && got == read.size() &&
+         read == bytes;
+}
+
 bool LineReader::CopyLinesWhile(const std::function<bool(std::string_view)>& copies,
                                 OutputFile& out) {
   const char* run = buffer_.get() + position_;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,25 @@ inline constexpr std::size_t kFileBlockSize = std::size_t{64} * 1024;
 
 class OutputFile;
 struct FileStatus;
+
+/// Whether two texts of `size` bytes are equal, compared a word at a time: lines are short, and
+/// comparing them costs less than a call to compare them.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  if (size < 8) {
+    for (std::size_t at = 0; at < size; ++at)
+      if (a[at] != b[at]) return false;
+    return true;
+  }
+  std::uint64_t wordA, wordB;
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    std::memcpy(&wordA, a + at, 8);
+    std::memcpy(&wordB, b + at, 8);
+    if (wordA != wordB) return false;
+  }
+  std::memcpy(&wordA, a + size - 8, 8);
+  std::memcpy(&wordB, b + size - 8, 8);
+  return wordA == wordB;
+}
 
 /// How much of a line LineReader::NextHead holds: the first characters, by which a line is
 /// matched. Every key the program looks for is shorter.
@@ -46,6 +66,21 @@ class LineReader {
   /// CopyRestOfLine, or else skipped by the next call. `head` is valid until the next call;
   /// false at the end of the lines or on a read error.
   bool NextHead(std::string_view& head);
+  /// Takes the next line as NextHead would when it is `text`, which holds no LF, with a CR LF
+  /// line end, and lies whole in what the reader holds; else takes nothing and returns false.
+  /// Cheaper than NextHead for a line that is expected.
+  bool TakeLineIf(std::string_view text) {
+    const std::size_t end = position_ + text.size() + 2;
+    if (inLine_ || end > linesEnd_) return false;
+    const char* at = buffer_.get() + position_;
+    if (at[text.size()] != '\r' || at[text.size() + 1] != '\n' ||
+        !SameBytes(at, text.data(), text.size()))
+      return false;
+    position_ = end;
+    ended_ = true;
+    pendingCR_ = false;
+    return true;
+  }
   /// Whether the line last begun was all in its head, or its rest has been read.
   bool whole() const { return !inLine_; }
   /// Appends the rest of the line last begun, without its line end, to `line`; false on a read
@@ -69,6 +104,16 @@ class LineReader {
   /// the next NextHead reads. `copies` sees a line without its line end. False when writing
   /// failed.
   bool CopyLinesWhile(const std::function<bool(std::string_view)>& copies, OutputFile& out);
+  /// The offset in the file of the next byte that the reader takes: after a line, where the next
+  /// one begins.
+  std::uint64_t Position() const { return offset_ - size_ + position_; }
+  /// Copies the bytes from Position() up to the offset `end` to `out` as they stand, or skips
+  /// them when `out` is null; false when reading or writing failed, or the file ended before.
+  /// Not within a line that NextHead began and left unfinished.
+  bool CopyBytesTo(std::uint64_t end, OutputFile* out);
+  /// Whether the file holds `bytes` at offset `at`, read without moving the reader; false also
+  /// when it cannot be read.
+  bool Holds(std::uint64_t at, std::string_view bytes) const;
   /// Whether the line last read had a line end (the last line of a file may have none); for a
   /// line that was not whole, known once its rest was read, copied or skipped.
   bool ended() const { return ended_; }

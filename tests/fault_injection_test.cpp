@@ -243,6 +243,69 @@ TEST_P(RewriteFaultTest, FailingAtEveryCall) {
   EXPECT_EQ(tally.steps, steps);
 }
 
+/// A file of many lines, every one short enough for the lookups to keep where it stands.
+std::string ManyLines() {
+  std::string content = kSmallFile;
+  for (int i = 0; i < 3000; ++i)
+    content += "SET VARIABLE" + std::to_string(i) + "=C:\\SOME\\PATH\r\n";
+  return content + "LAST=1";
+}
+
+// A step that looks a statement up first keeps where the lines of the file stand, and its rewrite
+// copies the bytes between the lines it changes. With any call failing, the rewrite gives the
+// message of a step of the failure table or none, and the file is the whole old or the whole new
+// version: new only when the rewrite and the end of the step both succeeded.
+TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
+  const EngineOperation& operation = GetParam();
+  const fs::path file = folder_.path() / "CONFIG.SYS", temp = folder_.path() / "~CONFIG.TMP";
+  int runs = 0;
+  for (const std::string& content : {kSmallFile, kFileWithTail, ManyLines()}) {
+    auto prepare = [&] {
+      folder_.Write("CONFIG.SYS", content);
+      fs::remove(temp);
+    };
+    auto run = [&] {
+      ChangeStep step({folder_.path()});
+      GetEntryValue(kFile, "FILES=");
+      std::string result = operation.run(kFile, kTemp);
+      return std::pair(result, step.Commit());
+    };
+    prepare();
+    const std::set<std::string> names = Names(folder_.path());
+    testing::RecordingFileSystem clean(HostFiles());
+    {
+      ScopedFileSystem use(clean);
+      const auto [result, failure] = run();
+      EXPECT_EQ(result, "");
+      EXPECT_FALSE(failure);
+    }
+    const std::string after = testing::ReadFile(file);
+    const std::size_t calls = clean.calls().size();
+    for (int error : kErrors)
+      for (std::size_t n = 1; n <= calls; ++n, ++runs) {
+        const std::string where = std::to_string(content.size()) + " bytes, call " +
+                                  std::to_string(n) + " failing with " + std::strerror(error);
+        prepare();
+        testing::FailingFileSystem failing(static_cast<int>(n), error);
+        std::pair<std::string, std::optional<ChangeFailure>> result;
+        {
+          ScopedFileSystem use(failing);
+          result = run();
+        }
+        const auto& messages = operation.messages;
+        EXPECT_TRUE(result.first.empty() ||
+                    std::ranges::find(messages, result.first) != std::ranges::end(messages))
+            << where << ": " << result.first;
+        const bool written = result.first.empty() && !result.second;
+        EXPECT_TRUE(testing::ReadFile(file) == (written ? after : content)) << where;
+        std::set<std::string> left = Names(folder_.path());
+        left.erase(temp.filename().string());
+        EXPECT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end())) << where;
+      }
+  }
+  std::cout << operation.name << " in a step after a lookup: " << runs << " failing runs\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kEngineOperations),
                          [](const auto& instance) {
                            std::string name = instance.param.name;

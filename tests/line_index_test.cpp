@@ -212,7 +212,9 @@ bool HoldsALongLine(const std::string& content) {
 
 /// A rewrite in a step after the lines of the file were looked up keeps the lines that it makes
 /// of them: the lookups after it answer from those, for every operation, as a reading of the
-/// file it wrote answers; twice in a row, the second from the lines the first made.
+/// file it wrote answers; twice in a row, the second from the lines the first made. Where the
+/// lookups kept where the lines stand, the rewrite copies the bytes between the lines it changes:
+/// it writes the same file as one that reads every line.
 TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) {
   std::string repeated;
   for (int i = 0; i < 2000; ++i)
@@ -236,6 +238,14 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
       {"an empty file", ""},
       {"a line longer than a line head",
        "FILES=20\r\nREM " + std::string(kLineHeadSize, 'x') + "\r\nBUFFERS=30\r\n"},
+      {"lines that end in LF alone", "FILES=20\nREM\r\nBUFFERS=30\n"},
+      {"a statement three times", "FILES=20\r\nfiles=10\r\nFILES=20\r\nFILES=20\r\nREM\r\n"},
+      {"a statement on the last line, without a line end", "FILES=20\r\nREM\r\nFILES=20"},
+      {"a last line without a line end before a Ctrl-Z",
+       "REM\r\nFILES=20\x1a"
+       "FILES=9\r\n"},
+      {"a statement across the end of the reader's block",
+       "REM " + std::string(kFileBlockSize - 10, 'x') + "\r\nFILES=20\r\nBUFFERS=30\r\n"},
   };
   struct Operation {
     const char* description;
@@ -277,7 +287,8 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
   };
   int copies = 0;
   for (const Shape& shape : shapes)
-    for (const Operation& operation : operations)
+    for (const Operation& operation : operations) {
+      std::string writtenAfterALookup[2];
       for (bool lookedUp : {true, false})
         for (int times : {1, 2}) {
           SCOPED_TRACE(std::string(shape.description) + ", " + operation.description +
@@ -301,7 +312,32 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
           fs::copy_file(folder_.path() / "CONFIG.SYS", folder_.path() / copy);
           EXPECT_EQ(counting.count() == 0, operation.keeps && !HoldsALongLine(folder_.Read(copy)));
           EXPECT_EQ(answers, Lookups("C:\\" + copy));
+          std::string& afterALookup = writtenAfterALookup[times - 1];
+          if (lookedUp)
+            afterALookup = folder_.Read(copy);
+          else
+            EXPECT_TRUE(folder_.Read(copy) == afterALookup);
         }
+    }
+}
+
+/// Another program writes the file in place, at the same size, and sets its time back, so that
+/// the file looks as it was: a rewrite that finds the lines it changes no longer where they stood
+/// reads every line, and writes over none of the other program's.
+TEST_F(LineIndexTest, ARewriteThatFindsALineMovedSinceItWasKeptReadsEveryLine) {
+  const fs::path file = folder_.Write("CONFIG.SYS", "FILES=20\r\nBUFFERS=30\r\nREM\r\n");
+  if (!GenerationOf(file)) GTEST_SKIP() << "the file system keeps no inode generations";
+  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").value, "30");
+  const fs::file_time_type time = fs::last_write_time(file);
+  folder_.Write("CONFIG.SYS", "FILES=2\r\nBUFFERS=300\r\nREM\r\n");
+  fs::last_write_time(file, time);
+  {
+    ChangeStep step({folder_.path()});
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "40"), "");
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "2");
+    EXPECT_EQ(step.Commit(), std::nullopt);
+  }
+  EXPECT_EQ(folder_.Read("CONFIG.SYS"), "FILES=2\r\nBUFFERS=40\r\nREM\r\n");
 }
 
 TEST_F(LineIndexTest, AFileOfTooManyDifferentLinesIsStillAnswered) {

@@ -26,6 +26,7 @@ struct Reading {
   std::string copy;      ///< lines copied through with CR LF line ends, then the rest of the file
   std::string together;  ///< the same, the lines after each copied one that do not begin with
                          ///< "B" copied together with it
+  Lines expected;        ///< whole lines, each first taken for the one before it (TakeLineIf)
 };
 
 Reading Read(const testing::TempFolder& folder, const std::string& content) {
@@ -58,7 +59,17 @@ Reading Read(const testing::TempFolder& folder, const std::string& content) {
   EXPECT_TRUE(together.CopyRest(both));
   EXPECT_TRUE(both.Close());
   reading.together = folder.Read("together");
-  for (const LineReader* reader : {&whole, &heads, &copied, &together})
+  LineReader expecting;
+  EXPECT_EQ(expecting.Open(file), 0);
+  for (std::string line;;) {
+    if (!reading.expected.empty() && expecting.TakeLineIf(line)) {
+      reading.expected.emplace_back(line, true);
+      continue;
+    }
+    if (!expecting.Next(line)) break;
+    reading.expected.emplace_back(line, expecting.ended());
+  }
+  for (const LineReader* reader : {&whole, &heads, &copied, &together, &expecting})
     EXPECT_EQ(reader->error(), 0);
   return reading;
 }
@@ -75,6 +86,17 @@ std::pair<std::string, Lines> ManyLines() {
   }
   content += "LAST";
   lines.emplace_back("LAST", false);
+  return {content, lines};
+}
+
+/// One line repeated over more than a block, so that one of them lies across its end.
+std::pair<std::string, Lines> RepeatedLines() {
+  std::string content;
+  Lines lines;
+  while (content.size() < kFileBlockSize + 100) {
+    content += "ABCDEFGHIJ\r\n";
+    lines.emplace_back("ABCDEFGHIJ", true);
+  }
   return {content, lines};
 }
 
@@ -109,11 +131,24 @@ TEST(LineReaderTest, SplitsLines) {
       {"a long line that a Ctrl-Z ends", longLine + "\x1aT\r\n", {{longLine, false}}},
       {"a long line, then a short one", longLine + "\nZ\n", {{longLine, true}, {"Z", true}}},
       {"many short lines", ManyLines().first, ManyLines().second},
+      {"repeated lines, some of them different by a byte, a CR or the line end",
+       "RUN\r\nRUN\r\nRUN\nRUN\r\r\nRUNS\r\nRUN\r\nRUN\r\nRUN\x1a"
+       "RUN\r\n",
+       {{"RUN", true},
+        {"RUN", true},
+        {"RUN", true},
+        {"RUN\r", true},
+        {"RUNS", true},
+        {"RUN", true},
+        {"RUN", true},
+        {"RUN", false}}},
+      {"a repeated line across the end of a block", RepeatedLines().first, RepeatedLines().second},
   };
   testing::TempFolder folder;
   for (const Case& c : cases) {
     Reading reading = Read(folder, c.content);
     EXPECT_EQ(reading.lines, c.lines) << c.what;
+    EXPECT_EQ(reading.expected, c.lines) << c.what;
     std::string copy;
     for (const auto& [line, ended] : c.lines) copy += line + (ended ? "\r\n" : "");
     std::size_t tail = c.content.find('\x1a');
