@@ -229,10 +229,6 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // A line added or dropped, or one replaced by other text, makes the new version differ from
   // the file (line ends only ever gain a CR).
   made->differs = action == Action::kInsert;
-  if (action == Action::kInsert) {
-    written.Add(entry, entryWhole);
-    if (!WriteLine(out, entry, true)) return messages[kWriteTemp];
-  }
   // When the lines of the version read are kept, the lines written follow from them, and none
   // is looked up as it is written; where they stand tells which bytes the rewrite changes.
   const LinePlaces* places = nullptr;
@@ -244,12 +240,33 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     spans = SpansOf(in, *read, *places, action == Action::kInsert ? nullptr : &selection, &holds);
     if (!holds) read = nullptr;
   }
+  // Where the lines changed stand tells where every line written stands: where it stood, moved
+  // by the entry inserted and by each line changed before it.
+  const std::uint64_t entryLength = entry.size() + 2;
+  const std::function<std::uint64_t(std::uint64_t)> moved = [&](std::uint64_t at) {
+    std::uint64_t to = at + (action == Action::kInsert ? entryLength : 0);
+    for (const Span& span : *spans) {
+      if (span.at >= at) break;
+      to = to + (action == Action::kDrop ? 0 : entryLength) - span.length;
+    }
+    return to;
+  };
+  if (spans) written.KeepPlaces();
+  if (action == Action::kInsert) {
+    if (spans)
+      written.AddAt(entry, entryWhole, {1, {0}});
+    else
+      written.Add(entry, entryWhole);
+    if (!WriteLine(out, entry, true)) return messages[kWriteTemp];
+  }
   if (read) {
     std::function<bool(std::string_view)> selects = nullptr;
     if (action != Action::kInsert)
       selects = [&](std::string_view kept) { return Selects(selection, kept); };
+    const LineIndexBuilder::Moved movedPlaces{*places, moved};
     written.AddRewritten(*read, selects,
-                         action == Action::kDrop ? std::nullopt : std::optional(entry), entryWhole);
+                         action == Action::kDrop ? std::nullopt : std::optional(entry), entryWhole,
+                         spans ? &movedPlaces : nullptr);
   }
   bool replaced = false;
   bool lastEnded = true;
@@ -294,9 +311,21 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     writing = kAppendEntry;
     made->differs = true;
     // The entry goes on a line of its own, never onto a last line that has no line end.
-    written.Add(entry, entryWhole);
+    if (spans)
+      written.AddAt(entry, entryWhole, {1, {places->linesEnd + (lastEnded ? 0 : 2)}});
+    else
+      written.Add(entry, entryWhole);
     if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true))
       return messages[kAppendEntry];
+  }
+  if (spans) {
+    // The last line has a line end once an entry follows it or takes its place.
+    const bool lastChanged =
+        !spans->empty() && spans->back().at + spans->back().length == places->linesEnd;
+    if (action == Action::kReplaceOrAppend && !replaced)
+      written.EndPlaces(places->linesEnd + (lastEnded ? 0 : 2) + entryLength, true);
+    else
+      written.EndPlaces(moved(places->linesEnd), places->lastEnded || lastChanged);
   }
   if (!in.CopyRest(out)) return messages[in.error() != 0 ? kOpenFile : writing];
   made->size = out.size();

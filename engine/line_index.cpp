@@ -139,8 +139,15 @@ inline bool LineIndexBuilder::Seen(std::string_view line, std::size_t* kept) {
 }
 
 void LineIndexBuilder::Merge(const LinePlaces::Places& from, LinePlaces::Places& to) {
-  for (std::uint64_t each = 0; each < from.count; ++each, ++to.count)
-    if (each < LinePlaces::kKept && to.count < LinePlaces::kKept) to.at[to.count] = from.at[each];
+  // The places kept of each are its first, in order: the first of all are among them.
+  const std::uint64_t toKept = std::min<std::uint64_t>(to.count, LinePlaces::kKept);
+  const std::uint64_t fromKept = std::min<std::uint64_t>(from.count, LinePlaces::kKept);
+  LinePlaces::Places merged{to.count + from.count, {}};
+  std::uint64_t a = 0, b = 0;
+  for (std::size_t each = 0; each < LinePlaces::kKept && (a < toKept || b < fromKept); ++each)
+    merged.at[each] =
+        b == fromKept || (a < toKept && to.at[a] <= from.at[b]) ? to.at[a++] : from.at[b++];
+  to = merged;
 }
 
 bool LineIndexBuilder::Add(std::string_view line, bool whole) {
@@ -216,16 +223,38 @@ inline void LineIndexBuilder::AddExpected(std::uint64_t at, std::uint64_t end) {
 
 bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
                                     const std::function<bool(std::string_view)>& selected,
-                                    std::optional<std::string_view> entry, bool entryWhole) {
+                                    std::optional<std::string_view> entry, bool entryWhole,
+                                    const Moved* moved) {
   // Each line of the file is one of those kept, and a test picks the same first line among them
   // as among all the lines: the kept lines as the rewrite writes them, repeats going as Add drops
-  // them, are those of what it writes.
-  for (std::string_view line : read) {
-    const bool replaced = selected && selected(line);
+  // them, are those of what it writes. A line replaced stands where it stood, as the entry.
+  for (std::size_t kept = 0; kept < read.size(); ++kept) {
+    const bool replaced = selected && selected(read[kept]);
     if (replaced && !entry) continue;
-    if (!(replaced ? Add(*entry, entryWhole) : Add(line, true))) return false;
+    const std::string_view line = replaced ? *entry : read[kept];
+    const bool whole = !replaced || entryWhole;
+    if (!moved) {
+      if (!Add(line, whole)) return false;
+      continue;
+    }
+    LinePlaces::Places places = moved->read.lines[kept];
+    for (std::uint64_t each = 0; each < std::min<std::uint64_t>(places.count, LinePlaces::kKept);
+         ++each)
+      places.at[each] = moved->to(places.at[each]);
+    if (!AddAt(line, whole, places)) return false;
   }
   return complete_;
+}
+
+bool LineIndexBuilder::AddAt(std::string_view line, bool whole, const LinePlaces::Places& places) {
+  if (!Add(line, whole)) return false;
+  Merge(places, places_.lines[last_]);
+  return true;
+}
+
+void LineIndexBuilder::EndPlaces(std::uint64_t linesEnd, bool lastEnded) {
+  places_.linesEnd = linesEnd;
+  places_.lastEnded = lastEnded;
 }
 
 const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,

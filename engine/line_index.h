@@ -54,9 +54,21 @@ class LineIndexBuilder {
   /// `selected` picks (none when it is null) is dropped, or written as `entry` when there is one,
   /// `entryWhole` when that reads back as one whole line; every other line stands as it is. The
   /// same as Add for each line written, for the first line that a test picks; false as Add.
+  /// `moved`, when given, keeps where the lines written stand, for a rewrite that copied the bytes
+  /// around the lines it changed: `read` are the places of the lines read, and `to` tells where
+  /// the line that began at an offset of the file read begins in the file written.
+  struct Moved {
+    const LinePlaces& read;
+    std::function<std::uint64_t(std::uint64_t)> to;
+  };
   bool AddRewritten(const std::vector<std::string_view>& read,
                     const std::function<bool(std::string_view)>& selected,
-                    std::optional<std::string_view> entry, bool entryWhole);
+                    std::optional<std::string_view> entry, bool entryWhole,
+                    const Moved* moved = nullptr);
+  /// As Add, for a line that stands at `places` in the file, once KeepPlaces was called.
+  bool AddAt(std::string_view line, bool whole, const LinePlaces::Places& places);
+  /// Where the lines of the file end, and whether the last of them has a line end.
+  void EndPlaces(std::uint64_t linesEnd, bool lastEnded);
   /// As Add, for the next line of a file read from its start, with where it stands: it began at
   /// `at` and its line end, if any, ended before `end`. The cheaper for a line seen before.
   bool AddPlaced(std::string_view line, bool whole, std::uint64_t at, std::uint64_t end,
@@ -88,7 +100,7 @@ class LineIndexBuilder {
   bool Seen(std::string_view line, std::size_t* kept);
   /// Adds the place `at` to those of the kept line `kept`.
   void Placed(std::size_t kept, std::uint64_t at);
-  /// Adds the places of `from` to those of `to`.
+  /// Adds the places of `from` to those of `to`, wherever they stand.
   static void Merge(const LinePlaces::Places& from, LinePlaces::Places& to);
   /// Keeps the hash of a new distinct line, found by it in the free slot `slot`.
   void Insert(std::size_t hash, std::size_t slot);

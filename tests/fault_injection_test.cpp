@@ -13,6 +13,7 @@
 #include <iostream>
 #include <set>
 #include <span>
+#include <tuple>
 
 #include "engine/entries.h"
 #include "platform/change.h"
@@ -251,10 +252,12 @@ std::string ManyLines() {
   return content + "LAST=1";
 }
 
-// A step that looks a statement up first keeps where the lines of the file stand, and its rewrite
-// copies the bytes between the lines it changes. With any call failing, the rewrite gives the
-// message of a step of the failure table or none, and the file is the whole old or the whole new
-// version: new only when the rewrite and the end of the step both succeeded.
+// A step that looks a statement up first keeps where the lines of the file stand, and its rewrites
+// copy the bytes between the lines they change: the first in the file, the second in the version
+// the first staged. With any call failing, each rewrite gives the message of a step of the
+// failure table or none, and the file is the whole old version or the whole version of the
+// rewrites that succeeded, written at the end of the step when that succeeded; after the next
+// start nothing else is left beside it.
 TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
   const EngineOperation& operation = GetParam();
   const fs::path file = folder_.path() / "CONFIG.SYS", temp = folder_.path() / "~CONFIG.TMP";
@@ -264,46 +267,57 @@ TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
       folder_.Write("CONFIG.SYS", content);
       fs::remove(temp);
     };
-    auto run = [&] {
+    // The rewrites that succeeded, and how the end of the step went.
+    auto run = [&](int rewrites) {
       ChangeStep step({folder_.path()});
       GetEntryValue(kFile, "FILES=");
-      std::string result = operation.run(kFile, kTemp);
-      return std::pair(result, step.Commit());
+      int done = 0;
+      std::string result;
+      while (done < rewrites && (result = operation.run(kFile, kTemp)).empty()) ++done;
+      return std::tuple(done, result, step.Commit());
     };
+    // The file after no rewrite, after one and after two.
+    std::string versions[3] = {content};
     prepare();
     const std::set<std::string> names = Names(folder_.path());
-    testing::RecordingFileSystem clean(HostFiles());
-    {
-      ScopedFileSystem use(clean);
-      const auto [result, failure] = run();
-      EXPECT_EQ(result, "");
-      EXPECT_FALSE(failure);
+    std::size_t calls = 0;
+    for (int rewrites : {1, 2}) {
+      prepare();
+      testing::RecordingFileSystem clean(HostFiles());
+      {
+        ScopedFileSystem use(clean);
+        const auto [done, result, failure] = run(rewrites);
+        EXPECT_EQ(done, rewrites);
+        EXPECT_FALSE(failure);
+      }
+      versions[rewrites] = testing::ReadFile(file);
+      calls = clean.calls().size();
     }
-    const std::string after = testing::ReadFile(file);
-    const std::size_t calls = clean.calls().size();
     for (int error : kErrors)
       for (std::size_t n = 1; n <= calls; ++n, ++runs) {
         const std::string where = std::to_string(content.size()) + " bytes, call " +
                                   std::to_string(n) + " failing with " + std::strerror(error);
         prepare();
         testing::FailingFileSystem failing(static_cast<int>(n), error);
-        std::pair<std::string, std::optional<ChangeFailure>> result;
+        std::tuple<int, std::string, std::optional<ChangeFailure>> ran;
         {
           ScopedFileSystem use(failing);
-          result = run();
+          ran = run(2);
         }
+        const auto& [done, result, failure] = ran;
         const auto& messages = operation.messages;
-        EXPECT_TRUE(result.first.empty() ||
-                    std::ranges::find(messages, result.first) != std::ranges::end(messages))
-            << where << ": " << result.first;
-        const bool written = result.first.empty() && !result.second;
-        EXPECT_TRUE(testing::ReadFile(file) == (written ? after : content)) << where;
+        EXPECT_TRUE(result.empty() ||
+                    std::ranges::find(messages, result) != std::ranges::end(messages))
+            << where << ": " << result;
+        EXPECT_TRUE(testing::ReadFile(file) == versions[failure ? 0 : done]) << where;
+        // A staged version that could not be removed is removed at the next start.
+        EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>()) << where;
         std::set<std::string> left = Names(folder_.path());
         left.erase(temp.filename().string());
         EXPECT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end())) << where;
       }
   }
-  std::cout << operation.name << " in a step after a lookup: " << runs << " failing runs\n";
+  std::cout << operation.name << " twice in a step after a lookup: " << runs << " failing runs\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RewriteFaultTest, ::testing::ValuesIn(kEngineOperations),

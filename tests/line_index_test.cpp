@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -210,6 +213,46 @@ bool HoldsALongLine(const std::string& content) {
   });
 }
 
+/// Checks that the places kept of the version of `file` that a read sees now are where its lines
+/// stand in `content`, that version, and how often; 1 when places are kept, else 0.
+int CheckPlaces(const fs::path& file, const std::string& content) {
+  LineReader reader;
+  EXPECT_EQ(reader.Open(file), 0);
+  const LinePlaces* places = nullptr;
+  const std::vector<std::string_view>* lines = KeptLines(file, reader, &places);
+  if (!lines || !places) return 0;
+  // Where each line stands, as the program splits the file into lines.
+  const std::string_view text = std::string_view(content).substr(0, content.find('\x1a'));
+  std::map<std::string_view, std::vector<std::uint64_t>> standing;
+  bool exact = true, lastEnded = true;
+  for (std::size_t start = 0, end; start < text.size(); start = end) {
+    const std::size_t newline = text.find('\n', start);
+    lastEnded = newline != std::string_view::npos;
+    end = lastEnded ? newline + 1 : text.size();
+    std::string_view line = text.substr(start, (lastEnded ? newline : end) - start);
+    if (lastEnded && !line.ends_with('\r')) exact = false;
+    if (lastEnded && line.ends_with('\r')) line.remove_suffix(1);
+    standing[line].push_back(start);
+  }
+  EXPECT_EQ(places->exact, exact);
+  EXPECT_EQ(places->linesEnd, text.size());
+  EXPECT_EQ(places->lastEnded, lastEnded);
+  EXPECT_EQ(places->lines.size(), lines->size());
+  // Lines kept more than once (while they are few) share the places of their text.
+  std::map<std::string_view, std::uint64_t> counted;
+  for (std::size_t kept = 0; kept < lines->size() && kept < places->lines.size(); ++kept) {
+    const LinePlaces::Places& at = places->lines[kept];
+    const std::vector<std::uint64_t>& where = standing[(*lines)[kept]];
+    counted[(*lines)[kept]] += at.count;
+    for (std::uint64_t each = 0; each < std::min<std::uint64_t>(at.count, LinePlaces::kKept);
+         ++each)
+      EXPECT_TRUE(std::ranges::find(where, at.at[each]) != where.end())
+          << "the line " << (*lines)[kept] << " at " << at.at[each];
+  }
+  for (const auto& [line, where] : standing) EXPECT_EQ(counted[line], where.size()) << line;
+  return 1;
+}
+
 /// A rewrite in a step after the lines of the file were looked up keeps the lines that it makes
 /// of them: the lookups after it answer from those, for every operation, as a reading of the
 /// file it wrote answers; twice in a row, the second from the lines the first made. Where the
@@ -286,6 +329,8 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
       {"DeleteCacheRunEntry", [&] { return DeleteCacheRunEntry(file, temp); }},
   };
   int copies = 0;
+  // How many times the places were kept: of the file read, and of the file written.
+  int placed = 0, placedAfter = 0;
   for (const Shape& shape : shapes)
     for (const Operation& operation : operations) {
       std::string writtenAfterALookup[2];
@@ -299,7 +344,10 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
           testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kRead});
           {
             ChangeStep step({folder_.path()});
-            if (lookedUp) Lookups(file);
+            if (lookedUp) {
+              Lookups(file);
+              placed += CheckPlaces(folder_.path() / "CONFIG.SYS", shape.content);
+            }
             for (int time = 0; time < times; ++time) EXPECT_EQ(operation.run(), "");
             {
               ScopedFileSystem use(counting);
@@ -310,6 +358,7 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
           // A copy of a name of its own, so that no lines kept of an earlier one answer for it.
           const std::string copy = "COPY" + std::to_string(++copies) + ".SYS";
           fs::copy_file(folder_.path() / "CONFIG.SYS", folder_.path() / copy);
+          placedAfter += CheckPlaces(folder_.path() / "CONFIG.SYS", folder_.Read(copy));
           EXPECT_EQ(counting.count() == 0, operation.keeps && !HoldsALongLine(folder_.Read(copy)));
           EXPECT_EQ(answers, Lookups("C:\\" + copy));
           std::string& afterALookup = writtenAfterALookup[times - 1];
@@ -319,6 +368,10 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
             EXPECT_TRUE(folder_.Read(copy) == afterALookup);
         }
     }
+  std::cout << "places kept of " << placed << " files read and " << placedAfter
+            << " files written\n";
+  EXPECT_GT(placed, 0);
+  EXPECT_GT(placedAfter, 0);
 }
 
 /// Another program writes the file in place, at the same size, and sets its time back, so that
