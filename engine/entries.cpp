@@ -263,10 +263,11 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     std::function<bool(std::string_view)> selects = nullptr;
     if (action != Action::kInsert)
       selects = [&](std::string_view kept) { return Selects(selection, kept); };
-    const LineIndexBuilder::Moved movedPlaces{*places, moved};
+    std::optional<LineIndexBuilder::Moved> movedPlaces;
+    if (spans) movedPlaces.emplace(LineIndexBuilder::Moved{*places, moved});
     written.AddRewritten(*read, selects,
                          action == Action::kDrop ? std::nullopt : std::optional(entry), entryWhole,
-                         spans ? &movedPlaces : nullptr);
+                         movedPlaces ? &*movedPlaces : nullptr);
   }
   bool replaced = false;
   bool lastEnded = true;
