@@ -152,6 +152,12 @@ bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::pat
          EqualIgnoringCase(file.filename().string(), temp.filename().string());
 }
 
+/// Whether dropping `line`, or writing `entry` in its place, surely changes the bytes of the file:
+/// an entry that is not one whole line may read back as the line it replaced.
+bool ChangesLine(Action action, std::string_view line, std::string_view entry, bool entryWhole) {
+  return action == Action::kDrop || (entryWhole && line != entry);
+}
+
 /// A line that a rewrite changes, where it stands in the file: its text, and its length with its
 /// line end.
 struct Span {
@@ -198,12 +204,8 @@ bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces
   for (const Span& span : spans) {
     if (!in.CopyBytesTo(span.at, &out) || !in.CopyBytesTo(span.at + span.length, nullptr))
       return false;
-    if (action == Action::kDrop) {
-      made->differs = true;
-      continue;
-    }
-    made->differs = made->differs || (entryWhole && span.line != entry);
-    if (!WriteLine(out, entry, true)) return false;
+    made->differs = made->differs || ChangesLine(action, span.line, entry, entryWhole);
+    if (action != Action::kDrop && !WriteLine(out, entry, true)) return false;
   }
   return action != Action::kReplaceOrAppend || !spans.empty() ||
          in.CopyBytesTo(places.linesEnd, &out);
@@ -295,7 +297,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
         made->differs = true;
         continue;
       } else {
-        made->differs = made->differs || (entryWhole && line != entry);
+        made->differs = made->differs || ChangesLine(action, line, entry, entryWhole);
         if (!read) written.Add(entry, entryWhole);
         copied = WriteLine(out, entry, true);
         replaced = lastEnded = true;
@@ -307,13 +309,15 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   }
   // The tail from a Ctrl-Z on follows the last line as it stands, after an appended entry.
   FailurePoint writing = kWriteTemp;
-  if (action == Action::kReplaceOrAppend && !replaced) {
+  const bool appends = action == Action::kReplaceOrAppend && !replaced;
+  // An appended entry goes on a line of its own, never onto a last line that has no line end.
+  const std::uint64_t appendedAt = spans ? places->linesEnd + (lastEnded ? 0 : 2) : 0;
+  if (appends) {
     if (!out.Flush()) return messages[kWriteTemp];
     writing = kAppendEntry;
     made->differs = true;
-    // The entry goes on a line of its own, never onto a last line that has no line end.
     if (spans)
-      written.AddAt(entry, entryWhole, {1, {places->linesEnd + (lastEnded ? 0 : 2)}});
+      written.AddAt(entry, entryWhole, {1, {appendedAt}});
     else
       written.Add(entry, entryWhole);
     if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true))
@@ -323,8 +327,8 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     // The last line has a line end once an entry follows it or takes its place.
     const bool lastChanged =
         !spans->empty() && spans->back().at + spans->back().length == places->linesEnd;
-    if (action == Action::kReplaceOrAppend && !replaced)
-      written.EndPlaces(places->linesEnd + (lastEnded ? 0 : 2) + entryLength, true);
+    if (appends)
+      written.EndPlaces(appendedAt + entryLength, true);
     else
       written.EndPlaces(moved(places->linesEnd), places->lastEnded || lastChanged);
   }

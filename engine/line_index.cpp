@@ -189,6 +189,11 @@ bool LineIndexBuilder::Add(std::string_view line, bool whole) {
   return complete_;
 }
 
+void LineIndexBuilder::EndPlaces(std::uint64_t linesEnd, bool lastEnded) {
+  places_.linesEnd = linesEnd;
+  places_.lastEnded = lastEnded;
+}
+
 inline bool LineIndexBuilder::AddPlaced(std::string_view line, bool whole, std::uint64_t at,
                                         std::uint64_t end, bool ended) {
   std::size_t kept = 0, slot = 0;
@@ -197,8 +202,7 @@ inline bool LineIndexBuilder::AddPlaced(std::string_view line, bool whole, std::
     kept = last_;
   }
   places_.exact = places_.exact && end - at == line.size() + (ended ? 2 : 0);
-  places_.linesEnd = end;
-  places_.lastEnded = ended;
+  EndPlaces(end, ended);
   Placed(kept, at);
   if (distinct_) {
     follows_.resize(lines_.size(), kNoLine);
@@ -216,8 +220,7 @@ inline void LineIndexBuilder::Placed(std::size_t kept, std::uint64_t at) {
 
 inline void LineIndexBuilder::AddExpected(std::uint64_t at, std::uint64_t end) {
   previous_ = follows_[previous_];
-  places_.linesEnd = end;
-  places_.lastEnded = true;
+  EndPlaces(end, true);
   Placed(previous_, at);
 }
 
@@ -250,11 +253,6 @@ bool LineIndexBuilder::AddAt(std::string_view line, bool whole, const LinePlaces
   if (!Add(line, whole)) return false;
   Merge(places, places_.lines[last_]);
   return true;
-}
-
-void LineIndexBuilder::EndPlaces(std::uint64_t linesEnd, bool lastEnded) {
-  places_.linesEnd = linesEnd;
-  places_.lastEnded = lastEnded;
 }
 
 const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,
