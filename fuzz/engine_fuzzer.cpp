@@ -170,6 +170,9 @@ void CheckLookups(const std::string& content, const std::string& key, const char
   Check(mw::GetCacheRunValue(kFile) == (line ? Upper(*line).substr(4) : ""), when);
 }
 
+/// The largest file that a rewrite after the first one starts from.
+constexpr std::size_t kMaxRewrittenSize = std::size_t{1} << 20;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -214,7 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The lines the rewrites make, and how many of them a typed value must make.
     std::string rewritten = content;
     std::size_t expected = 0;
-    for (int time = 0; time < times; ++time) {
+    // An entry that holds line ends makes each line it replaces many: the second rewrite runs
+    // only while the file is small enough to model, so that a run stays within its memory.
+    for (int time = 0; time < times && (time == 0 || rewritten.size() <= kMaxRewrittenSize);
+         ++time) {
       Check(run().empty(), "a rewrite failed");
       std::size_t lines = 0, selected = 0;
       for (const Line& line : SplitLines(rewritten)) {
