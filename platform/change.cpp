@@ -630,10 +630,14 @@ void Recover(const fs::path& record, std::vector<std::string>& messages) {
 }
 
 /// Whether `path` is a regular file of the user who runs the program, not a link.
+/// Whether what StatLink told of a file is a regular file of the user's own.
+bool IsOwnFile(const FileStatus& status) {
+  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
+}
+
 bool IsOwnFile(const fs::path& path) {
   FileStatus status;
-  return Files().StatLink(path, &status) == 0 && status.regular && !status.link &&
-         status.owner == static_cast<unsigned>(::geteuid());
+  return Files().StatLink(path, &status) == 0 && IsOwnFile(status);
 }
 
 }  // namespace
@@ -803,9 +807,9 @@ int CreateScratchFile(const fs::path& path, OutputFile& out) {
   FileStatus status;
   int error = Files().StatLink(path, &status);
   if (error == 0) {
-    if (!IsOwnFile(path)) return EEXIST;
-    // Another instance that ends deletes its temporary files without taking the lock: the file
-    // may be gone already.
+    // Told from the one look: another instance that ends deletes its temporary files without
+    // taking the lock, so a second look may find none, and the file may be gone by its removal.
+    if (!IsOwnFile(status)) return EEXIST;
     if ((error = Files().Remove(path)) != 0 && error != ENOENT) return error;
   } else if (error != ENOENT) {
     return error;

@@ -92,27 +92,44 @@ TEST_F(ReplaceFileTest, AWriteProtectedFileIsLeftAloneWhoeverRuns) {
 }
 
 /// Deletes a file as asked, but answers as if another program had deleted it just before.
+/// Deletes a temporary file as another instance that ends does, at one moment of this one's
+/// making its own: right after it first looked at the stale one, or just before it removes it.
 class DeletedMeanwhile : public testing::RecordingFileSystem {
  public:
-  using RecordingFileSystem::RecordingFileSystem;
+  enum class Moment { kAfterTheLook, kBeforeTheRemoval };
+  DeletedMeanwhile(FileSystem& inner, Moment moment)
+      : RecordingFileSystem(inner), moment_(moment) {}
+  int StatLink(const fs::path& path, FileStatus* status) override {
+    int error = RecordingFileSystem::StatLink(path, status);
+    if (moment_ == Moment::kAfterTheLook) fs::remove(path);
+    return error;
+  }
   int Remove(const fs::path& path) override {
+    if (moment_ != Moment::kBeforeTheRemoval) return RecordingFileSystem::Remove(path);
     RecordingFileSystem::Remove(path);
     return ENOENT;
   }
+
+ private:
+  Moment moment_;
 };
 
 // An instance that ends deletes its temporary files while another may be making its own.
 TEST_F(ReplaceFileTest, AStaleTemporaryFileDeletedMeanwhileIsMadeAnew) {
-  fs::path temp = folder_.Write("~CONFIG.TMP", "stale");
-  DeletedMeanwhile files(HostFiles());
-  ScopedFileSystem scoped(files);
-  OutputFile out;
-  ASSERT_EQ(CreateScratchFile(temp, out), 0);
-  ASSERT_TRUE(out.Write("new"));
-  int fd = out.Release();
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  EXPECT_EQ(testing::ReadFile(temp), "new");
+  for (auto moment :
+       {DeletedMeanwhile::Moment::kAfterTheLook, DeletedMeanwhile::Moment::kBeforeTheRemoval}) {
+    SCOPED_TRACE(static_cast<int>(moment));
+    fs::path temp = folder_.Write("~CONFIG.TMP", "stale");
+    DeletedMeanwhile files(HostFiles(), moment);
+    ScopedFileSystem scoped(files);
+    OutputFile out;
+    ASSERT_EQ(CreateScratchFile(temp, out), 0);
+    ASSERT_TRUE(out.Write("new"));
+    int fd = out.Release();
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(testing::ReadFile(temp), "new");
+  }
 }
 
 TEST_F(ReplaceFileTest, AFailedStepLeavesTheFileUnchanged) {
