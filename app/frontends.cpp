@@ -1,6 +1,5 @@
 #include "app/frontends.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -8,65 +7,50 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
+
+#include "app/program.h"
 
 namespace mw {
 namespace {
 
-struct ModuleRow {
-  std::string_view name;
-  const char* entry;
-};
-
-constexpr std::array kFrontEndModules = {
-    ModuleRow{"desktop", "RunDesktop"},
-    ModuleRow{"terminal", "RunTerminal"},
-};
-
-using Entry = int(const StartOptions& options, std::ostream& errors);
-
-const ModuleRow& Module(std::string_view name) {
-  for (const ModuleRow& row : kFrontEndModules)
-    if (row.name == name) return row;
-  std::abort();
-}
-
-/// The module file of front end `name`, or an empty path when this build has none.
-std::filesystem::path FindModule(std::string_view name, const std::string& programFolder) {
-  const std::string file = "marrowind-" + std::string(name) + MW_MODULE_SUFFIX;
+/// The program of front end `name`, marrowind-NAME, or an empty path when this build has none.
+std::filesystem::path FindFrontEnd(std::string_view name, const std::string& programFolder) {
+  const std::string file = "marrowind-" + std::string(name);
   const std::filesystem::path folder(programFolder);
   for (const std::filesystem::path& path :
-       {folder / file, folder / MW_INSTALLED_MODULE_FOLDER / file}) {
+       {folder / file, (folder / MW_INSTALLED_FRONT_END_FOLDER / file).lexically_normal()}) {
     std::error_code error;
     if (std::filesystem::exists(path, error)) return path;
   }
   return {};
 }
 
-int RunModule(std::string_view name, const std::string& programFolder, const StartOptions& options,
-              std::ostream& errors) {
-  const std::filesystem::path path = FindModule(name, programFolder);
+/// Becomes the program of front end `name` with `arguments`; returns only when it cannot.
+int StartFrontEnd(std::string_view name, const std::string& programFolder,
+                  const std::vector<std::string>& arguments, std::ostream& errors) {
+  const std::filesystem::path path = FindFrontEnd(name, programFolder);
   if (path.empty()) {
     errors << "marrowind: this build has no " << name
            << " front end; run a script with --script FILE\n";
     return 1;
   }
-  // The module stays loaded until the program ends: its libraries clean up at exit.
-  void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  auto* entry =
-      module != nullptr ? reinterpret_cast<Entry*>(dlsym(module, Module(name).entry)) : nullptr;
-  if (entry == nullptr) {
-    errors << "marrowind: cannot load the " << name << " front end: " << dlerror() << "\n";
-    return 1;
-  }
-  return entry(options, errors);
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  ::execv(path.c_str(), argv.data());
+  errors << "marrowind: cannot start the " << name << " front end " << path.string() << ": "
+         << std::strerror(errno) << "\n";
+  return 1;
 }
 
 bool EnvironmentHas(const char* name) {
@@ -161,14 +145,27 @@ bool HasTerminal() {
   return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
 }
 
-FrontEndRunner InteractiveFrontEnd(std::string programFolder) {
-  return [folder = std::move(programFolder)](const StartOptions& options, std::ostream& errors) {
-    const bool desktop = !FindModule("desktop", folder).empty();
-    const bool terminal = !FindModule("terminal", folder).empty();
+std::string ProgramFolder(const char* argument0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argument0, error);
+  return self.parent_path().string();
+}
+
+FrontEndRunner InteractiveFrontEnd(std::string programFolder, std::vector<std::string> arguments) {
+  return [folder = std::move(programFolder), arguments = std::move(arguments)](
+             const StartOptions& options, std::ostream& errors) {
+    const bool desktop = !FindFrontEnd("desktop", folder).empty();
+    const bool terminal = !FindFrontEnd("terminal", folder).empty();
     if (options.terminal || (terminal && HasTerminal() && (!desktop || !HasDesktopDisplay())))
-      return RunModule("terminal", folder, options, errors);
-    return RunModule("desktop", folder, options, errors);
+      return StartFrontEnd("terminal", folder, arguments, errors);
+    return StartFrontEnd("desktop", folder, arguments, errors);
   };
+}
+
+int FrontEndProgramMain(int argc, char** argv, const FrontEndRunner& frontEnd) {
+  return MarrowindMain(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(argv[0]),
+                       std::cin, std::cout, std::cerr, frontEnd);
 }
 
 }  // namespace mw

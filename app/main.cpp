@@ -9,14 +9,6 @@
 
 namespace {
 
-/// The folder of the running program, where MW.INI and MW.HLP are looked for.
-std::string ProgramFolder(const char* argument0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argument0, error);
-  return self.parent_path().string();
-}
-
 /// The folder of the user's own settings: $XDG_CONFIG_HOME/marrowind, else ~/.config/marrowind.
 std::filesystem::path UserSettingsFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -47,9 +39,9 @@ std::vector<std::string> WithInstalledFiles(std::vector<std::string> arguments,
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = ProgramFolder(argv[0]);
+  std::string folder = mw::ProgramFolder(argv[0]);
   std::vector<std::string> arguments =
       WithInstalledFiles(std::vector<std::string>(argv + 1, argv + argc), folder);
   return mw::MarrowindMain(arguments, folder, std::cin, std::cout, std::cerr,
-                           mw::InteractiveFrontEnd(folder));
+                           mw::InteractiveFrontEnd(folder, arguments));
 }

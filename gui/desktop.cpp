@@ -7,7 +7,7 @@
 
 namespace mw {
 
-extern "C" int RunDesktop(const StartOptions& options, std::ostream& errors) {
+int RunDesktop(const StartOptions& options, std::ostream& errors) {
   if (!HasDesktopDisplay()) {
     errors << "marrowind: no display to open the desktop on (neither DISPLAY nor WAYLAND_DISPLAY "
               "names one that answers); to run without one, give a script with --script FILE\n";

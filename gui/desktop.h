@@ -8,7 +8,7 @@
 namespace mw {
 
 /// Runs the program on the Qt desktop front end and returns its exit status; without a display
-/// it says so on `errors` and returns 1. The entry of the desktop module (app/frontends.h).
-extern "C" int RunDesktop(const StartOptions& options, std::ostream& errors);
+/// it says so on `errors` and returns 1. The entry of the desktop program (app/frontends.h).
+int RunDesktop(const StartOptions& options, std::ostream& errors);
 
 }  // namespace mw

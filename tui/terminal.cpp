@@ -7,7 +7,7 @@
 
 namespace mw {
 
-extern "C" int RunTerminal(const StartOptions& options, std::ostream& errors) {
+int RunTerminal(const StartOptions& options, std::ostream& errors) {
   if (!HasTerminal()) {
     errors << "marrowind: standard input and output are not a terminal to run in\n";
     return 1;

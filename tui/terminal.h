@@ -8,7 +8,7 @@
 namespace mw {
 
 /// Runs the program in the terminal and returns its exit status: 0, or 128 plus the signal that
-/// ended it (a closed terminal, SIGTERM). The entry of the terminal module (app/frontends.h).
-extern "C" int RunTerminal(const StartOptions& options, std::ostream& errors);
+/// ended it (a closed terminal, SIGTERM). The entry of the terminal program (app/frontends.h).
+int RunTerminal(const StartOptions& options, std::ostream& errors);
 
 }  // namespace mw
