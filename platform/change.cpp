@@ -870,11 +870,9 @@ std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders) {
     fs::path key = Key(folder.empty() ? "." : folder);
     if (!seen.insert(key).second) continue;
     std::vector<fs::path> records, staged;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(key, error)) {
-      std::string name = entry.path().filename().string();
-      if (IsNameOfKind(name, "change")) records.push_back(entry.path());
-      if (IsNameOfKind(name, "new")) staged.push_back(entry.path());
+    for (const std::string& name : FolderNames(key)) {
+      if (IsNameOfKind(name, "change")) records.push_back(key / name);
+      if (IsNameOfKind(name, "new")) staged.push_back(key / name);
     }
     for (const fs::path& record : records)
       if (IsOwnFile(record)) Recover(record, messages);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filesystem.h"
 #include "platform/system.h"
 
 namespace mw {
@@ -30,13 +31,10 @@ std::string Joined(const std::string& folder, std::string_view name) {
 std::string MatchName(const std::string& folder, const std::string& name) {
   struct stat status;
   if (::lstat(Joined(folder, name).c_str(), &status) == 0) return name;
-  std::error_code error;
   std::optional<std::string> best;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-    std::string candidate = entry.path().filename().string();
-    if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
-  }
+  for (std::string& candidate : FolderNames(folder))
+    if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best))
+      best = std::move(candidate);
   return best.value_or(name);
 }
 
@@ -122,10 +120,6 @@ std::optional<char> DriveMap::DriveOfRoot(const std::filesystem::path& hostFolde
 DriveMap& Drives() {
   static DriveMap drives;
   return drives;
-}
-
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {

@@ -43,7 +43,9 @@ class DriveMap {
 DriveMap& Drives();
 
 /// `c` in upper case when it is one of the letters a to z; no other character is folded.
-char UpperAscii(char c);
+inline char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 /// Whether two texts are equal without regard to the case of the letters A to Z.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace mw {
 
@@ -74,6 +76,10 @@ class FileSystem {
 /// (another file system, one without hard links, no /proc, too many links), so that the file's
 /// content is to be copied instead; any other error is one that a new file would meet as well.
 bool LinksUnsupported(int error);
+
+/// The names of the entries of `folder` (an empty path: the current folder), "." and ".." left
+/// out, in the folder's own order; none when it cannot be read.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
 /// The host's own file operations, whatever is in use.
 FileSystem& HostFiles();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/drivemap.h"
+#include "platform/filesystem.h"
 
 namespace mw {
 namespace {
@@ -70,12 +71,8 @@ bool FileExists(std::string_view programPath) {
   auto folder = Drives().Resolve(folderPath);
   if (!folder) return false;
   bool ignoreCase = HasDriveLetter(programPath);
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
-    if (MatchesPattern(name, entry.path().filename().string(), ignoreCase) &&
-        IsNormalFile(entry.path()))
-      return true;
-  }
+  for (const std::string& entry : FolderNames(*folder))
+    if (MatchesPattern(name, entry, ignoreCase) && IsNormalFile(*folder / entry)) return true;
   return false;
 }
 
