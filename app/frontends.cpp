@@ -48,8 +48,9 @@ int StartFrontEnd(std::string_view name, const std::string& programFolder,
   argv.push_back(nullptr);
   std::fflush(nullptr);
   ::execv(path.c_str(), argv.data());
+  const int error = errno;
   errors << "marrowind: cannot start the " << name << " front end " << path.string() << ": "
-         << std::strerror(errno) << "\n";
+         << std::strerror(error) << "\n";
   return 1;
 }
 
