@@ -91,7 +91,7 @@ bool VisitLines(std::string_view programPath, const Selection& selection,
   auto host = HostFile(programPath);
   if (!host) return false;
   bool opened = false;
-  if (const std::vector<std::string_view>* lines = IndexedLines(*host, &opened)) {
+  if (const std::vector<std::string_view>* lines = IndexedLines(*host, selection.key, &opened)) {
     for (std::string_view candidate : *lines)
       if (Selects(selection, candidate) && !visit(candidate)) break;
     return true;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/change.h"
+#include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/lines.h"
 
@@ -22,6 +24,8 @@ constexpr std::size_t kMaxIndexLines = 1 << 16;
 /// line among them would cost more than keeping it.
 constexpr std::size_t kMaxPlainBytes = 64 << 10;
 constexpr std::size_t kMaxPlainLines = 1 << 12;
+/// From this many lines on, a lookup looks only through the lines that begin as its key does.
+constexpr std::size_t kMinHeadedLines = 1024;
 /// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
 
@@ -36,6 +40,13 @@ std::size_t LineHash(std::string_view line) {
   return static_cast<std::size_t>(hash ^ (hash >> 31));
 }
 
+/// The first two characters of a text of two or more, in upper case, as one number: a line can
+/// begin with a key only when both begin with the same two.
+std::uint16_t Head(std::string_view text) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(UpperAscii(text[0])) << 8 |
+                                    static_cast<unsigned char>(UpperAscii(text[1])));
+}
+
 }  // namespace
 
 /// The indexes kept, each the lines of one version of one file.
@@ -48,9 +59,12 @@ class LineIndexKeeper {
     std::unique_ptr<std::pmr::monotonic_buffer_resource> text;
     std::vector<std::string_view> lines;
     std::optional<LinePlaces> places;  ///< where the lines stand in the file that was read
+    /// The lines of two characters or more by the first two in upper case (Head), in their
+    /// order; made by the first lookup that asks for them.
+    std::optional<std::unordered_map<std::uint16_t, std::vector<std::string_view>>> byHead;
   };
 
-  static const Index* Find(const std::filesystem::path& file, const FileVersion& version) {
+  static Index* Find(const std::filesystem::path& file, const FileVersion& version) {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     for (auto each = indexes.begin(); each != indexes.end(); ++each) {
       Index& index = **each;
@@ -72,10 +86,8 @@ class LineIndexKeeper {
     }
     return nullptr;
   }
-  static const std::vector<std::string_view>* Keep(const std::filesystem::path& file,
-                                                   const FileVersion& version,
-                                                   std::optional<std::uint64_t> generation,
-                                                   LineIndexBuilder&& built) {
+  static Index* Keep(const std::filesystem::path& file, const FileVersion& version,
+                     std::optional<std::uint64_t> generation, LineIndexBuilder&& built) {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
     if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
@@ -83,8 +95,8 @@ class LineIndexKeeper {
     if (built.placing_) places = std::move(built.places_);
     indexes.push_back(
         std::make_unique<Index>(Index{file, version, generation, std::move(built.text_),
-                                      std::move(built.lines_), std::move(places)}));
-    return &indexes.back()->lines;
+                                      std::move(built.lines_), std::move(places), std::nullopt}));
+    return indexes.back().get();
   }
 
  private:
@@ -272,15 +284,17 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
   return index ? &index->lines : nullptr;
 }
 
-const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened) {
+namespace {
+
+/// The index of the lines of `file` as it is now, read now or kept from an earlier call.
+LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened) {
   *opened = true;
   std::optional<FileVersion> version = VersionOf(file);
   if (!version) {
     *opened = false;
     return nullptr;
   }
-  if (const LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version))
-    return &index->lines;
+  if (LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version)) return index;
   LineReader reader;
   *opened = reader.Open(file) == 0;
   if (!*opened) return nullptr;
@@ -303,6 +317,24 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
   // A file that changed while it was read is read again next time.
   if (reader.error() != 0 || VersionOf(file) != version) return nullptr;
   return LineIndexKeeper::Keep(file, *version, generation, std::move(built));
+}
+
+}  // namespace
+
+const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
+                                                  std::string_view key, bool* opened) {
+  LineIndexKeeper::Index* index = IndexOf(file, opened);
+  if (index == nullptr) return nullptr;
+  // A few lines are looked through faster than they are sorted by their heads.
+  if (key.size() < 2 || index->lines.size() < kMinHeadedLines) return &index->lines;
+  if (!index->byHead) {
+    index->byHead.emplace();
+    for (std::string_view line : index->lines)
+      if (line.size() >= 2) (*index->byHead)[Head(line)].push_back(line);
+  }
+  static const std::vector<std::string_view> kNone;
+  auto found = index->byHead->find(Head(key));
+  return found != index->byHead->end() ? &found->second : &kNone;
 }
 
 void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written) {

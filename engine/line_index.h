@@ -123,10 +123,13 @@ class LineIndexBuilder {
   std::size_t previous_ = kNoLine;  ///< the kept line of the last line placed
 };
 
-/// The distinct lines of the host file `file` (see LineIndexBuilder), read now or kept from an
-/// earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
+/// The lines of the host file `file` (see LineIndexBuilder) that can begin with `key` without
+/// regard to the case of the letters A to Z, in their order: of many lines and a key of two
+/// characters or more, those that begin with the same two, else all of them. Read now or kept from
+/// an earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
 /// false) or holds too much to keep; it is then to be read line by line.
-const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file, bool* opened);
+const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
+                                                  std::string_view key, bool* opened);
 /// The lines kept of the version of `file` that `reader`, open on it, reads, as IndexedLines has
 /// them, without reading the file; null when none are kept. Kept lines of the file on the disk
 /// serve only when what the reader opened is still that file, unchanged: another program, which

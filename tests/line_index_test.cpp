@@ -51,6 +51,36 @@ TEST_F(LineIndexTest, ManyLookupsReadTheFileOnce) {
   }
 }
 
+/// Among many distinct lines a lookup looks only at those that begin as its key does, the same
+/// two characters without regard to case, and still finds the first line of its key.
+TEST_F(LineIndexTest, LookupsAmongManyDistinctLinesFindTheFirstLineOfTheirKey) {
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "REM comment " + std::to_string(i) + "\r\n";
+  content += "fIles=20\r\nFILES=30\r\nF\r\nSET PATH=C:\\OS2\r\nset dpath=C:\\\r\nSEt X=1\r\n";
+  folder_.Write("CONFIG.SYS", content);
+  testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kOpenRead});
+  ScopedFileSystem use(counting);
+  struct Case {
+    const char* key;
+    bool matched;
+    const char* value;
+  } cases[] = {
+      {"FILES=", true, "20"},          {"files=", true, "20"},
+      {"F", true, "Iles=20"},          {"", true, "REM comment 0"},
+      {"REM COMMENT 4999", true, ""},  {"SET DPATH=", true, "C:\\"},
+      {"FI", true, "les=20"},          {"FX", false, ""},
+      {"REM comment 5000", false, ""},
+  };
+  for (const Case& c : cases) {
+    EntryValue found = GetEntryValue("C:\\CONFIG.SYS", c.key);
+    EXPECT_EQ(found.matched, c.matched) << c.key;
+    EXPECT_EQ(found.value, c.value) << c.key;
+  }
+  EXPECT_EQ(GetEntryValues("C:\\CONFIG.SYS", "SET "),
+            (std::vector<std::string>{"PATH=C:\\OS2", "dpath=C:\\", "X=1"}));
+  EXPECT_EQ(counting.count(), 1);
+}
+
 /// A Load looks at each file once: within a FileView the lookups ask the file system for the
 /// file's status once, and again in the next view.
 TEST_F(LineIndexTest, AViewLooksAtEachFileOnce) {
