@@ -34,10 +34,10 @@ std::filesystem::path FindFrontEnd(std::string_view name, const std::string& pro
   return {};
 }
 
-/// Becomes the program of front end `name` with `arguments`; returns only when it cannot.
-int StartFrontEnd(std::string_view name, const std::string& programFolder,
+/// Becomes the program `path` of front end `name` (FindFrontEnd) with `arguments`; returns only
+/// when it cannot.
+int StartFrontEnd(std::string_view name, const std::filesystem::path& path,
                   const std::vector<std::string>& arguments, std::ostream& errors) {
-  const std::filesystem::path path = FindFrontEnd(name, programFolder);
   if (path.empty()) {
     errors << "marrowind: this build has no " << name
            << " front end; run a script with --script FILE\n";
@@ -156,11 +156,12 @@ std::string ProgramFolder(const char* argument0) {
 FrontEndRunner InteractiveFrontEnd(std::string programFolder, std::vector<std::string> arguments) {
   return [folder = std::move(programFolder), arguments = std::move(arguments)](
              const StartOptions& options, std::ostream& errors) {
-    const bool desktop = !FindFrontEnd("desktop", folder).empty();
-    const bool terminal = !FindFrontEnd("terminal", folder).empty();
-    if (options.terminal || (terminal && HasTerminal() && (!desktop || !HasDesktopDisplay())))
-      return StartFrontEnd("terminal", folder, arguments, errors);
-    return StartFrontEnd("desktop", folder, arguments, errors);
+    const std::filesystem::path desktop = FindFrontEnd("desktop", folder);
+    const std::filesystem::path terminal = FindFrontEnd("terminal", folder);
+    if (options.terminal ||
+        (!terminal.empty() && HasTerminal() && (desktop.empty() || !HasDesktopDisplay())))
+      return StartFrontEnd("terminal", terminal, arguments, errors);
+    return StartFrontEnd("desktop", desktop, arguments, errors);
   };
 }
 

@@ -629,12 +629,12 @@ void Recover(const fs::path& record, std::vector<std::string>& messages) {
   Files().Remove(record);
 }
 
-/// Whether `path` is a regular file of the user who runs the program, not a link.
 /// Whether what StatLink told of a file is a regular file of the user's own.
 bool IsOwnFile(const FileStatus& status) {
   return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
 }
 
+/// Whether `path` is a regular file of the user who runs the program, not a link.
 bool IsOwnFile(const fs::path& path) {
   FileStatus status;
   return Files().StatLink(path, &status) == 0 && IsOwnFile(status);
