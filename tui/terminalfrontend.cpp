@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "platform/drivemap.h"
 #include "platform/input.h"
@@ -214,6 +215,7 @@ void TerminalFrontEnd::WindowDestroyed(HWND window) {
   surface->unsetModal();
   surface->hide();
   if (surface == main_) main_ = nullptr;
+  movedFrom_ = nullptr;
   delete surface;
 }
 
@@ -422,6 +424,25 @@ void TerminalFrontEnd::PressExit() {
 }
 
 bool TerminalFrontEnd::Key(FWidget* focus, FKey key) {
+  // The library hands every key of one read of the terminal to the widget that had the focus
+  // when it was read. Keys that come together, typed ahead over a slow connection or pasted,
+  // after one that moved the focus (a mnemonic, Tab, a page turn) go where the focus is now.
+  FWidget* now = FWidget::getFocusWidget();
+  if (focus == movedFrom_ && now != nullptr && now != focus) {
+    const bool outer = std::exchange(redirecting_, true);
+    finalcut::FKeyEvent moved(finalcut::Event::KeyPress, key);
+    finalcut::FApplication::sendEvent(now, &moved);
+    redirecting_ = outer;
+    return true;
+  }
+  // A key that reached another widget came in a read of its own.
+  if (!redirecting_) movedFrom_ = nullptr;
+  const bool acted = Act(focus, key);
+  if (movedFrom_ == nullptr && FWidget::getFocusWidget() != now) movedFrom_ = now;
+  return acted;
+}
+
+bool TerminalFrontEnd::Act(FWidget* focus, FKey key) {
   // An open drop-down list takes its own keys.
   if (FWidget::getOpenMenu() != nullptr || modal_.empty()) return false;
   switch (key) {

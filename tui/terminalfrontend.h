@@ -55,6 +55,8 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   /// Gives the focus to the first control of the active window.
   void FocusFirst();
   bool Mnemonic(char letter);
+  /// Acts on a key as Key says, for the widget that it came to.
+  bool Act(finalcut::FWidget* focus, finalcut::FKey key);
   NotebookView* MainNotebook() const;
   /// The widget that new windows belong to: the main window once there is one.
   finalcut::FWidget* Owner() const;
@@ -67,6 +69,10 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   std::unordered_map<HWND, PageSurface*> pages_;
   std::vector<HWND> modal_;  ///< running modal dialogs, the main window first
   int ending_ = 0;           ///< the signal that ends the run, or 0
+  /// The widget that had the focus before a key moved it, to which the library still hands the
+  /// keys that came with that one; null once a key came to another widget.
+  finalcut::FWidget* movedFrom_ = nullptr;
+  bool redirecting_ = false;  ///< a key is being handed on to where the focus is now
 };
 
 }  // namespace mw::tui

@@ -2,9 +2,10 @@
 # Runs the terminal front end in a pseudo-terminal (tmux) on copies of the sample boot drive:
 # turns every page and finds each control's text on the screen at 80x24 and at 132x43, types
 # into a field, clicks a check box, saves with a comment and exits, and compares the files with
-# what the script runner writes for the same actions, byte for byte. A resize redraws the
-# notebook; Ctrl+C exits; a closed terminal (SIGHUP) ends the program without touching the files
-# and without leaving its temporary files behind.
+# what the script runner writes for the same actions, byte for byte. Keys that come together go
+# where the focus is when each one's turn comes. A resize redraws the notebook; Ctrl+C exits; a
+# closed terminal (SIGHUP) ends the program without touching the files and without leaving its
+# temporary files behind.
 #
 # usage: terminal.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -232,6 +233,23 @@ for file in CONFIG.SYS AUTOEXEC.BAT MW.INI; do
 done
 grep -q "^BUFFERS=44" "$work/terminal/CONFIG.SYS" || fail "BUFFERS=44 was not saved"
 grep -qF 'C:\NEW' "$work/terminal/CONFIG.SYS" || fail "the added path was not saved"
+
+# Keys that come in one read, typed ahead over a slow connection or pasted, each go where the
+# focus is when its turn comes: a mnemonic, then the keys for the field it moves to, then Save and
+# the comment typed into the dialog that Save opens.
+copy_drive "$work/ahead"
+start "$work/ahead" 80 24
+for _ in 1 2 3 4; do keys C-PageDown; done
+wait_for "◄System"
+tmux -S "$socket" send-keys -t run M-b BSpace BSpace 5 0 M-s h i Enter
+for _ in $(seq 300); do
+  grep -q "^REM .* -- hi" "$work/ahead/CONFIG.SYS" && break
+  sleep 0.1
+done
+grep -q "^BUFFERS=50" "$work/ahead/CONFIG.SYS" || fail "the keys typed ahead did not set BUFFERS=50"
+grep -q "^REM .* -- hi" "$work/ahead/CONFIG.SYS" || fail "the comment typed ahead was not written"
+keys M-x
+wait_end "$work/ahead" 0
 
 # The file dialog shows the host folder of the boot drive and gives the program its path; Edit
 # hands the terminal to the editor and takes it back.
