@@ -101,10 +101,16 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   }
   std::string name(key);
   while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
+  // A statement that the other program removed, or left without a value, is said so.
+  std::string change = name + " now reads " + now.value + ". Write your value over it?";
+  if (!now.matched)
+    change = name + " was removed from it. Write your value?";
+  else if (now.value.empty())
+    change = name + " is now empty. Write your value over it?";
   return before->inFile &&
-         AskQuestion(nullptr, "Save",
-                     std::string(file) + " was changed by another program since it was loaded: " +
-                         name + " now reads " + now.value + ". Write your value over it?");
+         AskQuestion(
+             nullptr, "Save",
+             std::string(file) + " was changed by another program since it was loaded: " + change);
 }
 
 void LoadedStatements::Written(std::string_view file, std::string_view key, std::string_view shown,

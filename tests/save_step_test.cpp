@@ -183,6 +183,12 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
   const std::string kQuestion =
       "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: BUFFERS now "
       "reads 77. Write your value over it?\t";
+  const std::string kRemoved =
+      "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: BUFFERS was "
+      "removed from it. Write your value?\t";
+  const std::string kEmptied =
+      "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: BUFFERS is "
+      "now empty. Write your value over it?\t";
   struct Case {
     const char* what;
     std::string atLoad, outside, script, boxes, after;
@@ -204,6 +210,13 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
        "BUFFERS=30\r\nBUFFERS=77\r\n", 2},
       {"a second line of the same value", "BUFFERS=30\r\n", "BUFFERS=30\r\nbuffers=30\r\n",
        "page System\ntext 3 40\n", "", "BUFFERS=40\r\nBUFFERS=40\r\n", 2},
+      {"one the user edited that the other program removed, written", "BUFFERS=30\r\nFILES=20\r\n",
+       "FILES=20\r\n", "answer yes\npage System\ntext 3 40\n", kRemoved + "yes\n",
+       "FILES=20\r\nBUFFERS=40\r\n"},
+      {"one the user edited that the other program removed, left", "BUFFERS=30\r\nFILES=20\r\n",
+       "FILES=20\r\n", "answer no\npage System\ntext 3 40\n", kRemoved + "no\n", "FILES=20\r\n", 0},
+      {"one the user edited that the other program emptied", "BUFFERS=30\r\n", "BUFFERS=\r\n",
+       "answer no\npage System\ntext 3 40\n", kEmptied + "no\n", "BUFFERS=\r\n"},
   };
   for (const Case& c : cases) {
     TempFolder drive;
