@@ -113,15 +113,23 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   if (!line.script) {
     status = desktop(line.start, errors);
   } else {
-    ScriptRunner runner(*line.script == "-" ? input : file, output, ids::main_window::kExitButton);
+    ScriptRunner runner(*line.script == "-" ? input : file, output, errors,
+                        ids::main_window::kExitButton);
     try {
       status = RunMarrowind(line.start, runner, windows);
+      if (runner.Failed()) status = std::max(status, 1);
     } catch (const ScriptError& error) {
-      errors << error.what() << "\n";
+      errors << "marrowind: " << error.what() << "\n";
       status = 2;
     }
   }
   if (line.diff) PrintChanges(output);
+  // Events or a diff that did not reach standard output leave the caller without the record of
+  // what the run did.
+  if (!output.flush()) {
+    errors << "marrowind: cannot write standard output\n";
+    status = std::max(status, 1);
+  }
   EndChanges();
   SetDryRun(false);
   KeepOriginals(false);

@@ -75,10 +75,14 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   ProfilePath = options.profilePath.empty() ? BesideProgram(options.programFolder, "MW.INI")
                                             : options.profilePath;
   ReadSettings(options);
-  // A dry run changes nothing on the disk, not even to finish what an earlier run left.
+  // A dry run changes nothing on the disk, not even to finish what an earlier run left. A change
+  // that recovery could not finish is a run that failed.
+  int status = 0;
   if (!DryRun())
-    for (const std::string& message : RecoverChanges(StepFolders()))
+    for (const std::string& message : RecoverChanges(StepFolders())) {
       if (options.errors != nullptr) *options.errors << "marrowind: " << message << "\n";
+      status = 1;
+    }
 
   WinInitialize(frontEnd, windows.dialogs);
   SetReplacementListener([&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
@@ -111,7 +115,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   CleanUp();
   WinTerminate();
   SetReplacementListener(nullptr);
-  return 0;
+  return status;
 }
 
 }  // namespace mw

@@ -1,6 +1,7 @@
 #include "platform/scriptrunner.h"
 
 #include <charconv>
+#include <utility>
 
 #include "platform/input.h"
 
@@ -56,8 +57,9 @@ HWND FindNotebook(HWND dialog) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::istream& script, std::ostream& events, int exitButton)
-    : script_(script), events_(events), exitButton_(exitButton) {
+ScriptRunner::ScriptRunner(std::istream& script, std::ostream& events, std::ostream& errors,
+                           int exitButton)
+    : script_(script), events_(events), errors_(errors), exitButton_(exitButton) {
   // The answers at the head of the script are queued before start-up, so that they answer what
   // the start asks; the first other command waits for the interactive phase.
   while (NextCommand() && IsAnswer(*next_)) {
@@ -103,6 +105,15 @@ unsigned ScriptRunner::MessageBox(const MessageBoxRequest& request) {
          answer == MBID_OK    ? "ok"
          : answer == MBID_YES ? "yes"
                               : "no"});
+  // An error or a warning that the user can only acknowledge says that something was not
+  // written; a question answered No is the user's choice.
+  if ((request.style & MB_YESNO) == 0 && (request.style & (MB_ERROR | MB_WARNING)) != 0) {
+    failed_ = true;
+    errors_ << "marrowind: ";
+    if (executingLine_ != 0) errors_ << "script line " << executingLine_ << ": ";
+    errors_ << Field(request.text) << '\n';
+    errors_.flush();
+  }
   return answer;
 }
 
@@ -157,7 +168,11 @@ bool ScriptRunner::Step() {
   if (!NextCommand()) return false;
   Command command = std::move(*next_);
   next_.reset();
+  // A line may run a modal dialog that reads lines of its own; what follows them is still this
+  // line's.
+  int outer = std::exchange(executingLine_, lineNumber_);
   Execute(command.command, command.rest);
+  executingLine_ = outer;
   return true;
 }
 

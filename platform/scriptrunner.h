@@ -22,9 +22,14 @@ class ScriptError : public std::runtime_error {
 
 class ScriptRunner : public FrontEnd {
  public:
-  /// Reads `script`, reports on `events`; `exitButton` is the main window's Exit button, which
-  /// `exit` presses. The answers at the head of the script are queued at once.
-  ScriptRunner(std::istream& script, std::ostream& events, int exitButton);
+  /// Reads `script`, reports on `events` and each box that says something was not written also
+  /// on `errors`; `exitButton` is the main window's Exit button, which `exit` presses. The answers
+  /// at the head of the script are queued at once.
+  ScriptRunner(std::istream& script, std::ostream& events, std::ostream& errors, int exitButton);
+
+  /// Whether the run showed a box that says something was not written: an error or a warning
+  /// with only an OK button.
+  bool Failed() const { return failed_; }
 
   void RunModal(HWND dialog) override;
   unsigned MessageBox(const MessageBoxRequest& request) override;
@@ -56,8 +61,11 @@ class ScriptRunner : public FrontEnd {
 
   std::istream& script_;
   std::ostream& events_;
+  std::ostream& errors_;
   int exitButton_;
   int lineNumber_ = 0;
+  int executingLine_ = 0;  ///< the script line being carried out; 0 at start-up and shutdown
+  bool failed_ = false;
   bool ended_ = false;
   std::optional<Command> next_;  ///< a command read ahead and not yet carried out
   HWND mainWindow_ = nullptr;

@@ -20,6 +20,7 @@ namespace mw {
 namespace {
 
 using testing::PageLog;
+using testing::StatusForBoxes;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kConfig = "FILES=20\r\nBUFFERS=30\r\nSET DELDIR=C:\\DELETE,512\r\n";
@@ -72,7 +73,7 @@ class BackupsTest : public ::testing::Test {
     PageLog.clear();
     testing::RunResult result =
         testing::RunScript(drive_, "page User Settings\n" + script, {}, testing::UserTestWindows());
-    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
     return result;
   }
 

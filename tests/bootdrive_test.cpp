@@ -11,6 +11,7 @@ namespace {
 
 using testing::RunProgram;
 using testing::RunResult;
+using testing::StatusForBoxes;
 using testing::TempFolder;
 
 /// Runs the program from `folder` as the current folder, as a start from the desktop's menu runs
@@ -89,7 +90,7 @@ TEST_F(BootDriveTest, SelectOnTheUserPageMovesTheBootDriveWhenItIsPutInUse) {
   RunResult result = Start("page User Settings\nchoose " + VmConfig() + "\nclick " +
                            std::to_string(ids::user_page::kConfigSelect) + "\nmain 990\ndump\n" +
                            "page System\ndump\n");
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
   EXPECT_NE(result.output.find("control\t" + field + "\tentry\tenabled\t-\tC:\\CONFIG.SYS\n"),
             std::string::npos)
       << result.output;

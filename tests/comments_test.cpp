@@ -26,7 +26,7 @@ class CommentsTest : public ::testing::Test {
   testing::RunResult Run(const std::string& script, const std::vector<std::string>& extra = {}) {
     testing::RunResult result =
         testing::RunScript(drive_, "main 990\n" + script, extra, testing::UserTestWindows());
-    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.status, testing::StatusForBoxes(result)) << result.errors;
     return result;
   }
 

@@ -18,6 +18,7 @@ namespace {
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
+using testing::StatusForBoxes;
 
 /// What the page shows; the defaults are those of empty files.
 struct Shown {
@@ -133,7 +134,7 @@ TEST_F(DosSettingsPageTest, LoadShowsTheStatementsOfBothFiles) {
     if (c.config) drive_.Write("CONFIG.SYS", *c.config);
     if (c.autoexec) drive_.Write("AUTOEXEC.BAT", *c.autoexec);
     RunResult result = Load();
-    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
     EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + Dump(c.shown))
         << c.what;
   }

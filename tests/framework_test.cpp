@@ -19,6 +19,7 @@ namespace {
 
 using testing::RunResult;
 using testing::RunScript;
+using testing::StatusForBoxes;
 
 std::vector<std::string> Log;
 
@@ -157,7 +158,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(FrameworkTest, StartCreatesEveryPageInPageOrder) {
   RunResult result = RunPages("");
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, StatusForBoxes(result));
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(Log, (Lines{"5 init", "3 init", "8 init", "6 init", "7 init", "4 init", "2 init",
                         "10 init", "9 init", "11 init", "12 init"}));
@@ -282,7 +283,7 @@ TEST_F(FrameworkTest, ExitAsksBeforeDiscardingChangesThatAreNotSaved) {
   };
   for (const Case& c : cases) {
     RunResult result = RunPages(c.script);
-    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name;
     EXPECT_EQ(result.output, c.output) << c.name;
     EXPECT_EQ(LogAfterStart(), c.log) << c.name;
   }
@@ -292,7 +293,7 @@ TEST_F(FrameworkTest, ControlsReachThePage) {
   RunResult result =
       RunPages("page Startup\nclick 4\nclick 6\nclick 5\nselect 7 none\ndump\nclick 980\n");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.errors, "script line 7: control 980 cannot be clicked\n");
+  EXPECT_EQ(result.errors, "marrowind: script line 7: control 980 cannot be clicked\n");
   EXPECT_EQ(LogAfterStart(), (Lines{"3 control 4", "3 control 6", "3 control 5"}));
   EXPECT_EQ(result.output,
             "control\t3\tentry\tenabled\t-\t\n"

@@ -331,10 +331,11 @@ TEST(GeneratedScripts, EveryLineThatNoPageManagesSurvivesEverySave) {
       status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors,
                              [](const StartOptions&, std::ostream&) { return 1; });
     }
-    // A line that the runner cannot carry out (a click on a disabled control) ends the script.
+    // A line that the runner cannot carry out (a click on a disabled control) ends the script;
+    // a refused value or a file that could not be written makes the run fail.
     if (status == 2) ++stopped;
     replacements += files.replacements();
-    ASSERT_TRUE(status == 0 || status == 2) << errors.str();
+    ASSERT_TRUE(status == 0 || status == 1 || status == 2) << errors.str();
     ASSERT_EQ(files.problems(), "") << "seed " << seed << ", script:\n"
                                     << script.text() << "CONFIG.SYS at start:\n"
                                     << files.Original(0) << "AUTOEXEC.BAT at start:\n"

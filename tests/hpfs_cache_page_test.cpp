@@ -23,6 +23,7 @@ namespace {
 using testing::kReload;
 using testing::kRestart;
 using testing::RunResult;
+using testing::StatusForBoxes;
 using testing::TempFolder;
 
 /// Which of the nine cache controls are enabled.
@@ -123,7 +124,7 @@ TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
   for (const Case& c : cases) {
     // Reloading shows the same again.
     RunResult result = Run(c.config, "dump\n" + kReload);
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, Dump(c.view) + kRestart + Dump(c.view)) << c.name;
   }
 }
@@ -152,7 +153,7 @@ TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, "") << c.name;
     EXPECT_EQ(Config(), c.config) << c.name;
   }
@@ -184,7 +185,7 @@ TEST_F(HpfsCachePageTest, TheFieldsAreCheckedOnEverySave) {
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, "box\tError\t" + c.box + "\tok\n") << c.name;
     EXPECT_EQ(Config(), c.config) << c.name;
   }
@@ -263,7 +264,7 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, "") << c.name;
     EXPECT_EQ(Config(), c.saved) << c.name;
   }

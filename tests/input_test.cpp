@@ -53,7 +53,7 @@ TEST(InputTest, ControlCharactersInAScriptsTextNeverReachTheFile) {
     testing::CopySampleBootDrive(drive);
     drive.Write("MW.INI", c.profile);
     testing::RunResult result = testing::RunScript(drive, c.script);
-    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.status, testing::StatusForBoxes(result)) << result.errors;
     EXPECT_EQ(drive.Read("CONFIG.SYS"), c.config);
     EXPECT_EQ(drive.Read("AUTOEXEC.BAT"), c.autoexec);
   }
@@ -83,8 +83,8 @@ TEST(InputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFieldHeld)
       {"deleting keeps the rest whole", "C:\\LONG\tFOLDER", 4, "C:\\LONGFOLDER", "C:\\LONGFOLDER"},
   };
   std::istringstream script;
-  std::ostringstream events;
-  ScriptRunner runner(script, events, ids::main_window::kExitButton);
+  std::ostringstream events, errors;
+  ScriptRunner runner(script, events, errors, ids::main_window::kExitButton);
   WinInitialize(runner, FindDialogTemplate);
   HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, ids::comments::kDialog, nullptr);
   constexpr int kField = ids::comments::kConfigCommentField;

@@ -18,6 +18,7 @@ namespace {
 using testing::RunResult;
 using testing::RunScript;
 using testing::SampleFile;
+using testing::StatusForBoxes;
 
 class EveryPageTest : public testing::PageTest, public ::testing::WithParamInterface<std::size_t> {
  protected:
@@ -45,7 +46,7 @@ TEST_P(EveryPageTest, EnterAndEscKeepThePageAndHelpShowsItsPanel) {
   ASSERT_NE(row, HelpTable().end());
   const RunResult loaded = Run("dump\n");
   const RunResult result = Run("key enter\nkey esc\nkey help\ndump\n");
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
   EXPECT_EQ(result.output, "help\t" + std::to_string(row->panel) + "\n" + loaded.output);
   ExpectTheSample();
 }

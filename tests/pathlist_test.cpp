@@ -14,6 +14,7 @@ namespace {
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
+using testing::StatusForBoxes;
 
 // The two other lists of the Paths page, as the fixture's CONFIG.SYS fills them.
 const std::string kOtherLists =
@@ -82,7 +83,7 @@ TEST_F(PathListTest, AValueLoadsAsItemsAndSavesJoined) {
     RunResult result =
         Run("dump\nselect 3 none\nclick 981\ntext 3 C:\\NEW\nkey enter\n"
             "main 990\n");
-    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
     EXPECT_EQ(result.output, c.dump + "dialog\t19\topen\ndialog\t19\tclosed\t1\n") << c.what;
     EXPECT_EQ(Config(), "SET PATH=" + c.saved + "\r\n" + kOtherStatements) << c.what;
   }

@@ -18,6 +18,7 @@ namespace {
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
+using testing::StatusForBoxes;
 
 using Items = std::vector<std::string>;
 
@@ -91,7 +92,7 @@ TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
     RunResult result = Load();
-    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
     EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
   }
 }

@@ -13,6 +13,7 @@ namespace {
 
 using testing::RunResult;
 using testing::RunScript;
+using testing::StatusForBoxes;
 
 /// The page as `dump` prints it.
 std::string Dump(const std::string& workplaceShell, const std::string& comspec) {
@@ -62,7 +63,7 @@ TEST_F(ShellPageTest, LoadShowsBothNamesWhole) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
     RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
     EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
   }
 }

@@ -13,6 +13,7 @@ namespace {
 
 using testing::RunResult;
 using testing::RunScript;
+using testing::StatusForBoxes;
 
 /// The page as `dump` prints it. `autostart` holds 1 or 0 for Programs, Task list, Folders and
 /// Connections; `choice` is the selected restart button (0: none).
@@ -70,7 +71,7 @@ TEST_F(StartupPageTest, LoadShowsTheKeywordsOfBothStatements) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
     RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, 0) << c.what << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
     EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
   }
 }

@@ -15,6 +15,7 @@ namespace {
 
 using testing::RunProgram;
 using testing::RunResult;
+using testing::StatusForBoxes;
 using testing::TempFolder;
 
 class StartupTest : public ::testing::Test {
@@ -81,7 +82,7 @@ TEST_F(StartupTest, FilesToEdit) {
     std::filesystem::remove(drive_.path() / "MW.INI");
     if (!c.profile.empty()) drive_.Write("MW.INI", c.profile);
     RunResult result = Start(c.arguments);
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(ConfigSysPath, c.configSys) << c.name;
     EXPECT_EQ(AutoexecPath, c.autoexec) << c.name;
     EXPECT_EQ(CommentsEnabled, c.comments) << c.name;
@@ -177,7 +178,7 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsReportedAndASaveLeavesIt) {
     SpoilSample(drive, c.name, c.spoil);
     const fs::file_status before = fs::symlink_status(drive.path() / c.name);
     RunResult result = testing::RunScript(drive, kSaveBothFiles);
-    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
     // Reported once at start; the Save asks and warns about nothing it did not read, and the
     // shutdown stores no such file in the profile without a word.
     EXPECT_EQ(result.output, "box\tError\tUnable to read C:\\" + std::string(c.name) + ": " +
@@ -199,7 +200,7 @@ TEST_F(StartupTest, AFileWithoutReadPermissionIsReportedAndASaveLeavesIt) {
     std::filesystem::permissions(file, std::filesystem::perms::none);
   });
   RunResult result = testing::RunScript(drive, kSaveBothFiles);
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
   // The help library may be out of reach of the user that runs this test.
   std::string boxes = result.output;
   const std::string noHelp = "box\tError\tUnable to initialize Help!\tok\n";
@@ -239,27 +240,28 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
     std::string error;
   };
   const Case cases[] = {
-      {"# a comment\n\nfrobnicate\n", "script line 3: unknown command \"frobnicate\"\n"},
-      {"page Nowhere\n", "script line 1: no page \"Nowhere\"\n"},
-      {"main 12345\n", "script line 1: no control 12345\n"},
-      {"key space\n", "script line 1: unknown command \"key space\"\n"},
-      {"answer maybe\n", "script line 1: unknown command \"answer maybe\"\n"},
+      {"# a comment\n\nfrobnicate\n", "marrowind: script line 3: unknown command \"frobnicate\"\n"},
+      {"page Nowhere\n", "marrowind: script line 1: no page \"Nowhere\"\n"},
+      {"main 12345\n", "marrowind: script line 1: no control 12345\n"},
+      {"key space\n", "marrowind: script line 1: unknown command \"key space\"\n"},
+      {"answer maybe\n", "marrowind: script line 1: unknown command \"answer maybe\"\n"},
       // The main window takes no input behind a modal dialog: no second Save behind the comments
       // dialog, no other page or Exit behind the Add/Modify Path dialog.
       {"main 990\nmain 990\n",
-       "script line 2: the main window is disabled while dialog 15 is open\n"},
+       "marrowind: script line 2: the main window is disabled while dialog 15 is open\n"},
       {"page Paths\nclick 981\npage Shell\n",
-       "script line 3: the main window is disabled while dialog 19 is open\n"},
+       "marrowind: script line 3: the main window is disabled while dialog 19 is open\n"},
       {"page Paths\nclick 981\nmain 993\n",
-       "script line 3: the main window is disabled while dialog 19 is open\n"},
+       "marrowind: script line 3: the main window is disabled while dialog 19 is open\n"},
       {"page Paths\nclick 981\nexit\n",
-       "script line 3: the main window is disabled while dialog 19 is open\n"},
+       "marrowind: script line 3: the main window is disabled while dialog 19 is open\n"},
   };
   for (const Case& c : cases) {
     drive_.Write("~CONFIG.TMP", "left behind\r\n");
     RunResult result = Start({}, c.script);
     EXPECT_EQ(result.status, 2) << c.script;
-    EXPECT_EQ(result.errors, c.error);
+    // The boxes that the lines before it showed come first.
+    EXPECT_TRUE(result.errors.ends_with(c.error)) << result.errors;
     EXPECT_FALSE(drive_.Exists("~CONFIG.TMP")) << c.script;
   }
   RunResult missing = RunProgram({"--script", (drive_.path() / "none.txt").string()});

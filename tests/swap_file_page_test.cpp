@@ -24,6 +24,7 @@ using testing::kRestart;
 using testing::OnlyPage;
 using testing::RunResult;
 using testing::RunScript;
+using testing::StatusForBoxes;
 
 /// The dump of the page: the field (a tab in it shown as \t) and the Undo button.
 std::string PageDump(std::string field, bool undoEnabled) {
@@ -81,7 +82,7 @@ TEST_F(SwapFilePageTest, LoadShowsTheWholeValue) {
   for (const Case& c : cases) {
     // Restart loads the page a second time: it shows the same.
     RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) +
                                  PageDump(c.field, false) + kRestart + PageDump(c.field, false))
         << c.name;
@@ -125,7 +126,7 @@ TEST_F(SwapFilePageTest, SaveTypedValue) {
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.config, "text 5 " + c.typed + "\nmain 990\n");
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, c.output) << c.name;
     EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.saved) << c.name;
   }
@@ -199,7 +200,7 @@ TEST_F(SwapFilePageTest, OptimizeOnSeveralMemorySizes) {
       EXPECT_EQ(result.output, PageDump(c.field, false)) << c.name;
       continue;
     }
-    EXPECT_EQ(result.status, 0) << c.name << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, PageDump(c.optimized, true) + PageDump(c.field, false)) << c.name;
     EXPECT_EQ(drive_.Read("CONFIG.SYS"), ConfigWith("")) << c.name;
   }
@@ -221,7 +222,7 @@ TEST_F(SwapFilePageTest, UndoPutsBackTheWholeText) {
 TEST_F(SwapFilePageTest, SaveKeepsTheProposalAndRestartDropsItsUndo) {
   RunResult result = Run(ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 1024"),
                          "main 996\nmain 990\ndump\nanswer yes\nmain 994\ndump\n");
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
   EXPECT_EQ(result.output, PageDump("C:\\OS2\\SYSTEM 2048 2048", true) + kRestart +
                                PageDump("C:\\OS2\\SYSTEM\\ 2048 2048", false));
   EXPECT_EQ(drive_.Read("CONFIG.SYS"), ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM\\ 2048 2048"));
@@ -232,8 +233,8 @@ TEST_F(SwapFilePageTest, OptimizeWithoutTheMemorySize) {
   // none is reached through the window layer directly.
   drive_.Write("CONFIG.SYS", ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 1024"));
   std::istringstream script;
-  std::ostringstream events;
-  ScriptRunner runner(script, events, ids::main_window::kExitButton);
+  std::ostringstream events, errors;
+  ScriptRunner runner(script, events, errors, ids::main_window::kExitButton);
   WinInitialize(runner, FindDialogTemplate);
   const SystemValues saved = HostSystem();
   HostSystem().totalMemory.reset();

@@ -86,6 +86,15 @@ RunResult RunScript(const TempFolder& drive, const std::string& script,
   return RunProgram(arguments, script, windows);
 }
 
+int StatusForBoxes(const RunResult& result) {
+  std::istringstream events(result.output);
+  for (std::string line; std::getline(events, line);)
+    if ((line.starts_with("box\tError\t") || line.starts_with("box\tWarning\t")) &&
+        line.ends_with("\tok"))
+      return 1;
+  return 0;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";

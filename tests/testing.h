@@ -63,6 +63,10 @@ RunResult RunScript(const TempFolder& drive, const std::string& script,
                     const std::vector<std::string>& extraArguments = {},
                     const ProgramWindows& windows = ProgramParts);
 
+/// The exit status of a script run that ended its script, for the boxes it showed: 1 when one of
+/// them was an error or a warning, which say that something was not written, else 0.
+int StatusForBoxes(const RunResult& result);
+
 /// The whole content of a file, byte for byte, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 

@@ -49,13 +49,13 @@ TEST(TextTest, SliceTextCopiesTheSpan) {
 
 class ScriptedHelpersTest : public ::testing::Test {
  protected:
-  ScriptedHelpersTest() : runner_(script_, events_, ids::main_window::kExitButton) {
+  ScriptedHelpersTest() : runner_(script_, events_, errors_, ids::main_window::kExitButton) {
     WinInitialize(runner_, nullptr);
   }
   ~ScriptedHelpersTest() override { WinTerminate(); }
 
   std::istringstream script_;
-  std::ostringstream events_;
+  std::ostringstream events_, errors_;
   ScriptRunner runner_;
 };
 

@@ -17,6 +17,7 @@ namespace {
 
 using testing::kProbeFilesInUse;
 using testing::PageLog;
+using testing::StatusForBoxes;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kNoComments = "[MW]\nEnable Comments=0\n";
@@ -68,7 +69,7 @@ class UserPageTest : public ::testing::Test {
     PageLog.clear();
     testing::RunResult result =
         testing::RunScript(drive_, "page User Settings\n" + script, {}, testing::UserTestWindows());
-    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
     return result;
   }
 
@@ -224,7 +225,7 @@ TEST(UserPageWithoutProfileOption, AScriptRunThatChangedNoSettingWritesNoProfile
       {"--script", "-", "--drive", "C=" + drive.path().string(), "C:\\CONFIG.SYS",
        "C:\\AUTOEXEC.BAT"},
       "page User Settings\nclick 11\nclick 11\nmain 990\nkey esc\n", testing::UserTestWindows());
-  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
   EXPECT_EQ(testing::ReadFile(beside), before);
 }
 

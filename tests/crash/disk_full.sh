@@ -21,17 +21,21 @@ copy_drive() {
   printf '[MW]\r\nEnable Comments=0\r\n' >"$1/MW.INI"
 }
 
-# Runs the Save on the boot drive in folder $1, its events into $1.out, and lists the drive's
-# files before and after it in $1.before and $1.after.
+# Runs the Save on the boot drive in folder $1, its events into $1.out, its standard error into
+# $1.err and its exit status into $1.status, and lists the drive's files before and after it in
+# $1.before and $1.after.
 save() {
+  local status=0
   (cd "$1" && find . | sort >"$1.before")
   (cd "$1" && printf '%s' "$script" | "$program" --script - --drive "C=$1" --profile "$1/MW.INI" \
-    --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' >"$1.out" 2>&1)
+    --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' >"$1.out" 2>"$1.err") || status=$?
+  echo "$status" >"$1.status"
   (cd "$1" && find . | sort >"$1.after")
 }
 
 # Checks the Save on drive $1 against the sample and the undisturbed Save in $reference: every
-# event is an error box or the write of the profile, one of them says $2, the two files are
+# event is an error box or the write of the profile, one of them says $2, the run failed with
+# status 1 and printed that box on standard error as the Save's line's, the two files are
 # unchanged, the profile is made of whole lines of the old and the new one (the Save stores its
 # keys one at a time, and on a full disk some of them cannot be stored), and no other file was
 # added.
@@ -41,6 +45,13 @@ check() {
     ! grep -q -F -x "$(printf 'box\tError\t%s\tok' "$message")" "$drive.out"; then
     echo "disk_full ($what): expected error boxes with \"$message\", got:"
     cat "$drive.out"
+    failed=1
+  fi
+  if [ "$(cat "$drive.status")" -ne 1 ] ||
+    ! grep -q -F -x "marrowind: script line 3: $message" "$drive.err"; then
+    echo "disk_full ($what): expected status 1 and \"$message\" on standard error, got" \
+      "status $(cat "$drive.status"):"
+    cat "$drive.err"
     failed=1
   fi
   for file in CONFIG.SYS AUTOEXEC.BAT; do

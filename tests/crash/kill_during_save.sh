@@ -77,10 +77,11 @@ state() {
 }
 
 # Starts the program again on folder $1 with nothing to do, so that it finishes or drops what the
-# killed run left; its own profile lies elsewhere, so that the drive's stays as it was.
+# killed run left (a dropped change ends it with status 1); its own profile lies elsewhere, so that
+# the drive's stays as it was.
 restart() {
   (cd "$1" && "$program" --script /dev/null --drive "C=$1" --profile "$1.restart.ini" \
-    --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' >/dev/null 2>&1)
+    --now "2026-12-22 09:05" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' >/dev/null 2>&1) || [ $? -eq 1 ]
 }
 
 # Kills the Save at call $2 of system call $1 and prints the state it left, or "not killed".
