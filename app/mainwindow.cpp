@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "framework/bootdrive.h"
@@ -78,20 +80,41 @@ MRESULT HelpForTopPage(HWND window, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
+/// Turns the notebook to `page` and gives the focus to `control` of it.
+void ShowControl(HWND window, PageIndex page, HWND control) {
+  HWND notebook = State(window).notebook;
+  for (const NotebookPage& shown : notebook->pages)
+    if (shown.window == PageWindows[page]) BookTurnToPage(notebook, shown.id);
+  WinSetFocus(control);
+}
+
 /// Saves every page, then the User Settings page, as one change of the files; when that cannot be
-/// written the pages keep what the user entered, so that a second Save can write it.
+/// written the pages keep what the user entered, so that a second Save can write it. A page that
+/// refused a value or could not write keeps what it shows and is not reloaded, and the focus goes
+/// to the first field refused. When a page did not write and the step wrote no file, there is
+/// nothing to comment on: no comments dialog follows.
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   SaveStep step;
+  MPARAM keptPages = 0;
+  std::optional<std::pair<PageIndex, HWND>> refused;
   // The pages show defaults for a file that could not be read: a Save neither checks nor writes
   // them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two files.
-  for (PageIndex page : kConfigurationPageOrder)
-    if (page == kDosSettingsPage || !FileUnread(ConfigSysPath))
-      SendToPage(page, WM_COMMAND, kSaveCommand);
+  for (PageIndex page : kConfigurationPageOrder) {
+    if (page != kDosSettingsPage && FileUnread(ConfigSysPath)) continue;
+    const unsigned long failures = FailureBoxCount();
+    SendToPage(page, WM_COMMAND, kSaveCommand);
+    if (FailureBoxCount() == failures) continue;
+    keptPages |= MPARAM{1} << page;
+    HWND focus = WinQueryFocus();
+    if (!refused && focus != nullptr && focus->parent == PageWindows[page])
+      refused = std::pair(page, focus);
+  }
   SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
   if (!step.End(window)) return 0;
-  SendToPage(kUserPage, WM_COMMAND, kRefreshCommand);
+  WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), keptPages);
+  if (refused) ShowControl(window, refused->first, refused->second);
   const WindowProc commentsDialog = State(window).parts->commentsDialog;
-  if (CommentsEnabled != 0 && commentsDialog != nullptr)
+  if ((keptPages == 0 || step.Wrote()) && CommentsEnabled != 0 && commentsDialog != nullptr)
     WinDlgBox(nullptr, window, commentsDialog, ids::comments::kDialog, nullptr);
   return 0;
 }

@@ -11,6 +11,11 @@ namespace mw {
 void ShowError(HWND owner, std::string_view text);
 /// A warning: title "Warning", the warning icon and an OK button.
 void ShowWarning(HWND owner, std::string_view text);
+/// Refuses the value that the user entered in field `field` of `page`: an error box saying
+/// `text`, and the focus goes to the field.
+void RefuseValue(HWND page, int field, std::string_view text);
+/// How many error and warning boxes the run has shown: each says that something was not written.
+unsigned long FailureBoxCount();
 /// A question with the question icon and the buttons Yes and No; true for Yes.
 bool AskQuestion(HWND owner, std::string_view title, std::string_view text);
 

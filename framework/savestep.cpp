@@ -22,7 +22,7 @@ std::vector<std::filesystem::path> StepFolders() {
   return folders;
 }
 
-SaveStep::SaveStep() : step_(StepFolders()) {}
+SaveStep::SaveStep() : step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {}
 
 bool SaveStep::End(HWND owner) {
   std::optional<ChangeFailure> failure = step_.Commit();

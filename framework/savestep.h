@@ -21,9 +21,12 @@ class SaveStep {
   SaveStep();
   /// Ends the step; false, after an error box owned by `owner`, when nothing of it was written.
   bool End(HWND owner);
+  /// After End: whether the step replaced a file.
+  bool Wrote() const { return ReplacementCount() != replacementsAtStart_; }
 
  private:
   ChangeStep step_;
+  std::uint64_t replacementsAtStart_;
 };
 
 }  // namespace mw

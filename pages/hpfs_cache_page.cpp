@@ -197,8 +197,7 @@ std::optional<std::string> IfsValue(HWND page, const std::string& ifsFile) {
     std::string text = FieldTextForSave(page, option.field, State(page).setByProgram, option.width);
     if (text.empty()) continue;
     if (option.field == kRecordSizeField && !RecordSizeAllowed(text)) {
-      ShowError(page, "Record Length must be between 2 and 64.");
-      WinSetFocus(WinWindowFromID(page, kRecordSizeField));
+      RefuseValue(page, kRecordSizeField, "Record Length must be between 2 and 64.");
       return std::nullopt;
     }
     value += std::string(" /") + option.key + text;

@@ -114,7 +114,7 @@ void SaveUndelete(HWND page) {
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   if (TextToInt(WinQueryDlgItemText(page, kBuffersField)) > 100) {
-    ShowError(page, "BUFFERS value must not be over 100.");
+    RefuseValue(page, kBuffersField, "BUFFERS value must not be over 100.");
     return 0;
   }
   for (const Statement& statement : kStatements) {

@@ -67,6 +67,7 @@ struct State {
   bool keepOriginals = false;
   std::vector<Original> originals;
   std::function<void(const std::string&)> listener;
+  std::uint64_t replacements = 0;  ///< every replacement that Notify announced
   fs::path dryFolder;  ///< in a dry run: where staged and temporary files are made, unnamed
   unsigned nextName = 0;
   std::uint64_t nextSerial = 1;
@@ -251,6 +252,7 @@ std::string ReadAll(const fs::path& path) {
 }
 
 void Notify(const std::string& name) {
+  ++Changes().replacements;
   if (Changes().listener) Changes().listener(name);
 }
 
@@ -724,6 +726,10 @@ std::uint64_t CurrentStep() {
 
 bool InStep() {
   return Changes().stepping;
+}
+
+std::uint64_t ReplacementCount() {
+  return Changes().replacements;
 }
 
 bool StepFailed(std::uint64_t number) {

@@ -89,6 +89,8 @@ class ChangeStep {
 std::uint64_t CurrentStep();
 /// Whether a step is in progress.
 bool InStep();
+/// How many replacements of a file the run's steps have made (or in a dry run would have made).
+std::uint64_t ReplacementCount();
 /// Whether step `number` ended without writing anything of it: its end failed, or it was
 /// dropped.
 bool StepFailed(std::uint64_t number);

@@ -37,6 +37,8 @@ class FrontEnd {
   virtual void DialogCreated(HWND /*dialog*/) {}
   /// The program changed the state of a window (text, check, enabled, items, pages).
   virtual void WindowChanged(HWND /*window*/) {}
+  /// The program gave the keyboard focus to `window` (WinSetFocus).
+  virtual void FocusSet(HWND /*window*/) {}
   /// A window is about to be forgotten.
   virtual void WindowDestroyed(HWND /*window*/) {}
   /// Runs the dialog modally; returns once it is dismissed (Window::dismissed).

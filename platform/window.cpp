@@ -16,6 +16,7 @@ struct WindowSystem {
   std::vector<HWND> creationOrder;
   std::vector<HWND> notebooks;  ///< the windows that can hold pages
   unsigned long nextPageId = 1;
+  HWND focus = nullptr;
 };
 
 WindowSystem& System() {
@@ -240,7 +241,14 @@ int WinQueryButtonCheckstate(HWND dialog, int id) {
 }
 
 void WinSetFocus(HWND window) {
+  if (!WinIsWindow(window)) return;
+  System().focus = window;
   Changed(window);
+  if (System().frontEnd != nullptr) System().frontEnd->FocusSet(window);
+}
+
+HWND WinQueryFocus() {
+  return WinIsWindow(System().focus) ? System().focus : nullptr;
 }
 
 int WinInsertLboxItem(HWND list, int index, std::string_view text) {

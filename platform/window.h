@@ -190,7 +190,10 @@ bool WinIsWindowEnabled(HWND window);
 void WinEnableControl(HWND dialog, int id, bool enable);
 void WinCheckButton(HWND dialog, int id, int state);
 int WinQueryButtonCheckstate(HWND dialog, int id);
+/// Gives the keyboard focus to `window`, a control the user is to look at next.
 void WinSetFocus(HWND window);
+/// The window that the program last gave the focus to, while it exists; else null.
+HWND WinQueryFocus();
 
 // Lists of combo boxes.
 inline constexpr int LIT_END = -1;

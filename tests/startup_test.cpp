@@ -256,6 +256,8 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
       {"page Paths\nclick 981\nexit\n",
        "marrowind: script line 3: the main window is disabled while dialog 19 is open\n"},
   };
+  // A Save that writes is followed by the comments dialog.
+  drive_.Write("CONFIG.SYS", "BUFFERS=30\r\n");
   for (const Case& c : cases) {
     drive_.Write("~CONFIG.TMP", "left behind\r\n");
     RunResult result = Start({}, c.script);

@@ -261,6 +261,46 @@ TEST_F(SystemPageTest, SaveThatCannotWrite) {
   }
 }
 
+TEST_F(SystemPageTest, ARefusedValueKeepsEveryEditOfThePage) {
+  // The whole program on the sample, with comments: the refusing page writes nothing, keeps what
+  // the user entered and is not reloaded; the other pages save; the comments dialog follows only
+  // a step that wrote; Exit still sees the values that are not saved.
+  struct Case {
+    const char* name;
+    std::string otherEdits;
+    std::string comments;  // the comments dialog's lines
+    std::string output;
+    std::string config;
+  };
+  const std::string refused = Box("Error", "BUFFERS value must not be over 100.");
+  const std::string kept = PageDump({"999", "$p$g", false, true, false, true}) +
+                           "box\tExit\tDiscard the changes that are not saved and exit?\tno\n";
+  std::string maxWait = testing::SampleFile("CONFIG.SYS");
+  maxWait.replace(maxWait.find("MAXWAIT=3"), 9, "MAXWAIT=5");
+  const Case cases[] = {
+      {"only the refused page", "", "", refused + kept, testing::SampleFile("CONFIG.SYS")},
+      {"another page writes", "page Task Settings\ntext 3 5\n", "key esc\n",
+       refused + "dialog\t15\topen\ndialog\t15\tclosed\t0\n" + kept, maxWait},
+  };
+  for (const Case& c : cases) {
+    testing::CopySampleBootDrive(drive_);
+    drive_.Write("MW.INI", "[MW]\r\nEnable Comments=1\r\n");
+    RunResult result =
+        RunScript(drive_,
+                  c.otherEdits + "page System\ntext 10 $p$g\ntext 3 999\nclick 8\nmain 990\n" +
+                      c.comments + "page System\ndump\nexit\n",
+                  {"--memory", "16M"});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.errors, "marrowind: script line " +
+                                 std::to_string(5 + (c.otherEdits.empty() ? 0 : 2)) +
+                                 ": BUFFERS value must not be over 100.\n")
+        << c.name;
+    EXPECT_EQ(result.output, c.output) << c.name;
+    EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.config) << c.name;
+    EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT")) << c.name;
+  }
+}
+
 TEST_F(SystemPageTest, OptimizeWithTheCachePages) {
   struct Case {
     const char* name;

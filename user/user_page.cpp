@@ -140,10 +140,13 @@ MRESULT StoreAtShutdown(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM) {
+/// Puts the files the fields name in use and reloads the pages from them, but for the pages whose
+/// bit (1 << PageIndex) is set in mp2: the main window's Save keeps those that did not write.
+MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM mp2) {
   for (const UserFile& file : kUserFiles) TakeField(page, file);
   NoteUnreadFiles(false);
-  for (PageIndex other : kConfigurationPageOrder) ReloadPage(PageWindows[other]);
+  for (PageIndex other : kConfigurationPageOrder)
+    if ((mp2 & (MPARAM{1} << other)) == 0) ReloadPage(PageWindows[other]);
   // The main window, which holds the notebook of the pages, names the files in use.
   if (HWND notebook = page->parent; WinIsWindow(notebook))
     WinSetWindowText(notebook->parent, EditedFilesTitle());
