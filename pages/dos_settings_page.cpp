@@ -153,8 +153,9 @@ bool WriteStatement(HWND page, const StartupFile& file, std::string_view key,
 }
 
 bool SaveUndelete(HWND page) {
-  if (FileUnread(AutoexecPath)) return true;
   const std::string_view shown = CheckShown(page, kUndeleteBox);
+  if (FileUnread(AutoexecPath) || !State(page).statements.Edited(AutoexecPath, kDelDirKey, shown))
+    return true;
   if (!Checked(page, kUndeleteBox))
     return WriteStatement(page, kAutoexec, kDelDirKey, shown, std::nullopt);
   // An active statement stays as the file holds it; only a missing one is made from the
@@ -170,15 +171,16 @@ bool SaveUndelete(HWND page) {
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  // The values of a file that could not be read are defaults: they are neither checked nor
-  // written.
-  const bool configRead = !FileUnread(ConfigSysPath);
+  // The values of a file that could not be read are defaults, and a value the user left alone is
+  // the file's: neither is checked nor written.
   const std::string files = WinQueryDlgItemText(page, kFilesField);
-  if (configRead && TextToInt(files) > kMostFiles) {
+  const bool filesWritten =
+      !FileUnread(ConfigSysPath) && State(page).statements.Edited(ConfigSysPath, kFilesKey, files);
+  if (filesWritten && TextToInt(files) > kMostFiles) {
     ShowError(page, "FILES field value too high. The maximum is 255.");
     return 0;
   }
-  if (configRead && TextToInt(files) < kFewestFiles) {
+  if (filesWritten && TextToInt(files) < kFewestFiles) {
     ShowError(page, "FILES field value too low. The minimum is 20.");
     return 0;
   }
@@ -186,7 +188,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string pathShown = PathListShown(page, kPathList);
   // A path that does not fit its line refuses the whole page before anything is written.
   if (!FileUnread(AutoexecPath) &&
-      State(page).statements.NeedsWrite(AutoexecPath, kPathKey, pathShown) &&
+      State(page).statements.Edited(AutoexecPath, kPathKey, pathShown) &&
       !PathStatementFits(page, kPathKey, path, "AUTOEXEC.BAT"))
     return 0;
 

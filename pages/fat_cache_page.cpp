@@ -1,6 +1,6 @@
 // The FAT Cache page edits DISKCACHE=SIZE[,LW][,THRESHOLD][,AC:DRIVES]. Load shows every item
-// whole; Save checks the fields every time, and rewrites the statement only when the user changed
-// the page since Load, so that a Save without changes leaves the line exactly as it stands.
+// whole; Save checks and rewrites the statement only when the user changed the page since Load, so
+// that a Save without changes leaves the line exactly as it stands.
 #include "pages/fat_cache_page.h"
 
 #include <array>
@@ -78,14 +78,13 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-/// The fields are checked on every Save; the statement is written only when the user changed it.
+/// The statement is checked and written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   LoadedStatements& statements = State(page).statements;
-  const bool edited = statements.Edited(ConfigSysPath, kKey, Shown(page));
+  if (!statements.Edited(ConfigSysPath, kKey, Shown(page))) return 0;
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
-    if (edited &&
-        !statements.Write(ConfigSysPath, ConfigTempPath, kKey, Shown(page), std::nullopt).empty())
+    if (!statements.Write(ConfigSysPath, ConfigTempPath, kKey, Shown(page), std::nullopt).empty())
       ShowError(page, "Error deleting the FAT cache settings from CONFIG.SYS file.");
     return 0;
   }
@@ -98,7 +97,6 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     ShowError(page, "FAT Cache Size field cannot be blank.");
     return 0;
   }
-  if (!edited) return 0;
   std::string value = size;
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) != 0) value += ",LW";
   if (TextToInt(threshold) != 0) value += "," + threshold;

@@ -1,9 +1,9 @@
 // The HPFS Cache page edits two statements:
 //   IFS=FILE [/CACHE:SIZE] [/CRECL:RECORD] [/AUTOCHECK:DRIVES]
 //   RUN=PROGRAM /MAXAGE:MS /DISKIDLE:MS /BUFFERIDLE:MS [/LAZY:OFF]
-// Load shows every option whole; Save checks the fields every time, and rewrites a statement only
-// when the user changed one of its controls since Load, so that a Save without changes leaves both
-// lines exactly as they stand.
+// Load shows every option whole; Save checks and rewrites a statement only when the user changed
+// one of its controls since Load, so that a Save without changes leaves both lines exactly as they
+// stand.
 #include "pages/hpfs_cache_page.h"
 
 #include <array>
@@ -238,7 +238,7 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
     statements.Written(ConfigSysPath, kRunKey, shown, CacheStatement(ConfigSysPath, kRunKey));
 }
 
-/// The fields are checked on every Save; a statement is written only when the user changed it.
+/// A statement is checked, on all its fields, and written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   LoadedStatements& statements = State(page).statements;
   const std::string ifsShown = Shown(page, kIfsStatementControls);
@@ -263,16 +263,18 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       FieldTextForSave(page, kIfsFileField, State(page).setByProgram, kIfsFileWidth);
   std::string cacheProgram =
       FieldTextForSave(page, kCacheProgramField, State(page).setByProgram, kCacheProgramWidth);
-  if (ifsFile.empty()) {
+  if (ifsEdited && ifsFile.empty()) {
     ShowError(page, "IFS File field cannot be blank.");
     return 0;
   }
-  if (cacheProgram.empty()) {
+  if (runEdited && cacheProgram.empty()) {
     ShowError(page, "Cache file field cannot be blank.");
     return 0;
   }
-  const std::optional<std::string> ifsValue = IfsValue(page, ifsFile);
-  if (!ifsValue || (ifsEdited && !SaveIfsStatement(page, *ifsValue))) return 0;
+  if (ifsEdited) {
+    const std::optional<std::string> ifsValue = IfsValue(page, ifsFile);
+    if (!ifsValue || !SaveIfsStatement(page, *ifsValue)) return 0;
+  }
   if (runEdited) SaveRunStatement(page, cacheProgram);
   return 0;
 }

@@ -78,15 +78,9 @@ bool LoadedStatements::Edited(std::string_view file, std::string_view key,
   return known == nullptr || known->shown != shown;
 }
 
-bool LoadedStatements::NeedsWrite(std::string_view file, std::string_view key,
-                                  std::string_view shown) const {
-  const Statement* known = AtLoad(file, key);
-  return known == nullptr || !known->inFile || known->shown != shown;
-}
-
 bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
                                 std::string_view shown) const {
-  if (!NeedsWrite(file, key, shown)) return false;
+  if (!Edited(file, key, shown)) return false;
   const Statement* before = AtLoad(file, key);
   if (before == nullptr) return true;
   Holding holding = Read(file, key, before->lookup);

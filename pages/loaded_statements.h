@@ -1,8 +1,8 @@
 // What Load showed of each statement of a page, so that Save writes only the statements that the
 // user edited: every page tells whether a statement is edited the same way, by comparing what it
-// shows now with what it showed at Load, never with the file as it is at Save. A rewrite puts the
-// key in upper case and gives every matching line the new value; a statement the user did not edit
-// therefore stays exactly as the file holds it, value, spelling and all, whoever wrote it.
+// shows now with what it showed at Load, never with the file as it is at Save. A statement the
+// user did not edit stays exactly as the file holds it, value, spelling and all, whoever wrote it,
+// and one the file lacks stays absent, whatever default the page shows for it.
 #pragma once
 
 #include <cstdint>
@@ -55,12 +55,9 @@ class LoadedStatements {
   /// The statement as the last Load or written step left it; null when the page never showed it.
   const Statement* AtLoad(std::string_view file, std::string_view key) const;
   /// Whether the user edited the statement: the page shows it as `shown`, which is not how it
-  /// showed it at Load.
+  /// showed it at Load. Save writes, and checks, only the statements the user edited.
   bool Edited(std::string_view file, std::string_view key, std::string_view shown) const;
-  /// Whether Save writes the statement: the user edited it, or no line held it at Load (the
-  /// page's value is then added).
-  bool NeedsWrite(std::string_view file, std::string_view key, std::string_view shown) const;
-  /// Save: whether to write the statement: when NeedsWrite, unless another program changed it
+  /// Save: whether to write the statement: when Edited, unless another program changed it
   /// since Load: a statement it added stays as it wrote it, and one that the user edited too (its
   /// first line, or another line of it with a value new since) is written over only when the
   /// user says so.

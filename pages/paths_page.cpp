@@ -1,6 +1,7 @@
-// The Paths page shows each search path of CONFIG.SYS as a path list. Save refuses a path without
-// any element, and rewrites only the statements whose list the user changed since Load, so that a
-// path left alone keeps its spelling in the file, and what another program wrote into it since.
+// The Paths page shows each search path of CONFIG.SYS as a path list. Save rewrites only the
+// statements whose list the user changed since Load, and refuses such a path without any element,
+// so that a path left alone keeps its spelling in the file, and what another program wrote into it
+// since.
 #include "pages/paths_page.h"
 
 #include <string>
@@ -56,18 +57,20 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   // A path that does not fit its line refuses the whole page before anything is written.
   for (const PathStatement& statement : kStatements)
-    if (State(page).statements.NeedsWrite(ConfigSysPath, statement.key,
-                                          PathListShown(page, statement.list)) &&
+    if (State(page).statements.Edited(ConfigSysPath, statement.key,
+                                      PathListShown(page, statement.list)) &&
         !PathStatementFits(page, statement.key, JoinPathList(page, statement.list), "CONFIG.SYS"))
       return 0;
   for (const PathStatement& statement : kStatements) {
+    const std::string shown = PathListShown(page, statement.list);
+    if (!State(page).statements.Edited(ConfigSysPath, statement.key, shown)) continue;
     const std::string value = JoinPathList(page, statement.list);
     if (value.empty()) {
       ShowError(page, statement.blankMessage);
       return 0;
     }
-    const EngineResult result = State(page).statements.Write(
-        ConfigSysPath, ConfigTempPath, statement.key, PathListShown(page, statement.list), value);
+    const EngineResult result =
+        State(page).statements.Write(ConfigSysPath, ConfigTempPath, statement.key, shown, value);
     if (!result.empty()) {
       ShowError(page, statement.writeError.empty() ? result : statement.writeError);
       return 0;

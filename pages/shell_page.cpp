@@ -1,5 +1,5 @@
 // The Shell page shows the two programs the system starts as its shells as editable file names;
-// Save asks before it writes a name that leads to no file.
+// Save asks before it writes a name the user changed that leads to no file.
 #include "pages/shell_page.h"
 
 #include <string>
@@ -50,6 +50,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     const std::string name = WinQueryDlgItemText(page, field.id);
+    if (!State(page).statements.Edited(ConfigSysPath, field.key, name)) continue;
     if (!FileExists(name) &&
         !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??"))
       return 0;

@@ -133,7 +133,8 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string autostart = AutostartValue(page);
-  if (!Contains(autostart, "FOLDERS") &&
+  if (State(page).statements.Edited(ConfigSysPath, kAutostartKey, autostart) &&
+      !Contains(autostart, "FOLDERS") &&
       !AskQuestion(page, "Warning", "Are you sure you want to disable the folders on startup?"))
     return 0;
   if (EngineResult result = State(page).statements.Write(ConfigSysPath, ConfigTempPath,

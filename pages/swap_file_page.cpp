@@ -39,6 +39,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string text = WinQueryDlgItemText(page, kSwapPathField);
+  if (!State(page).statements.Edited(ConfigSysPath, kSwapPathKey, text)) return 0;
   if (text.empty()) {
     ShowError(page, "SWAPPATH setting can not be blank.");
     return 0;

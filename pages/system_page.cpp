@@ -32,9 +32,10 @@ struct Statement {
   std::string_view writeError;
 };
 
+constexpr std::string_view kBuffersKey = "BUFFERS=";
 /// In the order in which Save writes them.
 constexpr Statement kStatements[] = {
-    {"BUFFERS=", kBuffersField, false, "30", "", "",
+    {kBuffersKey, kBuffersField, false, "30", "", "",
      "Error writing BUFFERS setting to CONFIG.SYS file."},
     {"SET PROMPT=", kPromptField, false, "$i[$p]", "", "",
      "Error writing PROMPT setting to CONFIG.SYS file."},
@@ -95,6 +96,8 @@ bool WriteStatement(HWND page, std::string_view key, int control, bool checkBox,
 }
 
 void SaveUndelete(HWND page) {
+  if (!State(page).statements.Edited(ConfigSysPath, kDelDirKey, Shown(page, kUndeleteBox, true)))
+    return;
   if (WinQueryButtonCheckstate(page, kUndeleteBox) == 0) {
     WriteStatement(page, kDelDirKey, kUndeleteBox, true, std::nullopt,
                    "Error deleting SET DELDIR setting from CONFIG.SYS file.");
@@ -113,7 +116,9 @@ void SaveUndelete(HWND page) {
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  if (TextToInt(WinQueryDlgItemText(page, kBuffersField)) > 100) {
+  const std::string buffers = WinQueryDlgItemText(page, kBuffersField);
+  if (State(page).statements.Edited(ConfigSysPath, kBuffersKey, buffers) &&
+      TextToInt(buffers) > 100) {
     RefuseValue(page, kBuffersField, "BUFFERS value must not be over 100.");
     return 0;
   }

@@ -227,15 +227,18 @@ TEST_F(DosSettingsPageTest, WhatAnotherProgramWroteIntoThePathStaysWhenTheUserLe
   EXPECT_EQ(Autoexec(), outside);
 }
 
-TEST_F(DosSettingsPageTest, SaveOfEmptyFilesAddsTheStatementsAtTheEnd) {
+TEST_F(DosSettingsPageTest, SaveOfEmptyFilesWritesOnlyWhatTheUserChanged) {
   Write("", "");
-  EXPECT_EQ(Run("main 990\n").output,
-            "box\tError\tFILES field value too low. The minimum is 20.\tok\n");
+  // The empty FILES field and the defaults shown are not the user's: nothing is checked or added.
+  EXPECT_EQ(Run("main 990\n").output, "");
   EXPECT_EQ(Config(), "");
+  EXPECT_EQ(Autoexec(), "");
+  EXPECT_EQ(Run("text 9 10\nmain 990\n").output,
+            "box\tError\tFILES field value too low. The minimum is 20.\tok\n");
   EXPECT_EQ(Run("text 9 30\nmain 990\ndump\n").output,
             Dump({.files = "30", .pathText = "No path"}));
-  EXPECT_EQ(Config(), "FILES=30\r\nRMSIZE=640\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n");
-  EXPECT_EQ(Autoexec(), "PATH \r\nPROMPT $i$p$g\r\n");
+  EXPECT_EQ(Config(), "FILES=30\r\n");
+  EXPECT_EQ(Autoexec(), "");
 }
 
 TEST_F(DosSettingsPageTest, ThePromptLineIsWrittenAndSetPromptLeft) {
@@ -298,7 +301,7 @@ TEST_F(DosSettingsPageTest, DosKeyNeverChangesLoadHighDosKey) {
                                    .prompt = "$i$p$g",
                                    .dosKey = c.after != "PATH C:\\\r\n"}))
         << c.what;
-    EXPECT_EQ(Autoexec(), c.after + "PROMPT $i$p$g\r\n") << c.what;
+    EXPECT_EQ(Autoexec(), c.after) << c.what;
   }
 }
 
@@ -317,7 +320,7 @@ TEST_F(DosSettingsPageTest, APathLongerThanALineRefusesThePage) {
   const std::string kAdd = "select 3 none\nclick 981\ntext 3 ";
   Write(kConfig, "PATH C:\\OS2\r\n");
   EXPECT_EQ(Run(kAdd + kFits + "\nkey enter\nmain 990\n").output, kDialogAccepted);
-  EXPECT_EQ(Autoexec(), "PATH C:\\OS2;" + kFits + ";\r\nPROMPT $i$p$g\r\n");
+  EXPECT_EQ(Autoexec(), "PATH C:\\OS2;" + kFits + ";\r\n");
   EXPECT_EQ(Autoexec().find("\r\n"), 255u);
 
   Write(kConfig, "PATH C:\\OS2\r\n");

@@ -186,9 +186,12 @@ TEST_F(FatCachePageTest, SaveRefusesAnEmptySize) {
   EXPECT_EQ(result.output, "box\tError\tFAT Cache Size field cannot be blank.\tok\n" +
                                Dump({true, "", "32", "CD", true}));
   EXPECT_EQ(Config(), config);
-  // Also an empty size read from the file, on every Save.
+  // An empty size read from the file is the user's own while nobody changes the statement.
   const std::string emptySize = ConfigWith({"DISKCACHE=,LW,32"});
   result = Run(emptySize, "main 990\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(Config(), emptySize);
+  result = Run(emptySize, "click 3\nmain 990\n");
   EXPECT_EQ(result.output, "box\tError\tFAT Cache Size field cannot be blank.\tok\n");
   EXPECT_EQ(Config(), emptySize);
 }

@@ -159,7 +159,7 @@ TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
   }
 }
 
-TEST_F(HpfsCachePageTest, TheFieldsAreCheckedOnEverySave) {
+TEST_F(HpfsCachePageTest, TheFieldsOfAStatementAreCheckedWhenSaveWritesIt) {
   // Also those that Load filled from the file: the first refusal ends Save, nothing is written.
   struct Case {
     const char* name;
@@ -168,15 +168,9 @@ TEST_F(HpfsCachePageTest, TheFieldsAreCheckedOnEverySave) {
     std::string box;
   };
   const Case cases[] = {
-      {"a record size read from the file, the cache statement changed",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:1", kRun}), "text 10 6000\n",
+      {"a record size read from the file, the HPFS statement changed",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:1", kRun}), "text 5 256\n",
        "Record Length must be between 2 and 64."},
-      {"a record size read from the file, nothing changed",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun}), "",
-       "Record Length must be between 2 and 64."},
-      {"a cache program that loads empty, the HPFS statement changed",
-       ConfigWith({kIfs, "RUN= C:\\OS2\\CACHE.EXE /MAXAGE:5000"}), "text 5 256\n",
-       "Cache file field cannot be blank."},
       {"the IFS file comes before the cache program", ConfigWith({kIfs, kRun}),
        "text 9 \ntext 13 \n", "IFS File field cannot be blank."},
       {"the cache program comes before the record size",
@@ -189,6 +183,16 @@ TEST_F(HpfsCachePageTest, TheFieldsAreCheckedOnEverySave) {
     EXPECT_EQ(result.output, "box\tError\t" + c.box + "\tok\n") << c.name;
     EXPECT_EQ(Config(), c.config) << c.name;
   }
+  // A field of a statement that this Save does not write is not checked, whatever it holds.
+  const std::string badRecordSize = ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun});
+  RunResult result = Run(badRecordSize, "main 990\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(Config(), badRecordSize);
+  const std::string emptyProgram = ConfigWith({kIfs, "RUN= C:\\OS2\\CACHE.EXE /MAXAGE:5000"});
+  result = Run(emptyProgram, "text 5 256\nmain 990\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(Config(), ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:256 /CRECL:4 /AUTOCHECK:CD",
+                                  "RUN= C:\\OS2\\CACHE.EXE /MAXAGE:5000"}));
 }
 
 TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {

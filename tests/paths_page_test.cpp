@@ -162,12 +162,15 @@ TEST_F(PathsPageTest, ABlankPathRefusesSaveFromThatPathOn) {
     std::string after;
   };
   const Case cases[] = {
-      {"an empty file", "", "", kPathBlank, ""},
-      {"no program path: the other paths stay unwritten", "LIBPATH=.;\r\nSET DPATH=C:\\;\r\n",
-       Append(4, 983, "C:\\") + Append(5, 985, "C:\\OS2"),
-       kDialogAccepted + kDialogAccepted + kPathBlank, "LIBPATH=.;\r\nSET DPATH=C:\\;\r\n"},
-      {"a program path of empty elements", "SET PATH=;;\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n", "",
-       kPathBlank, "SET PATH=;;\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n"},
+      {"an empty file, nothing changed", "", "", "", ""},
+      {"no program path: the paths changed are written, the blank one left alone",
+       "LIBPATH=.;\r\nSET DPATH=C:\\;\r\n", Append(4, 983, "C:\\") + Append(5, 985, "C:\\OS2"),
+       kDialogAccepted + kDialogAccepted, "LIBPATH=.;C:\\;\r\nSET DPATH=C:\\;C:\\OS2;\r\n"},
+      {"a program path of empty elements, left alone", "SET PATH=;;\r\nLIBPATH=.;\r\n", "", "",
+       "SET PATH=;;\r\nLIBPATH=.;\r\n"},
+      {"the last element removed from the program path", "SET PATH=C:\\OS2;\r\nLIBPATH=.;\r\n",
+       "select 3 0\nclick 982\n" + Append(4, 983, "C:\\"), kDialogAccepted + kPathBlank,
+       "SET PATH=C:\\OS2;\r\nLIBPATH=.;\r\n"},
       {"the last element removed from the library path",
        "SET PATH=C:\\OS2;\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n",
        Append(3, 981, "C:\\") + "click 984\n" + Append(5, 985, "C:\\OS2"),
@@ -175,9 +178,7 @@ TEST_F(PathsPageTest, ABlankPathRefusesSaveFromThatPathOn) {
            "box\tError\tLIBPATH setting cannot be blank. Press the Help button\tok\n",
        "SET PATH=C:\\OS2;C:\\;\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n"},
       {"no data path", "SET PATH=C:\\OS2;\r\nLIBPATH=.;\r\n",
-       Append(3, 981, "C:\\") + Append(4, 983, "C:\\"),
-       kDialogAccepted + kDialogAccepted +
-           "box\tError\tDPATH setting cannot be blank. Press the Help button\tok\n",
+       Append(3, 981, "C:\\") + Append(4, 983, "C:\\"), kDialogAccepted + kDialogAccepted,
        "SET PATH=C:\\OS2;C:\\;\r\nLIBPATH=.;C:\\;\r\n"},
   };
   for (const Case& c : cases) {

@@ -92,10 +92,9 @@ TEST_F(StartupPageTest, SaveWritesTheStatementsTheUserChanged) {
        "set autostart=folders,programs\r\nset restartobjects=rebootonly,startupfoldersonly\r\n", "",
        "",
        "set autostart=folders,programs\r\nset restartobjects=rebootonly,startupfoldersonly\r\n"},
-      {"no statements, the folders question answered yes", "", "answer yes\n",
-       kFoldersQuestion + "yes\n", "SET AUTOSTART=\r\nSET RESTARTOBJECTS=YES\r\n"},
-      {"no statements, the folders question answered no", "", "answer no\n",
-       kFoldersQuestion + "no\n", ""},
+      {"no statements: nothing is asked or written", "", "", "", ""},
+      {"no statements, a restart choice picked: only it is written, and nothing asked", "",
+       "click 8\n", "", "SET RESTARTOBJECTS=NO\r\n"},
       {"task list and folders", kBefore, "click 3\n", "",
        "SET AUTOSTART=TASKLIST,FOLDERS\r\nSET RESTARTOBJECTS=STARTUPFOLDERSONLY\r\n"},
       {"programs alone", kBefore, "click 4\nclick 5\nanswer yes\n", kFoldersQuestion + "yes\n",
@@ -161,8 +160,9 @@ TEST_F(StartupPageTest, OptimizeAndUndo) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run("main 996\ndump\nclick 980\ndump\nanswer no\nmain 990\n");
-    EXPECT_EQ(result.output, c.optimized + c.before + kFoldersQuestion + "no\n") << c.what;
+    // After Undo the page is as Load showed it: Save asks nothing and writes nothing.
+    RunResult result = Run("main 996\ndump\nclick 980\ndump\nmain 990\n");
+    EXPECT_EQ(result.output, c.optimized + c.before) << c.what;
     EXPECT_EQ(Config(), c.config) << c.what;
   }
   // What the optimize action proposes is written by the next Save.

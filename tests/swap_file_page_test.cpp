@@ -143,8 +143,8 @@ TEST_F(SwapFilePageTest, SaveWithoutChangesKeepsTheStatement) {
       {"a blank before the directory", "SWAPPATH= C:\\OS2\\SYSTEM 2048 4096", ""},
       {"a value longer than a line of the file",
        "SWAPPATH=C:\\OS2\\SYSTEM " + std::string(190, '1') + " 4096", ""},
-      {"missing directory: the warning, nothing written", "SWAPPATH=D:\\SWAP 2048 4096",
-       "box\tWarning\tSpecified SWAP directory not found; Not saving.\tok\n"},
+      {"a missing directory left alone is not checked", "SWAPPATH=D:\\SWAP 2048 4096", ""},
+      {"no statement: nothing is checked or added", "REM no swap file", ""},
   };
   for (const Case& c : cases) {
     const std::string config = ConfigWith(c.swapLine);

@@ -141,9 +141,6 @@ TEST_F(SystemPageTest, Save) {
   const std::string buffersOver = Box("Error", "BUFFERS value must not be over 100.");
   const std::string noTemplate =
       Box("Warning", "REM SET DELDIR statement not found in CONFIG.SYS; Please see online Help.");
-  const std::string absentWritten =
-      "BUFFERS=30\r\nSET PROMPT=$i[$p]\r\nPROTECTONLY=NO\r\nPRIORITY_DISK_IO=NO\r\nSET "
-      "KEYS=OFF\r\n";
   struct Case {
     const char* name;
     std::string config;
@@ -152,18 +149,18 @@ TEST_F(SystemPageTest, Save) {
     std::string saved;  // the CONFIG.SYS after Save
   };
   const Case cases[] = {
-      {"absent statements are added in order", "FILES=20\r\n", "", "",
-       "FILES=20\r\n" + absentWritten},
+      {"absent statements stay absent", "FILES=20\r\n", "", "", "FILES=20\r\n"},
       {"typed values and clicked switches", kAllSix,
        "text 3 100\ntext 10 [$p]\nclick 5\nclick 7\nclick 8\n", "",
        "BUFFERS=100\r\nSET PROMPT=[$p]\r\nSET KEYS=OFF\r\nPROTECTONLY=NO\r\n"
        "PRIORITY_DISK_IO=NO\r\nSET DELDIR=C:\\DELETE,512;\r\n"},
       {"switches checked", "PROTECTONLY=NO\r\nPRIORITY_DISK_IO=NO\r\nSET KEYS=OFF\r\n",
        "click 5\nclick 7\nclick 8\n", "",
-       "PROTECTONLY=YES\r\nPRIORITY_DISK_IO=YES\r\nSET KEYS=ON\r\nBUFFERS=30\r\n"
-       "SET PROMPT=$i[$p]\r\n"},
+       "PROTECTONLY=YES\r\nPRIORITY_DISK_IO=YES\r\nSET KEYS=ON\r\n"},
       {"buffers over 100: nothing written", kAllSix, "text 3 101\nclick 8\n", buffersOver, kAllSix},
       {"buffers read as a number", kAllSix, "text 3  101x\n", buffersOver, kAllSix},
+      {"buffers over 100 that the user left alone are not checked", "BUFFERS=150\r\n", "click 8\n",
+       "", "BUFFERS=150\r\nSET KEYS=ON\r\n"},
       {"buffers -5 written as typed", kAllSix, "text 3 -5\n", "",
        "BUFFERS=-5\r\n" + kAllSix.substr(12)},
       {"buffers abc written as typed", kAllSix, "text 3 abc\n", "",
@@ -173,36 +170,28 @@ TEST_F(SystemPageTest, Save) {
       {"a switch clicked twice is left as the file holds it",
        "SET KEYS=on\r\nPROTECTONLY=Y\r\nPRIORITY_DISK_IO=YES \r\n",
        "click 8\nclick 8\nclick 5\nclick 5\nclick 7\nclick 7\n", "",
-       "SET KEYS=on\r\nPROTECTONLY=Y\r\nPRIORITY_DISK_IO=YES \r\n"
-       "BUFFERS=30\r\n"
-       "SET PROMPT=$i[$p]\r\n"},
+       "SET KEYS=on\r\nPROTECTONLY=Y\r\nPRIORITY_DISK_IO=YES \r\n"},
       {"switches the user changes are written in upper case", "SET KEYS=on\r\nPROTECTONLY=Y\r\n",
-       "click 8\nclick 5\n", "",
-       "SET KEYS=OFF\r\nPROTECTONLY=YES\r\nBUFFERS=30\r\nSET PROMPT=$i[$p]\r\n"
-       "PRIORITY_DISK_IO=NO\r\n"},
+       "click 8\nclick 5\n", "", "SET KEYS=OFF\r\nPROTECTONLY=YES\r\n"},
       {"Undelete takes the commented statement's value", "REM SET DELDIR=C:\\DELETE,512;\r\n",
-       "click 9\n", "",
-       "REM SET DELDIR=C:\\DELETE,512;\r\n" + absentWritten + "SET DELDIR=C:\\DELETE,512;\r\n"},
+       "click 9\n", "", "REM SET DELDIR=C:\\DELETE,512;\r\nSET DELDIR=C:\\DELETE,512;\r\n"},
       {"Undelete unchecked removes only the active statement",
        "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix, "click 9\n", "",
        "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix.substr(0, kAllSix.size() - 27)},
-      {"Undelete without the commented statement: the five before are written", "FILES=20\r\n",
-       "text 3 40\nclick 9\n", noTemplate,
-       "FILES=20\r\nBUFFERS=40\r\nSET PROMPT=$i[$p]\r\nPROTECTONLY=NO\r\n"
-       "PRIORITY_DISK_IO=NO\r\nSET KEYS=OFF\r\n"},
+      {"Undelete without the commented statement: the buffers typed before are written",
+       "FILES=20\r\n", "text 3 40\nclick 9\n", noTemplate, "FILES=20\r\nBUFFERS=40\r\n"},
       {"Undelete left checked needs no commented statement", "REM SET DELDIR=\r\n" + kAllSix,
        "click 9\nclick 9\ntext 3 40\n", "",
        "REM SET DELDIR=\r\nBUFFERS=40\r\n" + kAllSix.substr(12)},
       {"Undelete checked with an empty commented statement", "REM SET DELDIR=\r\n", "click 9\n",
-       noTemplate, "REM SET DELDIR=\r\n" + absentWritten},
+       noTemplate, "REM SET DELDIR=\r\n"},
       {"Undelete left checked keeps the active statement",
        "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix.substr(0, kAllSix.size() - 27) +
            "SET DELDIR=D:\\TRASH,100;\r\n",
        "", "",
        "REM SET DELDIR=C:\\DELETE,512;\r\n" + kAllSix.substr(0, kAllSix.size() - 27) +
            "SET DELDIR=D:\\TRASH,100;\r\n"},
-      {"an empty SET DELDIR= left unchecked stays", "SET DELDIR=\r\n", "", "",
-       "SET DELDIR=\r\n" + absentWritten},
+      {"an empty SET DELDIR= left unchecked stays", "SET DELDIR=\r\n", "", "", "SET DELDIR=\r\n"},
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.config, c.script + "main 990\n");
@@ -243,22 +232,28 @@ TEST_F(SystemPageTest, SaveThatCannotWrite) {
       {4, "", "Error writing PRIORITY_DISK_IO setting to CONFIG.SYS file."},
       {5, "", "Error writing SET KEYS setting to CONFIG.SYS file."},
       {6, "click 9\n", "Error writing SET DELDIR setting to CONFIG.SYS file."},
-      {6, "", "Error deleting SET DELDIR setting from CONFIG.SYS file."},
   };
   for (const Case& c : cases) {
     // Each engine call creates its temporary file, then its new version.
     testing::FailingFileSystem files(2 * c.failingWrite - 1, EACCES,
                                      {testing::FileOperation::kCreateNew});
     ScopedFileSystem scope(files);
-    RunResult result = Run(config, c.script + "main 990\n");
+    RunResult result = Run(
+        config, "text 3 40\ntext 10 [$p]\nclick 5\nclick 7\nclick 8\n" + c.script + "main 990\n");
     EXPECT_EQ(result.output, Box("Error", c.message)) << c.message;
     // The statements before the failing one are written, none after it.
     std::string expected = config;
-    const char* added[] = {"BUFFERS=30", "SET PROMPT=$i[$p]", "PROTECTONLY=NO",
-                           "PRIORITY_DISK_IO=NO", "SET KEYS=OFF"};
+    const char* added[] = {"BUFFERS=40", "SET PROMPT=[$p]", "PROTECTONLY=YES",
+                           "PRIORITY_DISK_IO=YES", "SET KEYS=ON"};
     for (int i = 0; i < c.failingWrite - 1; ++i) expected += std::string(added[i]) + "\r\n";
     EXPECT_EQ(drive_.Read("CONFIG.SYS"), expected) << c.message;
   }
+  const std::string withDelDir = "SET DELDIR=C:\\DELETE,512;\r\n";
+  testing::FailingFileSystem files(1, EACCES, {testing::FileOperation::kCreateNew});
+  ScopedFileSystem scope(files);
+  EXPECT_EQ(Run(withDelDir, "click 9\nmain 990\n").output,
+            Box("Error", "Error deleting SET DELDIR setting from CONFIG.SYS file."));
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), withDelDir);
 }
 
 TEST_F(SystemPageTest, ARefusedValueKeepsEveryEditOfThePage) {

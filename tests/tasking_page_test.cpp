@@ -68,10 +68,12 @@ TEST_F(TaskingPageTest, LoadShowsTheStatementsOrTheSystemDefaults) {
   }
 }
 
-TEST_F(TaskingPageTest, SaveOfAnEmptyFileAddsMaxWaitAndThreads) {
+TEST_F(TaskingPageTest, SaveOfAnEmptyFileAddsOnlyWhatTheUserTyped) {
   WriteConfig("");
   EXPECT_EQ(Run("main 990\n").output, "");
-  EXPECT_EQ(Config(), "MAXWAIT=3\r\nTHREADS=64\r\n");
+  EXPECT_EQ(Config(), "");
+  EXPECT_EQ(Run("text 5 128\nmain 990\n").output, "");
+  EXPECT_EQ(Config(), "THREADS=128\r\n");
 }
 
 TEST_F(TaskingPageTest, SaveWritesTheStatementsTheUserChanged) {
@@ -127,7 +129,8 @@ TEST_F(TaskingPageTest, AFailedRewriteIsShownOnceAndEndsSave) {
   EXPECT_EQ(Config(), kBefore);
 
   std::filesystem::remove(drive_.path() / "CONFIG.SYS");
-  EXPECT_EQ(Run("main 990\n").output, testing::kOpenConfigSysCancelled + "box\tError\tError\tok\n");
+  EXPECT_EQ(Run("text 3 5\nmain 990\n").output,
+            testing::kOpenConfigSysCancelled + "box\tError\tError\tok\n");
   EXPECT_FALSE(drive_.Exists("CONFIG.SYS"));
 }
 
