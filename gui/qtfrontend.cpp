@@ -140,6 +140,13 @@ void QtFrontEnd::WindowChanged(HWND window) {
     if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();
 }
 
+void QtFrontEnd::FocusSet(HWND window) {
+  // The program gives the focus to a field it refused; the notebook and dialogs order their own.
+  if (window->kind != WindowClass::Entry && window->kind != WindowClass::Combo) return;
+  if (auto found = controlViews_.find(window); found != controlViews_.end())
+    if (QWidget* widget = found->second->ControlWidget(window)) widget->setFocus();
+}
+
 void QtFrontEnd::WindowDestroyed(HWND window) {
   if (auto found = controlViews_.find(window); found != controlViews_.end()) {
     found->second->Forget(window);

@@ -24,6 +24,7 @@ class QtFrontEnd : public FrontEnd {
 
   void DialogCreated(HWND dialog) override;
   void WindowChanged(HWND window) override;
+  void FocusSet(HWND window) override;
   void WindowDestroyed(HWND window) override;
   void RunModal(HWND dialog) override;
   unsigned MessageBox(const MessageBoxRequest& request) override;

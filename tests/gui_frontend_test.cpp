@@ -274,6 +274,43 @@ TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
   drives.ExpectSameFiles();
 }
 
+TEST(Desktop, ARefusedValueKeepsThePageAndTheFocusGoesToItsField) {
+  TwoDrives drives;
+  DesktopUser user;
+  user.Answer(QMessageBox::No);
+  std::string shown, shownByScript;
+  QString focus, topPage;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* system = TurnToPage(frontEnd, "System");
+    TypeOver(ControlWidget<QLineEdit>(system, 10), "$p$g");
+    TypeOver(ControlWidget<QLineEdit>(system, 3), "999");
+    // On its box: the widget is wider than its box and label.
+    auto* keys = ControlWidget<QCheckBox>(system, 8);
+    ASSERT_NE(keys, nullptr);
+    QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(4, keys->height() / 2));
+    TurnToPage(frontEnd, "Shell");
+    Click(MainButton(frontEnd, 990));
+    QWidget* focused = frontEnd.MainView()->focusWidget();
+    focus = focused != nullptr ? focused->objectName() : QString();
+    auto* tabs = ControlWidget<QTabWidget>(frontEnd.MainView(), 2);
+    topPage = tabs != nullptr ? tabs->tabText(tabs->currentIndex()) : QString();
+    shown = DumpWidgets(system);
+    frontEnd.MainView()->close();
+  });
+  RunResult script = RunScript(drives.script,
+                               "page System\ntext 10 $p$g\ntext 3 999\nclick 8\npage Shell\n"
+                               "main 990\npage System\ndump\nexit\n");
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_EQ(user.Seen(),
+            "box\tError\tBUFFERS value must not be over 100.\tok\n"
+            "box\tExit\tDiscard the changes that are not saved and exit?\tno\n");
+  EXPECT_EQ(focus, "control-3");
+  EXPECT_EQ(topPage.remove('&'), "System");
+  EXPECT_EQ(shown, EventsOf(script.output, {"control", "item"}));
+  EXPECT_NE(shown.find("control\t3\tentry\tenabled\t-\t999\n"), std::string::npos);
+  drives.ExpectSameFiles();
+}
+
 TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
   TempFolder drive;
   WriteBootDrive(drive, "");

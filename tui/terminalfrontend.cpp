@@ -369,6 +369,13 @@ std::vector<FWidget*> TerminalFrontEnd::FocusChain() const {
   return chain;
 }
 
+void TerminalFrontEnd::FocusSet(HWND window) {
+  // The program gives the focus to a field it refused; the notebook and dialogs order their own.
+  if (window->kind != WindowClass::Entry && window->kind != WindowClass::Combo) return;
+  if (DialogContent* holder = ContentHolding(window))
+    if (FWidget* widget = holder->WidgetOf(window)) finalcut::setWidgetFocus(widget);
+}
+
 void TerminalFrontEnd::MoveFocus(int step) {
   std::vector<FWidget*> chain = FocusChain();
   if (chain.empty()) return;

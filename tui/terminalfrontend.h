@@ -26,6 +26,7 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
 
   void DialogCreated(HWND dialog) override;
   void WindowChanged(HWND window) override;
+  void FocusSet(HWND window) override;
   void WindowDestroyed(HWND window) override;
   void RunModal(HWND dialog) override;
   unsigned MessageBox(const MessageBoxRequest& request) override;
