@@ -88,6 +88,24 @@ void ShowControl(HWND window, PageIndex page, HWND control) {
   WinSetFocus(control);
 }
 
+/// Whether the Save would write a file in use that another program removed or renamed since the
+/// pages loaded it, which an error box then says: every page edits CONFIG.SYS, DOS Settings
+/// AUTOEXEC.BAT too. Nothing of the Save is written, and the pages keep what they show.
+bool WritesRemovedFile(HWND window) {
+  const auto edited = [](PageIndex page) { return PageShowsChanges(PageWindows[page]); };
+  for (auto [path, edits] : {std::pair{std::string_view(ConfigSysPath),
+                                       std::any_of(kConfigurationPageOrder.begin(),
+                                                   kConfigurationPageOrder.end(), edited)},
+                             std::pair{std::string_view(AutoexecPath), edited(kDosSettingsPage)}})
+    if (edits && FileRemovedSinceLoad(path)) {
+      ShowError(window, std::string(path) +
+                            " no longer exists: another program removed or renamed it since it "
+                            "was loaded. Nothing of this change was written.");
+      return true;
+    }
+  return false;
+}
+
 /// Saves every page, then the User Settings page, as one change of the files; when that cannot be
 /// written the pages keep what the user entered, so that a second Save can write it. A page that
 /// refused a value or could not write keeps what it shows and is not reloaded, and the focus goes
@@ -95,6 +113,7 @@ void ShowControl(HWND window, PageIndex page, HWND control) {
 /// nothing to comment on: no comments dialog follows.
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   SaveStep step;
+  if (WritesRemovedFile(window)) return 0;
   MPARAM keptPages = 0;
   std::optional<std::pair<PageIndex, HWND>> refused;
   // The pages show defaults for a file that could not be read: a Save neither checks nor writes

@@ -12,6 +12,7 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
@@ -21,6 +22,7 @@
 namespace mw {
 namespace {
 
+using testing::kReload;
 using testing::kRestart;
 using testing::OnlyPage;
 using testing::RunResult;
@@ -294,6 +296,29 @@ TEST_F(SystemPageTest, ARefusedValueKeepsEveryEditOfThePage) {
     EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.config) << c.name;
     EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT")) << c.name;
   }
+}
+
+/// The System page, with CONFIG.SYS removed by another program when the help key reaches it.
+MRESULT SystemPageRemovingConfigOnHelp(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  if (message == WM_HELP) std::filesystem::remove(*Drives().Resolve(ConfigSysPath));
+  return wpSystemPage(window, message, mp1, mp2);
+}
+
+TEST_F(SystemPageTest, AFileRemovedSinceLoadIsNotWrittenAndThePageKeepsItsValues) {
+  ProgramWindows windows = OnlyPage(kSystemPage);
+  windows.pages[kSystemPage].proc = SystemPageRemovingConfigOnHelp;
+  RunResult result = Run(kAllSix, "text 3 60\nkey help\nmain 990\ndump\n" + kReload, windows);
+  const std::string removed =
+      "C:\\CONFIG.SYS no longer exists: another program removed or renamed it since it was "
+      "loaded. Nothing of this change was written.";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "marrowind: script line 4: " + removed + "\n");
+  EXPECT_EQ(result.output, "help\t7\n" + Box("Error", removed) +
+                               PageDump({"60", "$p$g", true, true, true, true}) + kRestart +
+                               PageDump({}));
+  EXPECT_EQ(result.writes, "");
+  EXPECT_FALSE(drive_.Exists("CONFIG.SYS"));
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
 }
 
 TEST_F(SystemPageTest, OptimizeWithTheCachePages) {
