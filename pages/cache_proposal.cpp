@@ -1,6 +1,7 @@
 #include "pages/cache_proposal.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,25 @@ std::string PresentDrivesFromC() {
 }
 
 }  // namespace
+
+void BindCheckedFields(HWND page, std::span<const CheckedField> fields) {
+  for (const CheckedField& field : fields) BindValueField(page, field.id, field.value);
+}
+
+bool RefusesTypedValue(HWND page, std::span<const CheckedField> fields,
+                       const ControlSnapshot& setByProgram) {
+  for (const CheckedField& field : fields) {
+    const std::string text = WinQueryDlgItemText(page, field.id);
+    if (ShowsTextSetByProgram(page, field.id, setByProgram) && !KnowsForm(field.value, text))
+      continue;
+    if (text.empty() && field.optional) continue;
+    std::optional<std::string> error = ValueError(field.value, text);
+    if (!error) continue;
+    RefuseValue(page, field.id, field.ownText != nullptr ? std::string(field.ownText) : *error);
+    return true;
+  }
+  return false;
+}
 
 void ProposeCacheSettings(HWND page, const CacheProposal& proposal) {
   if (WinQueryButtonCheckstate(page, proposal.enabled) == 0) return;

@@ -1,10 +1,11 @@
-// What the FAT and HPFS cache pages share: their state, and the optimize action, which proposes a
-// cache size from the machine's memory, the drives to check at start-up, lazy writing on, and the
-// page's own fixed values.
+// What the FAT and HPFS cache pages share: their state, the check of their number and drive
+// fields, and the optimize action, which proposes a cache size from the machine's memory, the
+// drives to check at start-up, lazy writing on, and the page's own fixed values.
 #pragma once
 
 #include <span>
 
+#include "framework/value_grammar.h"
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
 #include "platform/window.h"
@@ -22,6 +23,21 @@ struct CachePageState : WindowData {
   ControlSnapshot undo;
   ControlSnapshot undoSetByProgram;
 };
+
+/// A number or drive field of a cache statement, which Save checks against its value's grammar.
+struct CheckedField {
+  int id;
+  Value value;
+  bool optional;        ///< empty, the statement leaves its option out
+  const char* ownText;  ///< the page's own refusal of a value (null: the grammar's)
+};
+/// Makes each of `fields` take only the characters of its value as the user types.
+void BindCheckedFields(HWND page, std::span<const CheckedField> fields);
+/// Refuses the first of `fields`, in their order, whose value its grammar does not take; true
+/// when it refused one. A field that still shows what `setByProgram` holds for it, in a form
+/// that the grammar does not know, is the file's value that the user left alone: never checked.
+bool RefusesTypedValue(HWND page, std::span<const CheckedField> fields,
+                       const ControlSnapshot& setByProgram);
 
 /// A text that the proposal puts into a field as it stands.
 struct ProposedText {

@@ -58,11 +58,15 @@ std::string ShownState(HWND page, std::span<const int> ids) {
   return shown;
 }
 
+bool ShowsTextSetByProgram(HWND page, int id, const ControlSnapshot& setByProgram) {
+  const ControlState* state = Find(setByProgram, id);
+  return state != nullptr && state->text == WinQueryDlgItemText(page, id);
+}
+
 std::string FieldTextForSave(HWND page, int id, const ControlSnapshot& setByProgram,
                              std::size_t width) {
   std::string text = WinQueryDlgItemText(page, id);
-  const ControlState* state = Find(setByProgram, id);
-  if (state != nullptr && state->text == text) return text;
+  if (ShowsTextSetByProgram(page, id, setByProgram)) return text;
   return text.substr(0, width);
 }
 

@@ -32,6 +32,9 @@ void RestoreSnapshot(HWND page, const ControlSnapshot& snapshot);
 /// The state of the controls `ids` of `page` as one text, to tell whether a statement that the
 /// controls show together is shown as Load showed it.
 std::string ShownState(HWND page, std::span<const int> ids);
+/// Whether entry field `id` of `page` still shows the text that `setByProgram` holds for it: a
+/// value read from the file or proposed, which the user did not type.
+bool ShowsTextSetByProgram(HWND page, int id, const ControlSnapshot& setByProgram);
 /// The text of entry field `id` for a Save: whole while it is still the text that `setByProgram`
 /// holds for it, so that a value read from the file or proposed is written back unchanged; cut to
 /// `width` characters once the user has typed into it.

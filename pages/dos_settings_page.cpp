@@ -14,6 +14,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
+#include "framework/value_grammar.h"
 #include "pages/page_state.h"
 #include "pages/pathlist.h"
 #include "resources/ids.h"
@@ -93,6 +94,8 @@ std::string SetField(HWND page, int id, const std::string& text, std::string_vie
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (int field : {kFilesField, kPromptField, kRamSizeField})
     WinSetTextLimit(page, field, kFieldLimit);
+  BindValueField(page, kFilesField, Value::kFiles);
+  BindValueField(page, kRamSizeField, Value::kRamSize);
 
   const EntryValue files = GetEntryValue(ConfigSysPath, kFilesKey);
   State(page).statements.Remember(ConfigSysPath, kFilesKey, files,
@@ -177,13 +180,18 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const bool filesWritten =
       !FileUnread(ConfigSysPath) && State(page).statements.Edited(ConfigSysPath, kFilesKey, files);
   if (filesWritten && TextToInt(files) > kMostFiles) {
-    ShowError(page, "FILES field value too high. The maximum is 255.");
+    RefuseValue(page, kFilesField, "FILES field value too high. The maximum is 255.");
     return 0;
   }
   if (filesWritten && TextToInt(files) < kFewestFiles) {
-    ShowError(page, "FILES field value too low. The minimum is 20.");
+    RefuseValue(page, kFilesField, "FILES field value too low. The minimum is 20.");
     return 0;
   }
+  const std::string ramSize = WinQueryDlgItemText(page, kRamSizeField);
+  if (!FileUnread(ConfigSysPath) &&
+      State(page).statements.Edited(ConfigSysPath, kRamSizeKey, ramSize) &&
+      RefuseBadValue(page, kRamSizeField, Value::kRamSize))
+    return 0;
   const std::string path = JoinPathList(page, kPathList);
   const std::string pathShown = PathListShown(page, kPathList);
   // A path that does not fit its line refuses the whole page before anything is written.
@@ -193,7 +201,6 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     return 0;
 
   const std::string prompt = WinQueryDlgItemText(page, kPromptField);
-  const std::string ramSize = WinQueryDlgItemText(page, kRamSizeField);
   const std::string breakValue = BreakValue(page);
   const std::string dosValue = DosValue(page);
   const std::optional<std::string_view> dosKey =

@@ -27,6 +27,13 @@ constexpr std::array kCacheControls = {kSizeField, kThresholdField, kAutocheckFi
 constexpr std::string_view kKey = "DISKCACHE=";
 /// The widths to which Save cuts what the user typed.
 constexpr std::size_t kSizeWidth = 5, kThresholdWidth = 5, kAutocheckWidth = 26;
+/// The fields that Save checks, in the order of the page; a threshold or drives left empty leave
+/// their item out.
+constexpr CheckedField kCheckedFields[] = {
+    {kSizeField, Value::kFatCacheSize, false, nullptr},
+    {kThresholdField, Value::kFatCacheThreshold, true, nullptr},
+    {kAutocheckField, Value::kFatCacheDrives, true, nullptr},
+};
 
 using PageState = CachePageState;
 
@@ -64,6 +71,7 @@ void ShowValue(HWND page, const std::string& value) {
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
+  BindCheckedFields(page, kCheckedFields);
   for (int id : {kSizeField, kThresholdField, kAutocheckField}) WinSetDlgItemText(page, id, "");
   WinCheckButton(page, kLazyWriteBox, 0);
   WinCheckButton(page, kEnabledBox, 0);
@@ -94,9 +102,10 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   std::string autocheck =
       FieldTextForSave(page, kAutocheckField, State(page).setByProgram, kAutocheckWidth);
   if (size.empty()) {
-    ShowError(page, "FAT Cache Size field cannot be blank.");
+    RefuseValue(page, kSizeField, "FAT Cache Size field cannot be blank.");
     return 0;
   }
+  if (RefusesTypedValue(page, kCheckedFields, State(page).setByProgram)) return 0;
   std::string value = size;
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) != 0) value += ",LW";
   if (TextToInt(threshold) != 0) value += "," + threshold;

@@ -78,6 +78,19 @@ constexpr RunOption kRunOptions[] = {
     {"BUFFERIDLE:", kBufferIdleField, "500", "1000"},
 };
 constexpr std::size_t kRunOptionWidth = 183;
+
+/// The number and drive fields of each statement, which Save checks in the order of the page; an
+/// option of the HPFS statement left empty is left out.
+constexpr CheckedField kIfsCheckedFields[] = {
+    {kCacheSizeField, Value::kHpfsCacheSize, true, nullptr},
+    {kRecordSizeField, Value::kHpfsRecordLength, true, "Record Length must be between 2 and 64."},
+    {kAutocheckField, Value::kHpfsDrives, true, nullptr},
+};
+constexpr CheckedField kRunCheckedFields[] = {
+    {kMaxAgeField, Value::kMaxAge, false, nullptr},
+    {kDiskIdleField, Value::kDiskIdle, false, nullptr},
+    {kBufferIdleField, Value::kBufferIdle, false, nullptr},
+};
 constexpr const char* kDefaultCacheProgram = "\\OS2\\CACHE.EXE";
 
 using PageState = CachePageState;
@@ -156,6 +169,8 @@ void ShowRunValue(HWND page, const std::string& value) {
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   WinSetTextLimit(page, kIfsFileField, kFileNameLimit);
   WinSetTextLimit(page, kCacheProgramField, kFileNameLimit);
+  BindCheckedFields(page, kIfsCheckedFields);
+  BindCheckedFields(page, kRunCheckedFields);
   for (int id : kFields) WinSetDlgItemText(page, id, "");
   WinCheckButton(page, kLazyWriteBox, 0);
   WinCheckButton(page, kEnabledBox, 0);
@@ -183,24 +198,12 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-/// Whether a record size typed for /CRECL: is one the file system takes.
-bool RecordSizeAllowed(const std::string& text) {
-  int size = TextToInt(text);
-  return size >= 2 && size <= 64;
-}
-
-/// The value of the IFS statement from the fields; none when the record size is refused, which
-/// shows why.
-std::optional<std::string> IfsValue(HWND page, const std::string& ifsFile) {
+/// The value of the IFS statement from the fields.
+std::string IfsValue(HWND page, const std::string& ifsFile) {
   std::string value = ifsFile;
   for (const IfsOption& option : kIfsOptions) {
     std::string text = FieldTextForSave(page, option.field, State(page).setByProgram, option.width);
-    if (text.empty()) continue;
-    if (option.field == kRecordSizeField && !RecordSizeAllowed(text)) {
-      RefuseValue(page, kRecordSizeField, "Record Length must be between 2 and 64.");
-      return std::nullopt;
-    }
-    value += std::string(" /") + option.key + text;
+    if (!text.empty()) value += std::string(" /") + option.key + text;
   }
   return value;
 }
@@ -271,10 +274,10 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     ShowError(page, "Cache file field cannot be blank.");
     return 0;
   }
-  if (ifsEdited) {
-    const std::optional<std::string> ifsValue = IfsValue(page, ifsFile);
-    if (!ifsValue || !SaveIfsStatement(page, *ifsValue)) return 0;
-  }
+  if ((ifsEdited && RefusesTypedValue(page, kIfsCheckedFields, State(page).setByProgram)) ||
+      (runEdited && RefusesTypedValue(page, kRunCheckedFields, State(page).setByProgram)))
+    return 0;
+  if (ifsEdited && !SaveIfsStatement(page, IfsValue(page, ifsFile))) return 0;
   if (runEdited) SaveRunStatement(page, cacheProgram);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
+#include "framework/value_grammar.h"
 #include "pages/page_state.h"
 #include "resources/ids.h"
 
@@ -65,6 +66,7 @@ std::string Shown(HWND page, int control, bool checkBox) {
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
+  BindValueField(page, kBuffersField, Value::kBuffers);
   for (const Statement& statement : kStatements) {
     const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
     if (statement.checkBox)
@@ -117,10 +119,12 @@ void SaveUndelete(HWND page) {
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string buffers = WinQueryDlgItemText(page, kBuffersField);
-  if (State(page).statements.Edited(ConfigSysPath, kBuffersKey, buffers) &&
-      TextToInt(buffers) > 100) {
-    RefuseValue(page, kBuffersField, "BUFFERS value must not be over 100.");
-    return 0;
+  if (State(page).statements.Edited(ConfigSysPath, kBuffersKey, buffers)) {
+    if (TextToInt(buffers) > 100) {
+      RefuseValue(page, kBuffersField, "BUFFERS value must not be over 100.");
+      return 0;
+    }
+    if (RefuseBadValue(page, kBuffersField, Value::kBuffers)) return 0;
   }
   for (const Statement& statement : kStatements) {
     // A field's text as typed; a check box's value for its state.

@@ -11,6 +11,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "framework/value_grammar.h"
 #include "pages/page_state.h"
 #include "resources/ids.h"
 
@@ -26,17 +27,19 @@ constexpr std::string_view kPriorityKey = "PRIORITY=";
 constexpr std::string_view kAbsolute = "ABSOLUTE";
 constexpr std::string_view kDefaultTimeslice = "default";
 
-/// A text field of the page, its statement, and what it shows when the statement has no value.
+/// A text field of the page, its statement, what it shows when the statement has no value, and
+/// the grammar of its value.
 struct Field {
   int id;
   std::string_view key;
   std::string_view fallback;
+  Value value;
 };
-/// The text fields in the order Load reads them.
+/// The text fields in the order of the page, in which Load reads them and Save checks them.
 constexpr Field kFields[] = {
-    {kMaxWaitField, kMaxWaitKey, "3"},
-    {kTimesliceField, kTimesliceKey, kDefaultTimeslice},
-    {kThreadsField, kThreadsKey, "64"},
+    {kMaxWaitField, kMaxWaitKey, "3", Value::kMaxWait},
+    {kTimesliceField, kTimesliceKey, kDefaultTimeslice, Value::kTimeslice},
+    {kThreadsField, kThreadsKey, "64", Value::kThreads},
 };
 
 /// The controls that the optimize action sets and Undo puts back.
@@ -63,6 +66,7 @@ std::string_view ShownPriority(HWND page) {
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
+    BindValueField(page, field.id, field.value);
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
     std::string shown = entry.value.empty() ? std::string(field.fallback) : entry.value;
     WinSetDlgItemText(page, field.id, shown);
@@ -88,6 +92,15 @@ bool WriteStatement(HWND page, std::string_view key, std::string_view shown,
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  // Each value the user changed is checked against its statement's grammar, in the order of the
+  // page, before anything is written; the default time slice is the statement's removal.
+  for (const Field& field : kFields) {
+    const std::string text = WinQueryDlgItemText(page, field.id);
+    if (field.id == kTimesliceField && IsDefaultTimeslice(text)) continue;
+    if (State(page).statements.Edited(ConfigSysPath, field.key, text) &&
+        RefuseBadValue(page, field.id, field.value))
+      return 0;
+  }
   const std::string maxWait = WinQueryDlgItemText(page, kMaxWaitField);
   const std::string timeslice = WinQueryDlgItemText(page, kTimesliceField);
   const std::string threads = WinQueryDlgItemText(page, kThreadsField);

@@ -69,9 +69,17 @@ std::string WithoutControlCharacters(std::string_view entered) {
   return taken;
 }
 
+std::string TypedInto(HWND control, std::string_view entered) {
+  std::string taken = WithoutControlCharacters(entered);
+  std::string_view typed = control->typedCharacters;
+  if (!typed.empty())
+    std::erase_if(taken, [typed](char c) { return typed.find(c) == std::string_view::npos; });
+  return taken;
+}
+
 bool TypeText(HWND control, std::string_view text) {
   if (!TakesText(control)) return false;
-  WinSetWindowText(control, WithoutControlCharacters(text).substr(0, control->textLimit));
+  WinSetWindowText(control, TypedInto(control, text).substr(0, control->textLimit));
   return true;
 }
 
@@ -86,8 +94,7 @@ bool EditText(HWND control, std::string_view edited) {
   while (suffix < shorter - prefix &&
          before[before.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
     ++suffix;
-  std::string inserted =
-      WithoutControlCharacters(edited.substr(prefix, edited.size() - prefix - suffix));
+  std::string inserted = TypedInto(control, edited.substr(prefix, edited.size() - prefix - suffix));
   std::size_t kept = prefix + suffix;
   std::size_t allowed = std::max<std::size_t>(control->textLimit, before.size());
   inserted.resize(std::min(inserted.size(), allowed > kept ? allowed - kept : 0));

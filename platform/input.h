@@ -21,15 +21,19 @@ std::span<const HWND> RadioGroup(HWND radio);
 /// TAB and the rest) is dropped, so that nothing typed or pasted can end a line or a file that
 /// the program writes.
 std::string WithoutControlCharacters(std::string_view entered);
+/// What the user entered into `control`, as it takes it: without control characters, and
+/// without any character that its typed characters (WinSetTypedCharacters) leave out, byte by byte,
+/// so that a look-alike of a digit in another script is dropped whole.
+std::string TypedInto(HWND control, std::string_view entered);
 /// The user types `text` into an entry field or a combo box's entry part, replacing its text:
-/// its control characters are dropped, and what goes beyond the control's text limit is not
-/// taken.
+/// what the control does not take (TypedInto) is dropped, and what goes beyond the control's text
+/// limit is not taken.
 bool TypeText(HWND control, std::string_view text);
 /// The user edits the text of an entry field or a combo box's entry part into `edited`, as a
 /// front end's line edit does (typing, pasting or deleting anywhere in it). The part of `edited`
-/// that differs from the control's text is what the user put in: its control characters are
-/// dropped and it is cut so that the text grows no further than the control's text limit, while
-/// the rest, a longer text that the program set included, stays byte for byte.
+/// that differs from the control's text is what the user put in: what the control does not take
+/// (TypedInto) is dropped and it is cut so that the text grows no further than the control's text
+/// limit, while the rest, a longer text that the program set included, stays byte for byte.
 bool EditText(HWND control, std::string_view edited);
 /// The user picks an item of a combo box's list, or none with LIT_NONE.
 bool ChooseItem(HWND combo, int index);

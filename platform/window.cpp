@@ -214,6 +214,10 @@ void WinSetTextLimit(HWND dialog, int id, std::size_t limit) {
   Changed(control);
 }
 
+void WinSetTypedCharacters(HWND dialog, int id, std::string_view characters) {
+  if (HWND control = WinWindowFromID(dialog, id)) control->typedCharacters = characters;
+}
+
 void WinEnableWindow(HWND window, bool enable) {
   if (!WinIsWindow(window)) return;
   window->enabled = enable;

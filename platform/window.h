@@ -132,6 +132,7 @@ struct Window {
   int id = kNoId;
   std::string text;
   std::size_t textLimit = 32;
+  std::string_view typedCharacters;  ///< the only characters the user can type; empty: any
   unsigned style = 0;
   Rect rect;
   const char* font = "8.Helv";
@@ -185,6 +186,9 @@ void WinSetDlgItemText(HWND dialog, int id, std::string_view text);
 std::string WinQueryDlgItemText(HWND dialog, int id);
 /// Bounds what the user can type into an entry field or a combo box's entry part.
 void WinSetTextLimit(HWND dialog, int id, std::size_t limit);
+/// Bounds what the user can type into an entry field to `characters` (a string that outlives the
+/// field; empty: any), as a number field takes only digits; text that the program sets is kept.
+void WinSetTypedCharacters(HWND dialog, int id, std::string_view characters);
 void WinEnableWindow(HWND window, bool enable);
 bool WinIsWindowEnabled(HWND window);
 void WinEnableControl(HWND dialog, int id, bool enable);

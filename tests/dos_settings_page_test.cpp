@@ -145,11 +145,13 @@ TEST_F(DosSettingsPageTest, FilesMustLieBetween20And255) {
   const std::string kTooHigh = "box\tError\tFILES field value too high. The maximum is 255.\tok\n";
   struct Case {
     std::string files;
-    std::string box;  // empty: accepted
+    std::string box;      // empty: accepted
+    std::string written;  // what FILES= holds then: the digits typed
   };
   const Case cases[] = {
-      {"19", kTooLow}, {"20", ""},  {"255", ""},     {"256", kTooHigh}, {"", kTooLow},
-      {"30abc", ""},   {" 25", ""}, {"-5", kTooLow}, {"abc", kTooLow},  {"99999", kTooHigh},
+      {"19", kTooLow, ""},  {"20", "", "20"},        {"255", "", "255"}, {"256", kTooHigh, ""},
+      {"", kTooLow, ""},    {"30abc", "", "30"},     {" 25", "", "25"},  {"-5", kTooLow, ""},
+      {"abc", kTooLow, ""}, {"99999", kTooHigh, ""},
   };
   for (const Case& c : cases) {
     Write(kConfig, kAutoexec);
@@ -157,7 +159,7 @@ TEST_F(DosSettingsPageTest, FilesMustLieBetween20And255) {
     RunResult result = Run("text 9 " + c.files + "\ntext 4 $n$g\nmain 990\n");
     EXPECT_EQ(result.output, c.box) << c.files;
     if (c.box.empty()) {
-      EXPECT_EQ(Config(), "FILES=" + c.files + "\r\nRMSIZE=640\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n")
+      EXPECT_EQ(Config(), "FILES=" + c.written + "\r\nRMSIZE=640\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n")
           << c.files;
       EXPECT_EQ(
           Autoexec(),
@@ -167,6 +169,25 @@ TEST_F(DosSettingsPageTest, FilesMustLieBetween20And255) {
       EXPECT_EQ(Config(), kConfig) << c.files;
       EXPECT_EQ(Autoexec(), kAutoexec) << c.files;
     }
+  }
+}
+
+TEST_F(DosSettingsPageTest, TheRamSizeIsAtMost640) {
+  const std::string kRange = "box\tError\tRMSIZE value must be between 1 and 640.\tok\n";
+  struct Case {
+    std::string typed;
+    std::string box;  // empty: written
+  };
+  const Case cases[] = {{"1", ""},        {"640", ""},   {"641", kRange},
+                        {"9999", kRange}, {"0", kRange}, {"", kRange}};
+  for (const Case& c : cases) {
+    Write(kConfig, kAutoexec);
+    RunResult result = Run("text 8 " + c.typed + "\nmain 990\n");
+    EXPECT_EQ(result.output, c.box) << c.typed;
+    EXPECT_EQ(Config(), c.box.empty()
+                            ? "FILES=20\r\nRMSIZE=" + c.typed + "\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n"
+                            : kConfig)
+        << c.typed;
   }
 }
 
@@ -190,8 +211,8 @@ TEST_F(DosSettingsPageTest, SaveWritesEachStatementTheUserChanged) {
        "@ECHO OFF\r\nPROMPT $p$g\r\nPATH \r\nREM SET DELDIR=C:\\DELETE,1024;\r\n"},
       {"the prompt", "text 4 $t $p$g\n", kConfig,
        "@ECHO OFF\r\nPROMPT $t $p$g\r\nPATH C:\\OS2;C:\\\r\nREM SET DELDIR=C:\\DELETE,1024;\r\n"},
-      {"the RAM size, as typed", "text 8 512K\n",
-       "FILES=20\r\nRMSIZE=512K\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n", kAutoexec},
+      {"the RAM size takes only digits", "text 8 512K\n",
+       "FILES=20\r\nRMSIZE=512\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n", kAutoexec},
       {"break on", "click 12\n", "FILES=20\r\nRMSIZE=640\r\nBREAK=ON\r\nDOS=LOW,NOUMB\r\n",
        kAutoexec},
       {"DOSKey on appends DOSKEY", "click 6\n", kConfig, kAutoexec + "DOSKEY\r\n"},

@@ -223,12 +223,11 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
        "text 7 C\ntext 11 2000\n",
        ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:C",
                    "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:2000 /BUFFERIDLE:500"})},
-      {"empty options are left out or written empty", both, "text 5 \ntext 8 \ntext 7 \ntext 10 \n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS",
-                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE: /DISKIDLE:1000 /BUFFERIDLE:500"})},
+      {"empty options of the HPFS statement are left out", both, "text 5 \ntext 8 \ntext 7 \n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS", kRun})},
       {"typed texts are cut", both,
        "text 5 12345\ntext 8 4abcdef\ntext 7 CDEFGHIJKLMNOPQRSTUVWXYZCD\n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234 /CRECL:4abc /AUTOCHECK:"
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234 /CRECL:4 /AUTOCHECK:"
                    "CDEFGHIJKLMNOPQRSTUVWXYZ",
                    kRun})},
       {"values read from the file stay whole",
@@ -240,8 +239,8 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
                    "CDEFGHIJKLMNOPQRSTUVWXYZCD",
                    "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:12345678901234567890123 /DISKIDLE:1 "
                    "/BUFFERIDLE:500 /LAZY:OFF"})},
-      {"a record size as typed", both, "text 8 4k\n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4k /AUTOCHECK:CD", kRun})},
+      {"a record size typed with a letter takes its digits", both, "text 8 4k\n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:CD", kRun})},
       {"the largest record size", both, "text 8 64\n",
        ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:64 /AUTOCHECK:CD", kRun})},
       {"other IFS and RUN statements stay",
@@ -291,9 +290,11 @@ TEST_F(HpfsCachePageTest, SaveRefusesWhatCannotBeWritten) {
       {"an emptied cache program", ConfigWith({kIfs, kRun}), "text 13 \ntext 5 64\nmain 990\n",
        noCacheFile},
       {"record sizes out of range", ConfigWith({kIfs, kRun}),
-       "text 8 1\nmain 990\ntext 8 65\nmain 990\ntext 8 x\nmain 990\ntext 8 -3\nclick 3\n"
+       "text 8 1\nmain 990\ntext 8 65\nmain 990\ntext 8 0\nmain 990\ntext 8 640\nclick 3\n"
        "main 990\n",
        recordLength + recordLength + recordLength + recordLength},
+      {"an emptied option of the cache statement", ConfigWith({kIfs, kRun}), "text 10 \nmain 990\n",
+       "box\tError\t/MAXAGE: value must be a number.\tok\n"},
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.config, c.script);

@@ -163,12 +163,6 @@ TEST_F(SystemPageTest, Save) {
       {"buffers read as a number", kAllSix, "text 3  101x\n", buffersOver, kAllSix},
       {"buffers over 100 that the user left alone are not checked", "BUFFERS=150\r\n", "click 8\n",
        "", "BUFFERS=150\r\nSET KEYS=ON\r\n"},
-      {"buffers -5 written as typed", kAllSix, "text 3 -5\n", "",
-       "BUFFERS=-5\r\n" + kAllSix.substr(12)},
-      {"buffers abc written as typed", kAllSix, "text 3 abc\n", "",
-       "BUFFERS=abc\r\n" + kAllSix.substr(12)},
-      {"buffers empty written as typed", kAllSix, "text 3\n", "",
-       "BUFFERS=\r\n" + kAllSix.substr(12)},
       {"a switch clicked twice is left as the file holds it",
        "SET KEYS=on\r\nPROTECTONLY=Y\r\nPRIORITY_DISK_IO=YES \r\n",
        "click 8\nclick 8\nclick 5\nclick 5\nclick 7\nclick 7\n", "",
@@ -200,6 +194,39 @@ TEST_F(SystemPageTest, Save) {
     EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     EXPECT_EQ(result.output, c.output) << c.name;
     EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.saved) << c.name;
+  }
+}
+
+TEST_F(SystemPageTest, BuffersTakeOnlyTheirGrammarAndRange) {
+  // What the field takes as typed, and what the Save does with it: written, or refused with the
+  // page writing nothing, not even the prompt typed with it.
+  struct Case {
+    std::string typed;
+    std::string refusal;  // empty: written
+    std::string written;  // what BUFFERS= holds then
+  };
+  const std::string range = "BUFFERS value must be between 1 and 100.";
+  const std::string second = "BUFFERS second value must be between 0 and 8.";
+  const Case cases[] = {
+      {"1", "", "1"},
+      {"100", "", "100"},
+      {"0", range, ""},
+      {"", range, ""},
+      {"abc", range, ""},
+      {"-5", "", "5"},
+      {"\xEF\xBC\x95\xEF\xBC\x90", range, ""},  // full-width 5 and 0
+      {"40,8", "", "40,8"},
+      {"40,9", second, ""},
+      {"40,", second, ""},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(kAllSix, "text 3 " + c.typed + "\ntext 10 $p\nmain 990\n");
+    EXPECT_EQ(result.output, c.refusal.empty() ? "" : Box("Error", c.refusal)) << c.typed;
+    EXPECT_EQ(drive_.Read("CONFIG.SYS"),
+              c.refusal.empty()
+                  ? "BUFFERS=" + c.written + "\r\nSET PROMPT=$p\r\n" + kAllSix.substr(29)
+                  : kAllSix)
+        << c.typed;
   }
 }
 

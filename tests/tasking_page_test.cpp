@@ -92,10 +92,6 @@ TEST_F(TaskingPageTest, SaveWritesTheStatementsTheUserChanged) {
        "maxwait=\r\ntimeslice=\r\nthreads=128\r\npriority=absolute\r\nTHREADS=1024\r\n"},
       {"max. wait and threads", kBefore, "text 3 5\ntext 5 512\n",
        "MAXWAIT=5\r\nTIMESLICE=32,256\r\nTHREADS=512\r\nPRIORITY=DYNAMIC\r\n"},
-      {"empty max. wait", kBefore, "text 3 \n",
-       "MAXWAIT=\r\nTIMESLICE=32,256\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
-      {"empty threads", kBefore, "text 5 \n",
-       "MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=\r\nPRIORITY=DYNAMIC\r\n"},
       {"a new time slice", kBefore, "text 7 64,128\n",
        "MAXWAIT=3\r\nTIMESLICE=64,128\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
       {"an empty time slice", kBefore, "text 7 \n",
@@ -118,6 +114,61 @@ TEST_F(TaskingPageTest, SaveWritesTheStatementsTheUserChanged) {
     EXPECT_EQ(result.output, "") << c.what;
     EXPECT_EQ(Config(), c.after) << c.what;
   }
+}
+
+TEST_F(TaskingPageTest, EachValueTakesOnlyItsGrammarAndRange) {
+  // What each field takes as typed, and what the Save does with it: written, or refused with the
+  // page writing nothing; the first refusal in the order of the page's fields is the one shown.
+  const std::string kBefore =
+      "MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n";
+  const std::string maxWait = "MAXWAIT value must be between 1 and 255.";
+  const std::string threads = "THREADS value must be between 64 and 4095.";
+  const std::string timeslice = "TIMESLICE value must be between 32 and 65535.";
+  struct Case {
+    std::string script;
+    std::string refusal;  // empty: written
+    std::string after;
+  };
+  const Case cases[] = {
+      {"text 3 1\ntext 5 64\n", "",
+       "MAXWAIT=1\r\nTIMESLICE=32,256\r\nTHREADS=64\r\nPRIORITY=DYNAMIC\r\n"},
+      {"text 3 255\ntext 5 4095\n", "",
+       "MAXWAIT=255\r\nTIMESLICE=32,256\r\nTHREADS=4095\r\nPRIORITY=DYNAMIC\r\n"},
+      {"text 3 0\n", maxWait, kBefore},
+      {"text 3 256\n", maxWait, kBefore},
+      {"text 3 \n", maxWait, kBefore},
+      {"text 3 abc\n", maxWait, kBefore},
+      {"text 5 63\n", threads, kBefore},
+      {"text 5 4096\n", threads, kBefore},
+      {"text 5 0\n", threads, kBefore},
+      {"text 5 99999\n", threads, kBefore},
+      {"text 5 \n", threads, kBefore},
+      {"text 7 32\n", "", "MAXWAIT=3\r\nTIMESLICE=32\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
+      {"text 7 32,65535\n", "",
+       "MAXWAIT=3\r\nTIMESLICE=32,65535\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
+      {"text 7 31\n", timeslice, kBefore},
+      {"text 7 32,65536\n", timeslice, kBefore},
+      {"text 7 x,y\n", timeslice, kBefore},
+      {"text 7 64,32\n", "TIMESLICE maximum must not be less than its minimum.", kBefore},
+      // Full-width digits are no digits: nothing is typed, which leaves the default time slice.
+      {"text 7 \xEF\xBC\x96\xEF\xBC\x94\n", "", "MAXWAIT=3\r\nTHREADS=256\r\nPRIORITY=DYNAMIC\r\n"},
+      {"text 5 0\ntext 3 0\n", maxWait, kBefore},
+      {"text 5 0\ntext 7 31\n", timeslice, kBefore},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(kBefore);
+    RunResult result = Run(c.script + "main 990\n");
+    EXPECT_EQ(result.output, c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n")
+        << c.script;
+    EXPECT_EQ(Config(), c.after) << c.script;
+  }
+}
+
+TEST_F(TaskingPageTest, AValueInAFormTheGrammarDoesNotKnowIsLeftAsItIs) {
+  WriteConfig("MAXWAIT=3s\r\nTHREADS=lots\r\n");
+  RunResult result = Run("text 3 5\nmain 990\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(Config(), "MAXWAIT=5\r\nTHREADS=lots\r\n");
 }
 
 TEST_F(TaskingPageTest, AFailedRewriteIsShownOnceAndEndsSave) {
