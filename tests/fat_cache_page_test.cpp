@@ -197,6 +197,34 @@ TEST_F(FatCachePageTest, SaveRefusesAnEmptySize) {
   EXPECT_EQ(Config(), emptySize);
 }
 
+TEST_F(FatCachePageTest, EachFieldTakesOnlyItsGrammar) {
+  // What the fields take as typed, and what the Save does with it: written, or refused with the
+  // statement left as it stands. A value in a form the grammar does not know stays as the file
+  // holds it while the user leaves it alone.
+  const std::string every = ConfigWith({"DISKCACHE=512,LW,32,AC:CD"});
+  struct Case {
+    std::string config;
+    std::string script;
+    std::string refusal;  // empty: written
+    std::string saved;
+  };
+  const Case cases[] = {
+      {every, "text 5 abc\n", "FAT Cache Size field cannot be blank.", every},
+      {every, "text 5 0\n", "DISKCACHE size value must be a number of at least 1.", every},
+      {every, "text 5 1\n", "", ConfigWith({"DISKCACHE=1,LW,32,AC:CD"})},
+      {every, "text 7 Z9\n", "", ConfigWith({"DISKCACHE=512,LW,32,AC:Z"})},
+      {every, "text 7 9\n", "", ConfigWith({"DISKCACHE=512,LW,32"})},
+      {ConfigWith({"DISKCACHE=512,LW,32,AC:C:"}), "text 5 256\n", "",
+       ConfigWith({"DISKCACHE=256,LW,32,AC:C:"})},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.config, c.script + "main 990\n");
+    EXPECT_EQ(result.output, c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n")
+        << c.script;
+    EXPECT_EQ(Config(), c.saved) << c.script;
+  }
+}
+
 TEST_F(FatCachePageTest, SwitchedOffTheStatementIsRemoved) {
   RunResult result = Run(ConfigWith({"DISKCACHE=512,LW,32,AC:CD", "DISKCACHE=64"}),
                          "click 4\ndump\nmain 990\n" + kReload + "main 990\n");

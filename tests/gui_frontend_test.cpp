@@ -133,6 +133,24 @@ void PasteOver(QLineEdit* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
+TEST(Desktop, ANumberFieldTakesOnlyItsDigitsAsTheUserTypes) {
+  TwoDrives drives;
+  QString typed, pasted;
+  RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    QLineEdit* buffers = ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3);
+    TypeOver(buffers, "a5-b0");
+    typed = buffers != nullptr ? buffers->text() : QString();
+    PasteOver(buffers, QString::fromUtf8("6\uFF15x0"));
+    pasted = buffers != nullptr ? buffers->text() : QString();
+    Click(MainButton(frontEnd, 990));
+  });
+  RunScript(drives.script, "page System\ntext 3 6\xEF\xBC\x95x0\nmain 990\n");
+  EXPECT_EQ(typed, "50");
+  EXPECT_EQ(pasted, "60");
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("BUFFERS=60\r\n"), std::string::npos);
+  drives.ExpectSameFiles();
+}
+
 TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxes) {
   TwoDrives drives;
   DesktopUser user;

@@ -100,5 +100,39 @@ TEST(InputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFieldHeld)
   WinTerminate();
 }
 
+TEST(InputTest, ANumberFieldTakesOnlyItsCharactersAndKeepsWhatTheProgramSet) {
+  // Typing, pasting and a script's text all go through the window layer, byte by byte: a letter,
+  // a sign or a digit of another script is dropped, and a value the program set stays whole.
+  struct Case {
+    const char* description;
+    std::string held;
+    std::string edited;  // empty: typed whole with TypeText
+    std::string typed;
+    std::string taken;
+  };
+  const Case cases[] = {
+      {"letters and signs typed", "", "", "-5a0b,", "50,"},
+      {"full-width digits typed", "", "", "\xEF\xBC\x95\xEF\xBC\x90", ""},
+      {"a paste into the middle", "30", "3x,-4y0", "", "3,40"},
+      {"a value the program set stays whole", "30 (default)", "30 (default)9", "", "30 (default)9"},
+  };
+  std::istringstream script;
+  std::ostringstream events, errors;
+  ScriptRunner runner(script, events, errors, ids::main_window::kExitButton);
+  WinInitialize(runner, FindDialogTemplate);
+  HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, ids::comments::kDialog, nullptr);
+  constexpr int kField = ids::comments::kConfigCommentField;
+  HWND field = WinWindowFromID(dialog, kField);
+  ASSERT_NE(field, nullptr);
+  WinSetTypedCharacters(dialog, kField, "0123456789,");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    WinSetWindowText(field, c.held);
+    EXPECT_TRUE(c.edited.empty() ? TypeText(field, c.typed) : EditText(field, c.edited));
+    EXPECT_EQ(WinQueryWindowText(field), c.taken);
+  }
+  WinTerminate();
+}
+
 }  // namespace
 }  // namespace mw

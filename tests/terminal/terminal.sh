@@ -182,15 +182,17 @@ for size in "80 24" "132 43"; do
   wait_end "$work/pages-$columns" 0
 done
 
-# The same actions in the terminal and in the script runner write the same files: a field typed
-# into, a check box clicked with Space and one with the mouse, a path added through the Add/Modify
-# Path dialog, Exit refused at its question, Save with a comment, and Exit.
+# The same actions in the terminal and in the script runner write the same files: a number field
+# typed into (its letters and signs are not taken), a check box clicked with Space and one with the
+# mouse, a path added through the Add/Modify Path dialog, Exit refused at its question, Save with a
+# comment, and Exit.
 copy_drive "$work/terminal"
 copy_drive "$work/script"
 start "$work/terminal" 80 24
 for _ in 1 2 3 4; do keys C-PageDown; done
 wait_for "◄System"
-keys Tab End BSpace BSpace BSpace 4 4
+keys Tab End BSpace BSpace BSpace
+type_text 'x4-4'
 keys Tab Tab Space
 click "Keys On"
 keys C-PageUp
