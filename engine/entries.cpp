@@ -130,14 +130,26 @@ enum class Action {
   kReplaceOrAppend,  ///< as kReplace, and the entry is appended when no line was selected
 };
 
-bool WriteLine(OutputFile& out, std::string_view line, bool ended) {
-  return out.Write(line) && (!ended || out.Write("\r\n"));
+bool WriteLine(OutputFile& out, std::string_view line, std::string_view lineEnd) {
+  return out.Write(line) && out.Write(lineEnd);
 }
 
 /// Copies the line that `in` has begun with `head` to `out`, its rest a block at a time, and its
-/// line end as CR LF.
+/// own line end.
 bool CopyLine(LineReader& in, std::string_view head, OutputFile& out) {
-  return out.Write(head) && in.CopyRestOfLine(out) && (!in.ended() || out.Write("\r\n"));
+  return out.Write(head) && in.CopyRestOfLine(out) && (!in.ended() || out.Write(in.lineEnd()));
+}
+
+/// The line end that an added line takes in the file at host path `file`: the one that most of
+/// its lines end with, or `none` when no line has one; nothing when it cannot be read.
+std::optional<std::string_view> MostUsedLineEnd(const std::filesystem::path& file,
+                                                std::string_view none) {
+  LineReader reader;
+  if (reader.Open(file) != 0) return std::nullopt;
+  for (std::string_view head; reader.NextHead(head);) {
+  }
+  if (reader.error() != 0) return std::nullopt;
+  return reader.MostUsedLineEnd(none);
 }
 
 /// Whether removing `temp` may remove `file` itself: it is the file under the file's own name,
@@ -205,7 +217,10 @@ bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces
     if (!in.CopyBytesTo(span.at, &out) || !in.CopyBytesTo(span.at + span.length, nullptr))
       return false;
     made->differs = made->differs || ChangesLine(action, span.line, entry, entryWhole);
-    if (action != Action::kDrop && !WriteLine(out, entry, true)) return false;
+    // A line replaced keeps its own line end, or its lack of one.
+    if (action != Action::kDrop &&
+        !WriteLine(out, entry, span.length > span.line.size() ? "\r\n" : ""))
+      return false;
   }
   return action != Action::kReplaceOrAppend || !spans.empty() ||
          in.CopyBytesTo(places.linesEnd, &out);
@@ -213,13 +228,18 @@ bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces
 
 /// Pass 1: writes the new version of `file` to `temp`, created afresh; `made` is left open on it
 /// for pass 2, and `written` holds its lines: when the lines of `file` are kept, those that the
-/// rewrite makes of them, else each line as it is written.
+/// rewrite makes of them, else each line as it is written. A file that does not exist becomes,
+/// when `lineEndsOf` names a file, a new file of the entry alone, with the line end that file
+/// mostly uses.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, Action action,
                        const Selection& selection, std::string_view entry, const Messages& messages,
-                       MadeVersion* made, LineIndexBuilder& written) {
+                       std::string_view lineEndsOf, MadeVersion* made, LineIndexBuilder& written) {
   LineReader in;
-  if (in.Open(file) != 0) return messages[kOpenFile];
+  const int openError = in.Open(file);
+  const bool creates =
+      openError == ENOENT && !lineEndsOf.empty() && action == Action::kReplaceOrAppend;
+  if (openError != 0 && !creates) return messages[kOpenFile];
   // Removing a temporary file that is the file itself would lose the file.
   OutputFile out;
   if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
@@ -228,8 +248,17 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // line end or Ctrl-Z passes into them.
   const bool entryWhole =
       entry.size() < kLineHeadSize && entry.find_first_of("\n\x1a") == std::string_view::npos;
+  if (creates) {
+    made->differs = true;
+    written.Add(entry, entryWhole);
+    const auto model = HostFile(lineEndsOf);
+    const auto lineEnd = model ? MostUsedLineEnd(*model, "\r\n") : std::nullopt;
+    if (!WriteLine(out, entry, lineEnd.value_or("\r\n"))) return messages[kAppendEntry];
+    made->size = out.size();
+    return (made->fd = out.Release()) < 0 ? messages[kAppendEntry] : "";
+  }
   // A line added or dropped, or one replaced by other text, makes the new version differ from
-  // the file (line ends only ever gain a CR).
+  // the file: every line keeps its own line end.
   made->differs = action == Action::kInsert;
   // When the lines of the version read are kept, the lines written follow from them, and none
   // is looked up as it is written; where they stand tells which bytes the rewrite changes.
@@ -243,13 +272,14 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     if (!holds) read = nullptr;
   }
   // Where the lines changed stand tells where every line written stands: where it stood, moved
-  // by the entry inserted and by each line changed before it.
+  // by the entry inserted and by each line changed before it, which keeps its line end. Where
+  // they stand, every line that ends, ends in CR LF.
   const std::uint64_t entryLength = entry.size() + 2;
   const std::function<std::uint64_t(std::uint64_t)> moved = [&](std::uint64_t at) {
     std::uint64_t to = at + (action == Action::kInsert ? entryLength : 0);
     for (const Span& span : *spans) {
       if (span.at >= at) break;
-      to = to + (action == Action::kDrop ? 0 : entryLength) - span.length;
+      to = action == Action::kDrop ? to - span.length : to + entry.size() - span.line.size();
     }
     return to;
   };
@@ -259,7 +289,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written.AddAt(entry, entryWhole, {1, {0}});
     else
       written.Add(entry, entryWhole);
-    if (!WriteLine(out, entry, true)) return messages[kWriteTemp];
+    // A line added takes the line end that the file mostly uses.
+    const auto lineEnd = spans ? "\r\n" : MostUsedLineEnd(file, "\r\n");
+    if (!lineEnd) return messages[kOpenFile];
+    if (!WriteLine(out, entry, *lineEnd)) return messages[kWriteTemp];
   }
   if (read) {
     std::function<bool(std::string_view)> selects = nullptr;
@@ -299,8 +332,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       } else {
         made->differs = made->differs || ChangesLine(action, line, entry, entryWhole);
         if (!read) written.Add(entry, entryWhole);
-        copied = WriteLine(out, entry, true);
-        replaced = lastEnded = true;
+        // The entry takes the line end of the line it replaces, or its lack of one.
+        copied = in.SkipRestOfLine() && WriteLine(out, entry, in.ended() ? in.lineEnd() : "");
+        replaced = true;
+        lastEnded = in.ended();
       }
       if (!copied) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
     }
@@ -310,7 +345,8 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // The tail from a Ctrl-Z on follows the last line as it stands, after an appended entry.
   FailurePoint writing = kWriteTemp;
   const bool appends = action == Action::kReplaceOrAppend && !replaced;
-  // An appended entry goes on a line of its own, never onto a last line that has no line end.
+  // An appended entry goes on a line of its own, never onto a last line that has no line end,
+  // with the line end that the file mostly uses, as the last line then gets.
   const std::uint64_t appendedAt = spans ? places->linesEnd + (lastEnded ? 0 : 2) : 0;
   if (appends) {
     if (!out.Flush()) return messages[kWriteTemp];
@@ -320,17 +356,19 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written.AddAt(entry, entryWhole, {1, {appendedAt}});
     else
       written.Add(entry, entryWhole);
-    if (!(lastEnded || out.Write("\r\n")) || !WriteLine(out, entry, true))
+    const std::string_view lineEnd = spans ? "\r\n" : in.MostUsedLineEnd("\r\n");
+    if (!(lastEnded || out.Write(lineEnd)) || !WriteLine(out, entry, lineEnd))
       return messages[kAppendEntry];
   }
   if (spans) {
-    // The last line has a line end once an entry follows it or takes its place.
-    const bool lastChanged =
-        !spans->empty() && spans->back().at + spans->back().length == places->linesEnd;
+    // A last line replaced keeps its lack of a line end; once it is dropped, the line before it
+    // is the last, and has one.
+    const bool lastDropped = action == Action::kDrop && !spans->empty() &&
+                             spans->back().at + spans->back().length == places->linesEnd;
     if (appends)
       written.EndPlaces(appendedAt + entryLength, true);
     else
-      written.EndPlaces(moved(places->linesEnd), places->lastEnded || lastChanged);
+      written.EndPlaces(moved(places->linesEnd), places->lastEnded || lastDropped);
   }
   if (!in.CopyRest(out)) return messages[in.error() != 0 ? kOpenFile : writing];
   made->size = out.size();
@@ -339,15 +377,16 @@ EngineResult WriteTemp(const std::filesystem::path& file,
 
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
 EngineResult Rewrite(std::string_view file, std::string_view temp, Action action,
-                     const Selection& selection, std::string_view entry, const Messages& messages) {
+                     const Selection& selection, std::string_view entry, const Messages& messages,
+                     std::string_view lineEndsOf = {}) {
   auto fileHost = HostFile(file);
   if (!fileHost) return messages[kOpenFile];
   auto tempHost = HostFile(temp);
   MadeVersion made;
   // Only a step keeps what a rewrite wrote: a rewrite of its own puts its file in place at once.
   LineIndexBuilder written(InStep());
-  EngineResult result =
-      WriteTemp(*fileHost, tempHost, action, selection, entry, messages, &made, written);
+  EngineResult result = WriteTemp(*fileHost, tempHost, action, selection, entry, messages,
+                                  lineEndsOf, &made, written);
   if (!result.empty()) return result;
 
   // Pass 2 reads the temporary file through the descriptor it was written with, when the file
@@ -421,8 +460,9 @@ EngineResult DeleteEntry(std::string_view file, std::string_view temp, std::stri
 }
 
 EngineResult SetEntry(std::string_view file, std::string_view temp, std::string_view key,
-                      std::string_view value) {
-  return Rewrite(file, temp, Action::kReplaceOrAppend, {key}, Entry(key, value), kSetMessages);
+                      std::string_view value, std::string_view lineEndsOf) {
+  return Rewrite(file, temp, Action::kReplaceOrAppend, {key}, Entry(key, value), kSetMessages,
+                 lineEndsOf);
 }
 
 EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,

@@ -48,16 +48,20 @@ using EngineResult = std::string;
 // The rewriting operations write the new version of `file` to `temp` (left in place afterwards),
 // then put it in place of `file` as a new file renamed over it, so that `file` is always the
 // whole old or the whole new version. Lines that the operation does not replace or drop are
-// copied unchanged; line ends are written as CR LF, and a last line without a line end keeps
-// having none unless an entry is appended after it. What follows the lines from a Ctrl-Z on is
-// the file's tail: no operation reads it, and every rewrite and copy keeps it byte for byte at
-// the end, after an appended entry.
+// copied unchanged, each with its own line end (CR LF or LF); a line replaced keeps its line end,
+// an added line takes the line end that most lines of the file have (CR LF when none has one or
+// as many have each), and a last line without a line end keeps having none unless an entry is
+// appended after it. What follows the lines from a Ctrl-Z on is the file's tail: no operation
+// reads it, and every rewrite and copy keeps it byte for byte at the end, after an appended
+// entry.
 
 /// Drops every line that matches `key`.
 EngineResult DeleteEntry(std::string_view file, std::string_view temp, std::string_view key);
 /// Replaces every line that matches `key` by key + value, or appends key + value when none does.
+/// A `file` that does not exist is, when `lineEndsOf` names a file, created with key + value as
+/// its line, ended as the lines of that file mostly are; else it is a failure to open it.
 EngineResult SetEntry(std::string_view file, std::string_view temp, std::string_view key,
-                      std::string_view value);
+                      std::string_view value, std::string_view lineEndsOf = {});
 /// Writes key + value as the first line.
 EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,
                          std::string_view value);

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the entry engine as a file, a key and a value, runs one lookup or
 // rewriting operation on them, and checks the result against a plain model of what it must do:
-// every line the operation does not replace or drop comes out unchanged, line ends become CR LF,
-// and the tail from a Ctrl-Z on comes out byte for byte at the end; a value that a user typed
-// ends no line and no file. A crash, a sanitizer report or a difference aborts.
+// every line the operation does not replace or drop comes out unchanged with its own line end, a
+// line replaced keeps its line end, a line added takes the line end most lines have, and the tail
+// from a Ctrl-Z on comes out byte for byte at the end; a value that a user typed ends no line and
+// no file. A crash, a sanitizer report or a difference aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -26,10 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A line of the model: its text and whether a line end followed it.
+/// A line of the model: its text and the line end that followed it (none for a last line).
 struct Line {
   std::string_view text;
-  bool ended;
+  std::string_view end;
 };
 
 /// The lines of a file as the program reads them: up to a Ctrl-Z, ending at LF, a CR right
@@ -40,10 +41,11 @@ std::vector<Line> SplitLines(std::string_view content) {
   std::size_t start = 0;
   for (std::size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string_view text = content.substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, true});
+    const bool crlf = !text.empty() && text.back() == '\r';
+    if (crlf) text.remove_suffix(1);
+    lines.push_back({text, crlf ? "\r\n" : "\n"});
   }
-  if (start < content.size()) lines.push_back({content.substr(start), false});
+  if (start < content.size()) lines.push_back({content.substr(start), ""});
   return lines;
 }
 
@@ -92,22 +94,30 @@ std::string Tail(const std::string& content) {
 std::string Rewritten(const std::string& content, Kind kind,
                       const std::function<bool(std::string_view)>& selects,
                       const std::string& entry) {
-  std::string out = kind == Kind::kInsert ? entry + "\r\n" : "";
+  const std::vector<Line> lines = SplitLines(content);
+  const auto lf =
+      std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.end == "\n"; });
+  const auto crlf =
+      std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.end == "\r\n"; });
+  const std::string mostUsed = lf > crlf ? "\n" : "\r\n";
+  std::string out = kind == Kind::kInsert ? entry + mostUsed : "";
   bool replaced = false;
   bool lastEnded = true;
-  for (const Line& line : SplitLines(content)) {
+  for (const Line& line : lines) {
     bool selected = kind != Kind::kInsert && kind != Kind::kCopy && selects(line.text);
     if (!selected) {
       out += line.text;
-      out += line.ended ? "\r\n" : "";
-      lastEnded = line.ended;
+      out += line.end;
+      lastEnded = !line.end.empty();
     } else if (kind != Kind::kDrop) {
-      out += entry + "\r\n";
-      replaced = lastEnded = true;
+      out += entry;
+      out += line.end;
+      replaced = true;
+      lastEnded = !line.end.empty();
     }
   }
   if (kind == Kind::kReplaceOrAppend && !replaced)
-    out += (lastEnded ? "" : "\r\n") + entry + "\r\n";
+    out += (lastEnded ? "" : mostUsed) + entry + mostUsed;
   return out + Tail(content);
 }
 

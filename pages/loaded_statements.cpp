@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/messages.h"
+#include "framework/settings.h"
 #include "platform/change.h"
 
 namespace mw {
@@ -143,7 +144,11 @@ EngineResult LoadedStatements::Write(std::string_view file, std::string_view tem
                                      std::string_view key, std::string_view shown,
                                      std::optional<std::string_view> value) {
   if (!MayWrite(file, key, shown)) return {};
-  EngineResult result = value ? SetEntry(file, temp, key, *value) : DeleteEntry(file, temp, key);
+  // A statement of AUTOEXEC.BAT that the user changed makes that file when it is missing, with
+  // the line ends of CONFIG.SYS.
+  EngineResult result =
+      value ? SetEntry(file, temp, key, *value, file == ConfigSysPath ? "" : ConfigSysPath)
+            : DeleteEntry(file, temp, key);
   if (result.empty())
     Written(file, key, shown, {value ? std::string(*value) : std::string(), value.has_value()});
   return result;

@@ -66,8 +66,10 @@ bool LineReader::NextHead(std::string_view& head) {
     head = std::string_view(start,
                             static_cast<std::size_t>(static_cast<const char*>(newline) - start));
     position_ += head.size() + 1;
-    if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
+    const bool crlf = !head.empty() && head.back() == '\r';
+    if (crlf) head.remove_suffix(1);
     ended_ = true;
+    Ended(crlf);
     return true;
   }
   // The line runs past the end of the buffer: its head is gathered in spill_.
@@ -80,8 +82,10 @@ bool LineReader::NextHead(std::string_view& head) {
     if (newline) {
       position_ = static_cast<std::size_t>(newline - buffer_.get()) + 1;
       head = spill_.append(begin, static_cast<std::size_t>(newline - begin));
-      if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
+      const bool crlf = !head.empty() && head.back() == '\r';
+      if (crlf) head.remove_suffix(1);
       ended_ = true;
+      Ended(crlf);
       return true;
     }
     if (left >= room) {
@@ -117,6 +121,7 @@ bool LineReader::TakeRestOfLine(const std::function<bool(std::string_view)>& sin
       if (*begin == '\n') {
         ++position_;
         ended_ = true;
+        Ended(true);
         return true;
       }
       if (!take("\r")) return false;
@@ -126,8 +131,9 @@ bool LineReader::TakeRestOfLine(const std::function<bool(std::string_view)>& sin
       std::size_t length = static_cast<std::size_t>(newline - begin);
       position_ += length + 1;
       ended_ = true;
-      return take(
-          std::string_view(begin, length > 0 && begin[length - 1] == '\r' ? length - 1 : length));
+      const bool crlf = length > 0 && begin[length - 1] == '\r';
+      Ended(crlf);
+      return take(std::string_view(begin, crlf ? length - 1 : length));
     }
     position_ = linesEnd_;
     tail_ = linesEnd_ < size_;
@@ -214,15 +220,8 @@ bool LineReader::CopyLinesWhile(const std::function<bool(std::string_view)>& cop
     if (!copies(line)) break;
     position_ += static_cast<std::size_t>(newline - start) + 1;
     ended_ = true;
-    if (crlf) {
-      runLength += static_cast<std::size_t>(newline - start) + 1;
-      continue;
-    }
-    // A line that ends in LF alone gets its CR.
-    if (!out.Write(std::string_view(run, runLength + line.size())) || !out.Write("\r\n"))
-      return false;
-    run = buffer_.get() + position_;
-    runLength = 0;
+    Ended(crlf);
+    runLength += static_cast<std::size_t>(newline - start) + 1;
   }
   return out.Write(std::string_view(run, runLength));
 }

@@ -79,6 +79,7 @@ class LineReader {
     position_ = end;
     ended_ = true;
     pendingCR_ = false;
+    Ended(true);
     return true;
   }
   /// Whether the line last begun was all in its head, or its rest has been read.
@@ -89,6 +90,9 @@ class LineReader {
   /// Writes the rest of the line last begun, without its line end, to `out`, a block at a time;
   /// false when reading or writing failed.
   bool CopyRestOfLine(OutputFile& out);
+  /// Skips the rest of the line last begun, so that ended() and lineEnd() tell its line end; false
+  /// on a read error.
+  bool SkipRestOfLine() { return !inLine_ || TakeRestOfLine(nullptr); }
   /// Reads the next whole line without its line end; false at the end of the lines or on a read
   /// error.
   bool Next(std::string& line);
@@ -97,12 +101,11 @@ class LineReader {
   /// Writes the bytes not read yet to `out` as they stand (after the last line: the tail, Ctrl-Z
   /// and all); false when reading or writing failed.
   bool CopyRest(OutputFile& out);
-  /// Copies the next lines to `out` while `copies` takes them, each with its line end as CR LF,
-  /// as CopyRestOfLine would after NextHead: those that lie whole, with their line end, in what
-  /// the reader holds, a run of lines that end in CR LF going out as it stands. It stops at the
-  /// first line that `copies` does not take, or that goes on beyond what the reader holds, which
-  /// the next NextHead reads. `copies` sees a line without its line end. False when writing
-  /// failed.
+  /// Copies the next lines to `out` while `copies` takes them, each with its own line end, as
+  /// CopyRestOfLine would after NextHead: those that lie whole, with their line end, in what the
+  /// reader holds, a run of them going out as it stands. It stops at the first line that `copies`
+  /// does not take, or that goes on beyond what the reader holds, which the next NextHead reads.
+  /// `copies` sees a line without its line end. False when writing failed.
   bool CopyLinesWhile(const std::function<bool(std::string_view)>& copies, OutputFile& out);
   /// The offset in the file of the next byte that the reader takes: after a line, where the next
   /// one begins.
@@ -117,6 +120,14 @@ class LineReader {
   /// Whether the line last read had a line end (the last line of a file may have none); for a
   /// line that was not whole, known once its rest was read, copied or skipped.
   bool ended() const { return ended_; }
+  /// The line end of the line last read, when ended(): CR LF or LF.
+  std::string_view lineEnd() const { return crlf_ ? "\r\n" : "\n"; }
+  /// The line end that most of the lines read so far end with; `none` when none had one, CR LF
+  /// when as many end in LF as in CR LF.
+  std::string_view MostUsedLineEnd(std::string_view none) const {
+    if (crlfEnds_ == 0 && lfEnds_ == 0) return none;
+    return lfEnds_ > crlfEnds_ ? "\n" : "\r\n";
+  }
   /// The read error that ended the file early, or 0.
   int error() const { return error_; }
   /// The generation of the inode of the file on the disk that Open opened (FileSystem::
@@ -129,6 +140,11 @@ class LineReader {
 
  private:
   bool Fill();
+  /// Counts the line end of the line just read.
+  void Ended(bool crlf) {
+    crlf_ = crlf;
+    ++(crlf ? crlfEnds_ : lfEnds_);
+  }
   /// Passes the rest of the line begun, which is not whole, to `sink` piece by piece (nothing
   /// when there is no sink), up to its line end; false when reading failed or `sink` returned
   /// false.
@@ -147,6 +163,8 @@ class LineReader {
   bool inLine_ = false;     ///< whether the rest of the line begun is still to be read
   bool pendingCR_ = false;  ///< whether a CR that ended the head waits to see if a LF follows
   bool ended_ = false;
+  bool crlf_ = false;  ///< whether the line end of the line last read is CR LF
+  std::uint64_t crlfEnds_ = 0, lfEnds_ = 0;
   int error_ = 0;
 };
 

@@ -262,6 +262,24 @@ TEST_F(DosSettingsPageTest, SaveOfEmptyFilesWritesOnlyWhatTheUserChanged) {
   EXPECT_EQ(Autoexec(), "");
 }
 
+TEST_F(DosSettingsPageTest, AMissingAutoexecIsMadeOnlyForAStatementOfItsOwn) {
+  // A system without AUTOEXEC.BAT, its CONFIG.SYS with LF line ends and none after its last line.
+  const std::string config = "FILES=20\nRMSIZE=640";
+  drive_.Write("CONFIG.SYS", config);
+  std::filesystem::remove(drive_.path() / "AUTOEXEC.BAT");
+  RunResult result = Run("main 990\n");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.writes, "");
+  EXPECT_FALSE(drive_.Exists("AUTOEXEC.BAT"));
+  EXPECT_EQ(Run("text 9 30\nclick 5\nclick 5\nmain 990\n").output, "");
+  EXPECT_EQ(Config(), "FILES=30\nRMSIZE=640");
+  EXPECT_FALSE(drive_.Exists("AUTOEXEC.BAT"));
+  // The new file takes the line ends of CONFIG.SYS.
+  EXPECT_EQ(Run("text 4 $n$g\nmain 990\n").output, "");
+  EXPECT_EQ(Autoexec(), "PROMPT $n$g\n");
+  EXPECT_EQ(Config(), "FILES=30\nRMSIZE=640");
+}
+
 TEST_F(DosSettingsPageTest, ThePromptLineIsWrittenAndSetPromptLeft) {
   const std::string kPrompts = "PROMPT $p$g\r\nSET PROMPT=$t$g\r\nPATH C:\\\r\n";
   Write(kConfig, kPrompts);

@@ -139,16 +139,28 @@ TEST_F(EngineTest, RewritesEntries) {
        [] { return SetEntry(kFile, kTemp, "FILES=", "30"); }, "FILES=30\r\nA\r\nFILES=30\r\n"},
       {"an appended entry never joins a last line without a line end", "FILES=20",
        [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "FILES=20\r\nBREAK=ON\r\n"},
-      {"a replaced last line gets a line end", "A\r\nBREAK=OFF",
-       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "A\r\nBREAK=ON\r\n"},
+      {"a replaced last line keeps having no line end", "A\r\nBREAK=OFF",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "A\r\nBREAK=ON"},
+      {"a dropped last line leaves the line end of the line before it", "A\r\nBREAK=OFF",
+       [] { return DeleteEntry(kFile, kTemp, "BREAK="); }, "A\r\n"},
+      {"a replaced line keeps its LF", "A\r\nBREAK=OFF\nB\r\n",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "A\r\nBREAK=ON\nB\r\n"},
+      {"an appended line takes the line end most lines have", "A\nB\r\nC\n",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "A\nB\r\nC\nBREAK=ON\n"},
+      {"an appended line after a last line without one gives both the most used", "A\nB",
+       [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "A\nB\nBREAK=ON\n"},
+      {"as many LF as CR LF: CR LF", "A\nB\r\n", [] { return SetEntry(kFile, kTemp, "X=", "1"); },
+       "A\nB\r\nX=1\r\n"},
+      {"an inserted line takes the line end most lines have", "A\nB\n",
+       [] { return InsertEntry(kFile, kTemp, "X=", "1"); }, "X=1\nA\nB\n"},
       {"set on an empty file", "", [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
        "BREAK=ON\r\n"},
       {"insert with an empty key", "FILES=20\r\n",
        [] { return InsertEntry(kFile, kTemp, "", "REM changed"); }, "REM changed\r\nFILES=20\r\n"},
       {"insert keeps a last line without a line end", "A\r\nB",
        [] { return InsertEntry(kFile, kTemp, "X=", "1"); }, "X=1\r\nA\r\nB"},
-      {"LF alone is written back as CR LF", "A\nB=1\n",
-       [] { return DeleteEntry(kFile, kTemp, "B="); }, "A\r\n"},
+      {"LF alone stays as it is", "A\nB=1\n", [] { return DeleteEntry(kFile, kTemp, "B="); },
+       "A\n"},
       {"lone CRs stay in their line", "FILES=20\rBUFFERS=30\r",
        [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
        "FILES=20\rBUFFERS=30\r\r\nBREAK=ON\r\n"},
@@ -156,7 +168,7 @@ TEST_F(EngineTest, RewritesEntries) {
        "A\nC=1\r\nB\x1a"
        "C=2\n\x1a\r\n",
        [] { return DeleteEntry(kFile, kTemp, "C="); },
-       "A\r\nB\x1a"
+       "A\nB\x1a"
        "C=2\n\x1a\r\n"},
       {"an appended entry goes before the Ctrl-Z",
        "A\r\n\x1a"
@@ -168,7 +180,7 @@ TEST_F(EngineTest, RewritesEntries) {
        [] { return SetEntry(kFile, kTemp, "B=", "2"); }, "A\r\nB=2\r\n\x1a"},
       {"insert keeps a long tail", "A\n\x1a" + std::string(200000, 't'),
        [] { return InsertEntry(kFile, kTemp, "X=", "1"); },
-       "X=1\r\nA\r\n\x1a" + std::string(200000, 't')},
+       "X=1\nA\n\x1a" + std::string(200000, 't')},
       {"long lines are copied whole", longLine + "\r\nA\r\n",
        [] { return DeleteEntry(kFile, kTemp, "A"); }, longLine + "\r\n"},
       {"a long line matches by its first characters", longLine + "\r\n",
@@ -180,7 +192,7 @@ TEST_F(EngineTest, RewritesEntries) {
        "ifs=c:\\os2\\cdfs.ifs\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:128\r\n"},
       {"no HPFS line: nothing is added", "IFS=C:\\OS2\\CDFS.IFS\nA\r\n",
        [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); },
-       "IFS=C:\\OS2\\CDFS.IFS\r\nA\r\n"},
+       "IFS=C:\\OS2\\CDFS.IFS\nA\r\n"},
       {"insert the HPFS line", "A\r\n",
        [] { return InsertHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); },
        "IFS=C:\\OS2\\HPFS.IFS\r\nA\r\n"},
@@ -350,14 +362,14 @@ TEST_F(EngineTest, ARewriteThatChangesNoByteLeavesTheFileAlone) {
       {"set to the value it has, in another case", "FILES=20\r\nbuffers=30\r\n",
        [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, true},
       {"set to the value it has, its line end a LF", "FILES=20\r\nBUFFERS=30\n",
-       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, true},
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, false},
       {"set to another value of the same length", "FILES=20\r\nBUFFERS=30\r\n",
        [] { return SetEntry(kFile, kTemp, "BUFFERS=", "40"); }, true},
       {"delete what is not there", "FILES=20\r\n",
        [] { return DeleteEntry(kFile, kTemp, "BUFFERS="); }, false},
       {"delete what is not there, a LF ending", "FILES=20\n",
-       [] { return DeleteEntry(kFile, kTemp, "BUFFERS="); }, true},
-      {"delete the last line, which has no line end, where a LF gains a CR", "A=1\nB=2\r\nC=3",
+       [] { return DeleteEntry(kFile, kTemp, "BUFFERS="); }, false},
+      {"delete the last line, which has no line end", "A=1\nB=2\r\nC=3",
        [] { return DeleteEntry(kFile, kTemp, "C="); }, true},
       {"set an HPFS line where there is none", "FILES=20\r\n",
        [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS"); }, false},
@@ -380,11 +392,11 @@ TEST_F(EngineTest, CopiesFileLines) {
   folder_.Write("AUTOEXEC.SAV", "old backup\r\n");
   folder_.Write("AUTOEXEC.BAT", "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
   EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.SAV"), "");
-  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX\x1aY");
+  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
   EXPECT_EQ(CopyFileLines("C:\\MISSING", "C:\\AUTOEXEC.SAV"), "Error");
   EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "D:\\AUTOEXEC.SAV"),
             "Error opening temp file for writing.");
-  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\r\nPATH C:\\DOS\r\nX\x1aY");
+  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
 }
 
 TEST_F(EngineTest, CopyFailuresLeaveTheDestinationUnchanged) {
@@ -518,7 +530,10 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
     for (const Point& point : points) {
       WriteConfig(kOperationFile);
       // On a file system without hard links, where pass 2 copies the temporary file.
-      testing::FailingFileSystem failing(point.failAt, ENOSPC, {point.operation}, false);
+      // An insertion first reads the file once more, to its end, for the line end it mostly uses.
+      const bool inserts = std::string_view(operation.name).starts_with("Insert");
+      const int failAt = point.failAt + (inserts && point.step == kReopenTemp ? 2 : 0);
+      testing::FailingFileSystem failing(failAt, ENOSPC, {point.operation}, false);
       {
         ScopedFileSystem use(failing);
         EXPECT_EQ(operation.run(kFile, kTemp), operation.messages[point.step])

@@ -43,7 +43,7 @@ Reading Read(const testing::TempFolder& folder, const std::string& content) {
   EXPECT_EQ(out.CreateNew(folder.path() / "copy"), 0);
   for (std::string_view head; copied.NextHead(head);)
     EXPECT_TRUE(out.Write(head) && copied.CopyRestOfLine(out) &&
-                (!copied.ended() || out.Write("\r\n")));
+                (!copied.ended() || out.Write(copied.lineEnd())));
   EXPECT_TRUE(copied.CopyRest(out));
   EXPECT_TRUE(out.Close());
   reading.copy = folder.Read("copy");
@@ -55,7 +55,8 @@ Reading Read(const testing::TempFolder& folder, const std::string& content) {
   auto notB = [](std::string_view next) { return !next.starts_with("B"); };
   for (std::string_view head; together.NextHead(head);)
     EXPECT_TRUE(both.Write(head) && together.CopyRestOfLine(both) &&
-                (!together.ended() || both.Write("\r\n")) && together.CopyLinesWhile(notB, both));
+                (!together.ended() || both.Write(together.lineEnd())) &&
+                together.CopyLinesWhile(notB, both));
   EXPECT_TRUE(together.CopyRest(both));
   EXPECT_TRUE(both.Close());
   reading.together = folder.Read("together");
@@ -149,12 +150,9 @@ TEST(LineReaderTest, SplitsLines) {
     Reading reading = Read(folder, c.content);
     EXPECT_EQ(reading.lines, c.lines) << c.what;
     EXPECT_EQ(reading.expected, c.lines) << c.what;
-    std::string copy;
-    for (const auto& [line, ended] : c.lines) copy += line + (ended ? "\r\n" : "");
-    std::size_t tail = c.content.find('\x1a');
-    if (tail != std::string::npos) copy += c.content.substr(tail);
-    EXPECT_EQ(reading.copy, copy) << c.what;
-    EXPECT_EQ(reading.together, copy) << c.what;
+    // Each line copied with its own line end, and the tail after them, are the file.
+    EXPECT_EQ(reading.copy, c.content) << c.what;
+    EXPECT_EQ(reading.together, c.content) << c.what;
     ASSERT_EQ(reading.heads.size(), c.lines.size()) << c.what;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       const std::string& line = c.lines[i].first;
