@@ -59,7 +59,26 @@ TEST(InputTest, ControlCharactersInAScriptsTextNeverReachTheFile) {
   }
 }
 
-TEST(InputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFieldHeld) {
+/// A field of a dialog in the window layer, typed into as a front end does.
+class FieldInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WinInitialize(runner_, FindDialogTemplate);
+    dialog_ = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, ids::comments::kDialog, nullptr);
+    field_ = WinWindowFromID(dialog_, kField);
+    ASSERT_NE(field_, nullptr);
+  }
+  void TearDown() override { WinTerminate(); }
+
+  static constexpr int kField = ids::comments::kConfigCommentField;
+  std::istringstream script_;
+  std::ostringstream events_, errors_;
+  ScriptRunner runner_{script_, events_, errors_, ids::main_window::kExitButton};
+  HWND dialog_ = nullptr;
+  HWND field_ = nullptr;
+};
+
+TEST_F(FieldInputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFieldHeld) {
   struct Case {
     const char* description;
     std::string held;
@@ -82,25 +101,16 @@ TEST(InputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFieldHeld)
        "A123B"},
       {"deleting keeps the rest whole", "C:\\LONG\tFOLDER", 4, "C:\\LONGFOLDER", "C:\\LONGFOLDER"},
   };
-  std::istringstream script;
-  std::ostringstream events, errors;
-  ScriptRunner runner(script, events, errors, ids::main_window::kExitButton);
-  WinInitialize(runner, FindDialogTemplate);
-  HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, ids::comments::kDialog, nullptr);
-  constexpr int kField = ids::comments::kConfigCommentField;
-  HWND field = WinWindowFromID(dialog, kField);
-  ASSERT_NE(field, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    WinSetWindowText(field, c.held);
-    WinSetTextLimit(dialog, kField, c.limit);
-    EXPECT_TRUE(EditText(field, c.edited));
-    EXPECT_EQ(WinQueryWindowText(field), c.taken);
+    WinSetWindowText(field_, c.held);
+    WinSetTextLimit(dialog_, kField, c.limit);
+    EXPECT_TRUE(EditText(field_, c.edited));
+    EXPECT_EQ(WinQueryWindowText(field_), c.taken);
   }
-  WinTerminate();
 }
 
-TEST(InputTest, ANumberFieldTakesOnlyItsCharactersAndKeepsWhatTheProgramSet) {
+TEST_F(FieldInputTest, ANumberFieldTakesOnlyItsCharactersAndKeepsWhatTheProgramSet) {
   // Typing, pasting and a script's text all go through the window layer, byte by byte: a letter,
   // a sign or a digit of another script is dropped, and a value the program set stays whole.
   struct Case {
@@ -116,22 +126,13 @@ TEST(InputTest, ANumberFieldTakesOnlyItsCharactersAndKeepsWhatTheProgramSet) {
       {"a paste into the middle", "30", "3x,-4y0", "", "3,40"},
       {"a value the program set stays whole", "30 (default)", "30 (default)9", "", "30 (default)9"},
   };
-  std::istringstream script;
-  std::ostringstream events, errors;
-  ScriptRunner runner(script, events, errors, ids::main_window::kExitButton);
-  WinInitialize(runner, FindDialogTemplate);
-  HWND dialog = WinLoadDlg(nullptr, nullptr, WinDefDlgProc, ids::comments::kDialog, nullptr);
-  constexpr int kField = ids::comments::kConfigCommentField;
-  HWND field = WinWindowFromID(dialog, kField);
-  ASSERT_NE(field, nullptr);
-  WinSetTypedCharacters(dialog, kField, "0123456789,");
+  WinSetTypedCharacters(dialog_, kField, "0123456789,");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    WinSetWindowText(field, c.held);
-    EXPECT_TRUE(c.edited.empty() ? TypeText(field, c.typed) : EditText(field, c.edited));
-    EXPECT_EQ(WinQueryWindowText(field), c.taken);
+    WinSetWindowText(field_, c.held);
+    EXPECT_TRUE(c.edited.empty() ? TypeText(field_, c.typed) : EditText(field_, c.edited));
+    EXPECT_EQ(WinQueryWindowText(field_), c.taken);
   }
-  WinTerminate();
 }
 
 }  // namespace
