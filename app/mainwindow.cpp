@@ -121,11 +121,13 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   for (PageIndex page : kConfigurationPageOrder) {
     if (page != kDosSettingsPage && FileUnread(ConfigSysPath)) continue;
     const unsigned long failures = FailureBoxCount();
+    const HWND focusBefore = WinQueryFocus();
     SendToPage(page, WM_COMMAND, kSaveCommand);
     if (FailureBoxCount() == failures) continue;
     keptPages |= MPARAM{1} << page;
+    // A refusal gives the focus to the field refused.
     HWND focus = WinQueryFocus();
-    if (!refused && focus != nullptr && focus->parent == PageWindows[page])
+    if (!refused && focus != focusBefore && focus != nullptr && focus->parent == PageWindows[page])
       refused = std::pair(page, focus);
   }
   SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
