@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,13 +23,57 @@ bool Contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
 
-/// The lines an operation looks for: those that begin with `key` and, when `holds` is given,
-/// of which it is true. Only a line that begins with the key is ever held whole, and only to be
-/// tested by `holds` or to have its value read.
+/// The lines an operation looks for: those that hold the statement `key` (MatchesKey), or one of
+/// its other `forms`, and, when `holds` is given, of which it is true. Only a line that holds the
+/// statement is ever held whole, and only to be tested by `holds` or to have its value read.
 struct Selection {
   std::string_view key;
   std::function<bool(std::string_view)> holds = nullptr;
+  std::span<const std::string_view> forms = {};
 };
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+/// Where the value of statement `key` begins in `line`, as MatchesKey reads the line; nothing when
+/// the line does not hold the statement.
+std::optional<std::size_t> ValueStart(std::string_view line, std::string_view key) {
+  std::size_t at = SkipBlanks(line, 0);
+  for (const char c : key) {
+    if (c == ' ') {
+      if (at >= line.size() || !IsBlank(line[at])) return std::nullopt;
+      at = SkipBlanks(line, at);
+    } else if (c == '=') {
+      at = SkipBlanks(line, at);
+      if (at >= line.size() || line[at] != '=') return std::nullopt;
+      at = SkipBlanks(line, at + 1);
+    } else {
+      if (at >= line.size() || UpperAscii(line[at]) != UpperAscii(c)) return std::nullopt;
+      ++at;
+    }
+  }
+  return at;
+}
+
+/// Where the value begins in `line` of the first form of the selection's statement that the line
+/// holds; nothing when it holds none.
+std::optional<std::size_t> ValueAt(const Selection& selection, std::string_view line) {
+  if (auto at = ValueStart(line, selection.key)) return at;
+  for (std::string_view form : selection.forms)
+    if (auto at = ValueStart(line, form)) return at;
+  return std::nullopt;
+}
+
+/// Whether `line` holds the selection's statement in one of its forms, whatever `holds` says.
+bool Matches(const Selection& selection, std::string_view line) {
+  return ValueAt(selection, line).has_value();
+}
 
 /// The host file of a program path. A step or a FileView resolves each path once, as it looks at
 /// each file once (StatOnce).
@@ -56,7 +101,7 @@ const Selection kHpfsLine = {
 bool NextLine(LineReader& reader, const Selection& selection, std::string& whole,
               std::string_view& line, bool& selected) {
   if (!reader.NextHead(line)) return false;
-  selected = MatchesKey(line, selection.key);
+  selected = Matches(selection, line);
   if (!selected || !selection.holds) return true;
   whole.assign(line);
   if (!reader.ReadRestOfLine(whole)) return false;
@@ -67,7 +112,7 @@ bool NextLine(LineReader& reader, const Selection& selection, std::string& whole
 
 /// Whether `selection` takes a line held whole, as NextLine tells it.
 bool Selects(const Selection& selection, std::string_view line) {
-  return MatchesKey(line, selection.key) && (!selection.holds || selection.holds(line));
+  return Matches(selection, line) && (!selection.holds || selection.holds(line));
 }
 
 /// Shows `visit` each line of the file that `selection` takes, whole, until it returns false. The
@@ -91,7 +136,9 @@ bool VisitLines(std::string_view programPath, const Selection& selection,
   auto host = HostFile(programPath);
   if (!host) return false;
   bool opened = false;
-  if (const std::vector<std::string_view>* lines = IndexedLines(*host, selection.key, &opened)) {
+  // The lines of a statement of several forms may begin with any of them.
+  const std::string_view head = selection.forms.empty() ? selection.key : "";
+  if (const std::vector<std::string_view>* lines = IndexedLines(*host, head, &opened)) {
     for (std::string_view candidate : *lines)
       if (Selects(selection, candidate) && !visit(candidate)) break;
     return true;
@@ -119,15 +166,15 @@ std::string UpperValue(std::string_view file, std::string_view key, std::string_
   const Selection selection = {
       key, [&](std::string_view candidate) { return Contains(ToUpperAscii(candidate), word); }};
   if (!FirstLine(file, selection, &line)) return "Error";
-  return line ? ToUpperAscii(*line).substr(key.size()) : std::string();
+  return line ? ToUpperAscii(*line).substr(*ValueAt(selection, *line)) : std::string();
 }
 
 /// What a rewrite does with the entry and with the lines it selects.
 enum class Action {
   kInsert,           ///< the entry goes first; no line is selected
   kDrop,             ///< selected lines are dropped
-  kReplace,          ///< selected lines are replaced by the entry
-  kReplaceOrAppend,  ///< as kReplace, and the entry is appended when no line was selected
+  kReplace,          ///< the first selected line takes the new value
+  kReplaceOrAppend,  ///< as kReplace, and the entry is added when no line was selected
 };
 
 bool WriteLine(OutputFile& out, std::string_view line, std::string_view lineEnd) {
@@ -207,34 +254,101 @@ std::optional<std::vector<Span>> SpansOf(const LineReader& in,
   return spans;
 }
 
+/// What a rewrite writes: the line it adds (the key and the value), and the value that the line
+/// it replaces takes, after that line's own key and the blanks around it.
+struct Change {
+  Action action;
+  const Selection& selection;
+  std::string_view added;
+  std::string_view value;
+  /// The line that takes the place of `line`, a line that the selection takes.
+  std::string Replacement(std::string_view line) const {
+    return std::string(line.substr(0, ValueAt(selection, line).value_or(line.size()))) +
+           std::string(value);
+  }
+  bool replaces() const { return action == Action::kReplace || action == Action::kReplaceOrAppend; }
+};
+
 /// Pass 1 by the places of the lines it changes: the bytes before, between and after them (up
 /// to where an entry is appended) go to `out` as they stand, and each line changed goes or
-/// becomes the entry. False when reading or writing failed.
+/// becomes `replacement`, with its own line end. False when reading or writing failed.
 bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces& places,
-                Action action, std::string_view entry, bool entryWhole, MadeVersion* made,
+                const Change& change, std::string_view replacement, MadeVersion* made,
                 OutputFile& out) {
+  const bool replacementWhole = replacement.size() < kLineHeadSize &&
+                                replacement.find_first_of("\n\x1a") == std::string_view::npos;
   for (const Span& span : spans) {
     if (!in.CopyBytesTo(span.at, &out) || !in.CopyBytesTo(span.at + span.length, nullptr))
       return false;
-    made->differs = made->differs || ChangesLine(action, span.line, entry, entryWhole);
-    // A line replaced keeps its own line end, or its lack of one.
-    if (action != Action::kDrop &&
-        !WriteLine(out, entry, span.length > span.line.size() ? "\r\n" : ""))
+    made->differs =
+        made->differs || ChangesLine(change.action, span.line, replacement, replacementWhole);
+    if (change.action != Action::kDrop &&
+        !WriteLine(out, replacement, span.length > span.line.size() ? "\r\n" : ""))
       return false;
   }
-  return action != Action::kReplaceOrAppend || !spans.empty() ||
+  return change.action != Action::kReplaceOrAppend || !spans.empty() ||
          in.CopyBytesTo(places.linesEnd, &out);
+}
+
+/// Whether `line` begins a configuration block, "[NAME]"; NAME into `*name`.
+bool BlockHead(std::string_view line, std::string_view* name) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] != '[') return false;
+  const std::size_t end = line.find(']', start);
+  if (end == std::string_view::npos) return false;
+  *name = line.substr(start + 1, end - start - 1);
+  return true;
+}
+
+/// Where the line that a rewrite adds goes in a file of configuration blocks: at the end of the
+/// first [COMMON] block, or else before the first block, as line `before` (from 0) then stands;
+/// after the last line when the file has no blocks, or [COMMON] is the last of them. With
+/// whether a line of the file holds the statement, and the line end that most lines have.
+struct Placement {
+  std::optional<std::uint64_t> before;
+  bool held = false;
+  std::string_view lineEnd;
+};
+
+/// The Placement of a line that `selection` takes in the file at host path `file`, read through
+/// once; nothing when it cannot be read.
+std::optional<Placement> PlacementOf(const std::filesystem::path& file,
+                                     const Selection& selection) {
+  LineReader reader;
+  if (reader.Open(file) != 0) return std::nullopt;
+  Placement placement;
+  std::optional<std::uint64_t> firstBlock, afterCommon;
+  bool inCommon = false, common = false;
+  std::string whole;
+  std::string_view line;
+  std::uint64_t number = 0;
+  for (bool selected; NextLine(reader, selection, whole, line, selected); ++number) {
+    placement.held = placement.held || selected;
+    std::string_view name;
+    if (!BlockHead(line, &name)) continue;
+    if (!firstBlock) firstBlock = number;
+    if (inCommon && !afterCommon) afterCommon = number;
+    inCommon = EqualIgnoringCase(name, "COMMON");
+    common = common || inCommon;
+  }
+  if (reader.error() != 0) return std::nullopt;
+  placement.before = common ? afterCommon : firstBlock;
+  placement.lineEnd = reader.MostUsedLineEnd("\r\n");
+  return placement;
 }
 
 /// Pass 1: writes the new version of `file` to `temp`, created afresh; `made` is left open on it
 /// for pass 2, and `written` holds its lines: when the lines of `file` are kept, those that the
 /// rewrite makes of them, else each line as it is written. A file that does not exist becomes,
-/// when `lineEndsOf` names a file, a new file of the entry alone, with the line end that file
-/// mostly uses.
+/// when `lineEndsOf` names a file, a new file of the added line alone, with the line end that
+/// file mostly uses.
 EngineResult WriteTemp(const std::filesystem::path& file,
-                       const std::optional<std::filesystem::path>& temp, Action action,
-                       const Selection& selection, std::string_view entry, const Messages& messages,
-                       std::string_view lineEndsOf, MadeVersion* made, LineIndexBuilder& written) {
+                       const std::optional<std::filesystem::path>& temp, const Change& change,
+                       const Messages& messages, std::string_view lineEndsOf, MadeVersion* made,
+                       LineIndexBuilder& written) {
+  const Action action = change.action;
+  const Selection& selection = change.selection;
+  const std::string_view entry = change.added;
   LineReader in;
   const int openError = in.Open(file);
   const bool creates =
@@ -244,10 +358,12 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   OutputFile out;
   if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
     return messages[kOpenTemp];
-  // Whether the entry reads back as one whole line: the program's own entries always do, as no
-  // line end or Ctrl-Z passes into them.
-  const bool entryWhole =
-      entry.size() < kLineHeadSize && entry.find_first_of("\n\x1a") == std::string_view::npos;
+  // Whether a line written reads back as one whole line: the program's own entries always do, as
+  // no line end or Ctrl-Z passes into them.
+  const auto whole = [](std::string_view text) {
+    return text.size() < kLineHeadSize && text.find_first_of("\n\x1a") == std::string_view::npos;
+  };
+  const bool entryWhole = whole(entry);
   if (creates) {
     made->differs = true;
     written.Add(entry, entryWhole);
@@ -265,6 +381,22 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   const LinePlaces* places = nullptr;
   const std::vector<std::string_view>* read =
       written.complete() ? KeptLines(file, in, &places) : nullptr;
+  // A rewrite replaces only the first line of the statement, and adds a line to a file of blocks
+  // where its blocks tell: the kept lines tell what it writes when the line it replaces stands
+  // once, or it adds a line to a file without blocks.
+  std::optional<std::string> replacement;
+  if (read && change.replaces()) {
+    std::size_t taken = 0;
+    bool blocks = false;
+    for (std::size_t kept = 0; kept < read->size(); ++kept) {
+      std::string_view name;
+      blocks = blocks || BlockHead((*read)[kept], &name);
+      if (!Selects(selection, (*read)[kept])) continue;
+      if (++taken == 1 && places && places->lines[kept].count == 1)
+        replacement = change.Replacement((*read)[kept]);
+    }
+    if (taken > 1 || (taken == 1 && !replacement) || (taken == 0 && blocks)) read = nullptr;
+  }
   std::optional<std::vector<Span>> spans;
   if (read && places) {
     bool holds = true;
@@ -279,7 +411,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     std::uint64_t to = at + (action == Action::kInsert ? entryLength : 0);
     for (const Span& span : *spans) {
       if (span.at >= at) break;
-      to = action == Action::kDrop ? to - span.length : to + entry.size() - span.line.size();
+      to = action == Action::kDrop ? to - span.length : to + replacement->size() - span.line.size();
     }
     return to;
   };
@@ -300,29 +432,43 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       selects = [&](std::string_view kept) { return Selects(selection, kept); };
     std::optional<LineIndexBuilder::Moved> movedPlaces;
     if (spans) movedPlaces.emplace(LineIndexBuilder::Moved{*places, moved});
-    written.AddRewritten(*read, selects,
-                         action == Action::kDrop ? std::nullopt : std::optional(entry), entryWhole,
-                         movedPlaces ? &*movedPlaces : nullptr);
+    written.AddRewritten(
+        *read, selects,
+        action == Action::kDrop ? std::nullopt : std::optional<std::string_view>(replacement),
+        replacement && whole(*replacement), movedPlaces ? &*movedPlaces : nullptr);
   }
   bool replaced = false;
   bool lastEnded = true;
+  std::optional<Placement> placement;
   if (spans) {
-    if (!CopyAround(in, *spans, *places, action, entry, entryWhole, made, out))
+    if (!CopyAround(in, *spans, *places, change, replacement.value_or(""), made, out))
       return messages[in.error() != 0 || out.error() == 0 ? kOpenFile : kWriteTemp];
     replaced = !spans->empty();
     lastEnded = places->lastEnded;
   } else {
-    // Where no line needs to be kept one by one, the lines after a copied one that no selection
-    // could take are copied with it, together.
-    const bool together = read != nullptr || !written.complete();
+    if (action == Action::kReplaceOrAppend && !(placement = PlacementOf(file, selection)))
+      return messages[kOpenFile];
+    // The line before which the entry is added, when it goes before a line (none: UINT64_MAX).
+    const std::uint64_t addBefore =
+        placement && !placement->held && placement->before ? *placement->before : UINT64_MAX;
+    // Where no line needs to be kept or counted one by one, the lines after a copied one that no
+    // selection could take are copied with it, together.
+    const bool together = (read != nullptr || !written.complete()) && addBefore == UINT64_MAX;
     const std::function<bool(std::string_view)> unselected = [&](std::string_view next) {
-      return action == Action::kInsert || !MatchesKey(next, selection.key);
+      return action == Action::kInsert || !Matches(selection, next);
     };
-    std::string whole;
+    std::string held;
     std::string_view line;
-    for (bool selected; NextLine(in, selection, whole, line, selected);) {
+    std::uint64_t number = 0;
+    for (bool selected; NextLine(in, selection, held, line, selected); ++number) {
+      if (addBefore == number) {
+        made->differs = true;
+        if (!read) written.Add(entry, entryWhole);
+        if (!WriteLine(out, entry, placement->lineEnd)) return messages[kWriteTemp];
+        replaced = true;
+      }
       bool copied;
-      if (action == Action::kInsert || !selected) {
+      if (action == Action::kInsert || !selected || (replaced && action != Action::kDrop)) {
         if (!read) written.Add(line, in.whole() && line.size() < kLineHeadSize);
         copied = CopyLine(in, line, out) && (!together || in.CopyLinesWhile(unselected, out));
         lastEnded = in.ended();
@@ -330,10 +476,11 @@ EngineResult WriteTemp(const std::filesystem::path& file,
         made->differs = true;
         continue;
       } else {
-        made->differs = made->differs || ChangesLine(action, line, entry, entryWhole);
-        if (!read) written.Add(entry, entryWhole);
-        // The entry takes the line end of the line it replaces, or its lack of one.
-        copied = in.SkipRestOfLine() && WriteLine(out, entry, in.ended() ? in.lineEnd() : "");
+        const std::string rewritten = change.Replacement(line);
+        made->differs = made->differs || ChangesLine(action, line, rewritten, whole(rewritten));
+        if (!read) written.Add(rewritten, whole(rewritten));
+        // The line keeps its line end, or its lack of one.
+        copied = in.SkipRestOfLine() && WriteLine(out, rewritten, in.ended() ? in.lineEnd() : "");
         replaced = true;
         lastEnded = in.ended();
       }
@@ -356,7 +503,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written.AddAt(entry, entryWhole, {1, {appendedAt}});
     else
       written.Add(entry, entryWhole);
-    const std::string_view lineEnd = spans ? "\r\n" : in.MostUsedLineEnd("\r\n");
+    const std::string_view lineEnd = spans ? "\r\n" : placement->lineEnd;
     if (!(lastEnded || out.Write(lineEnd)) || !WriteLine(out, entry, lineEnd))
       return messages[kAppendEntry];
   }
@@ -376,17 +523,16 @@ EngineResult WriteTemp(const std::filesystem::path& file,
 }
 
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
-EngineResult Rewrite(std::string_view file, std::string_view temp, Action action,
-                     const Selection& selection, std::string_view entry, const Messages& messages,
-                     std::string_view lineEndsOf = {}) {
+EngineResult Rewrite(std::string_view file, std::string_view temp, const Change& change,
+                     const Messages& messages, std::string_view lineEndsOf = {}) {
   auto fileHost = HostFile(file);
   if (!fileHost) return messages[kOpenFile];
   auto tempHost = HostFile(temp);
   MadeVersion made;
   // Only a step keeps what a rewrite wrote: a rewrite of its own puts its file in place at once.
   LineIndexBuilder written(InStep());
-  EngineResult result = WriteTemp(*fileHost, tempHost, action, selection, entry, messages,
-                                  lineEndsOf, &made, written);
+  EngineResult result =
+      WriteTemp(*fileHost, tempHost, change, messages, lineEndsOf, &made, written);
   if (!result.empty()) return result;
 
   // Pass 2 reads the temporary file through the descriptor it was written with, when the file
@@ -415,7 +561,7 @@ std::string Entry(std::string_view key, std::string_view value) {
 }  // namespace
 
 bool MatchesKey(std::string_view line, std::string_view key) {
-  return line.size() >= key.size() && EqualIgnoringCase(line.substr(0, key.size()), key);
+  return ValueStart(line, key).has_value();
 }
 
 std::string ToUpperAscii(std::string_view text) {
@@ -425,15 +571,20 @@ std::string ToUpperAscii(std::string_view text) {
 }
 
 EntryValue GetEntryValue(std::string_view file, std::string_view key) {
+  return GetStatementValue(file, std::span(&key, 1));
+}
+
+EntryValue GetStatementValue(std::string_view file, std::span<const std::string_view> forms) {
   std::optional<std::string> line;
-  if (!FirstLine(file, {key}, &line) || !line) return {};
-  return {line->substr(key.size()), true};
+  const Selection selection = {forms.front(), nullptr, forms.subspan(1)};
+  if (!FirstLine(file, selection, &line) || !line) return {};
+  return {line->substr(*ValueAt(selection, *line)), true};
 }
 
 std::vector<std::string> GetEntryValues(std::string_view file, std::string_view key) {
   std::vector<std::string> values;
   VisitLines(file, {key}, [&](std::string_view line) {
-    std::string_view value = line.substr(key.size());
+    std::string_view value = line.substr(*ValueStart(line, key));
     if (std::find(values.begin(), values.end(), value) == values.end()) values.emplace_back(value);
     return true;
   });
@@ -442,9 +593,12 @@ std::vector<std::string> GetEntryValues(std::string_view file, std::string_view 
 
 std::string GetEntryArgs(std::string_view file, std::string_view key) {
   std::optional<std::string> line;
-  FirstLine(file, {key, [](std::string_view candidate) { return Contains(candidate, " "); }},
-            &line);
-  return line ? line->substr(line->find(' ') + 1) : std::string();
+  // The blank that counts is one after the key.
+  const auto blankAfterKey = [&](std::string_view candidate) {
+    return candidate.find(' ', *ValueStart(candidate, key)) != std::string_view::npos;
+  };
+  FirstLine(file, {key, blankAfterKey}, &line);
+  return line ? line->substr(line->find(' ', *ValueStart(*line, key)) + 1) : std::string();
 }
 
 std::string GetHpfsIfsValue(std::string_view file) {
@@ -456,18 +610,27 @@ std::string GetCacheRunValue(std::string_view file) {
 }
 
 EngineResult DeleteEntry(std::string_view file, std::string_view temp, std::string_view key) {
-  return Rewrite(file, temp, Action::kDrop, {key}, "", kDeleteEntryMessages);
+  return Rewrite(file, temp, {Action::kDrop, {key}, "", ""}, kDeleteEntryMessages);
 }
 
 EngineResult SetEntry(std::string_view file, std::string_view temp, std::string_view key,
                       std::string_view value, std::string_view lineEndsOf) {
-  return Rewrite(file, temp, Action::kReplaceOrAppend, {key}, Entry(key, value), kSetMessages,
-                 lineEndsOf);
+  return SetStatement(file, temp, std::span(&key, 1), value, lineEndsOf);
+}
+
+EngineResult SetStatement(std::string_view file, std::string_view temp,
+                          std::span<const std::string_view> forms, std::string_view value,
+                          std::string_view lineEndsOf) {
+  const std::string added = Entry(forms.front(), value);
+  return Rewrite(
+      file, temp,
+      {Action::kReplaceOrAppend, {forms.front(), nullptr, forms.subspan(1)}, added, value},
+      kSetMessages, lineEndsOf);
 }
 
 EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,
                          std::string_view value) {
-  return Rewrite(file, temp, Action::kInsert, {}, Entry(key, value), kSetMessages);
+  return Rewrite(file, temp, {Action::kInsert, {}, Entry(key, value), value}, kSetMessages);
 }
 
 EngineResult CopyFileLines(std::string_view source, std::string_view destination) {
@@ -493,30 +656,32 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
 }
 
 EngineResult SetHpfsIfsEntry(std::string_view file, std::string_view temp, std::string_view value) {
-  return Rewrite(file, temp, Action::kReplace, kHpfsLine, Entry("IFS=", value), kSetMessages);
+  const std::string added = Entry("IFS=", value);
+  return Rewrite(file, temp, {Action::kReplace, kHpfsLine, added, value}, kSetMessages);
 }
 
 EngineResult InsertHpfsIfsEntry(std::string_view file, std::string_view temp,
                                 std::string_view value) {
-  return Rewrite(file, temp, Action::kInsert, {}, Entry("IFS=", value), kSetMessages);
+  const std::string added = Entry("IFS=", value);
+  return Rewrite(file, temp, {Action::kInsert, {}, added, value}, kSetMessages);
 }
 
 EngineResult DeleteHpfsIfsEntry(std::string_view file, std::string_view temp) {
-  return Rewrite(file, temp, Action::kDrop, kHpfsLine, "", kDeleteMessages);
+  return Rewrite(file, temp, {Action::kDrop, kHpfsLine, "", ""}, kDeleteMessages);
 }
 
 EngineResult SetCacheRunEntry(std::string_view file, std::string_view temp,
                               std::string_view value) {
-  return Rewrite(
-      file, temp, Action::kReplaceOrAppend,
-      {"RUN=", [](std::string_view line) { return Contains(ToUpperAscii(line), "CACHE.EXE "); }},
-      Entry("RUN=", value), kSetMessages);
+  const std::string added = Entry("RUN=", value);
+  const Selection cacheLine = {
+      "RUN=", [](std::string_view line) { return Contains(ToUpperAscii(line), "CACHE.EXE "); }};
+  return Rewrite(file, temp, {Action::kReplaceOrAppend, cacheLine, added, value}, kSetMessages);
 }
 
 EngineResult DeleteCacheRunEntry(std::string_view file, std::string_view temp) {
-  return Rewrite(file, temp, Action::kDrop,
-                 {"RUN=", [](std::string_view line) { return Contains(line, "CACHE.EXE"); }}, "",
-                 kDeleteMessages);
+  const Selection cacheLine = {"RUN=",
+                               [](std::string_view line) { return Contains(line, "CACHE.EXE"); }};
+  return Rewrite(file, temp, {Action::kDrop, cacheLine, "", ""}, kDeleteMessages);
 }
 
 }  // namespace mw

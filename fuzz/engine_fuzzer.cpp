@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the entry engine as a file, a key and a value, runs one lookup or
 // rewriting operation on them, and checks the result against a plain model of what it must do:
-// every line the operation does not replace or drop comes out unchanged with its own line end, a
-// line replaced keeps its line end, a line added takes the line end most lines have, and the tail
-// from a Ctrl-Z on comes out byte for byte at the end; a value that a user typed ends no line and
-// no file. A crash, a sanitizer report or a difference aborts.
+// every line the operation does not replace or drop comes out unchanged with its own line end, the
+// first line of a statement takes the new value after its own key and blanks and keeps its line
+// end, a line added takes the line end most lines have and goes where the configuration blocks
+// say, and the tail from a Ctrl-Z on comes out byte for byte at the end; a value that a user typed
+// ends no line and no file. A crash, a sanitizer report or a difference aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -59,10 +60,48 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+/// Where the value of `key` begins in `line`: after blanks, the key's characters in any case,
+/// each blank of the key one or more blanks or tabs, and blanks or tabs around each `=`.
+std::optional<std::size_t> ValueStart(std::string_view line, std::string_view key) {
+  std::size_t at = 0;
+  auto skip = [&] {
+    while (at < line.size() && Blank(line[at])) ++at;
+  };
+  skip();
+  for (char c : key) {
+    if (c == ' ') {
+      if (at == line.size() || !Blank(line[at])) return std::nullopt;
+      skip();
+    } else if (c == '=') {
+      skip();
+      if (at == line.size() || line[at] != '=') return std::nullopt;
+      ++at;
+      skip();
+    } else {
+      if (at == line.size() || Upper(line[at]) != Upper(c)) return std::nullopt;
+      ++at;
+    }
+  }
+  return at;
+}
+
 bool Matches(std::string_view line, std::string_view key) {
-  return line.size() >= key.size() &&
-         std::equal(key.begin(), key.end(), line.begin(),
-                    [](char a, char b) { return Upper(a) == Upper(b); });
+  return ValueStart(line, key).has_value();
+}
+
+/// Whether `line` begins a configuration block: "[", after blanks, and a "]" after it.
+bool BlockHead(std::string_view line, std::string_view* name) {
+  std::size_t start = 0;
+  while (start < line.size() && Blank(line[start])) ++start;
+  if (start == line.size() || line[start] != '[') return false;
+  std::size_t end = line.find(']', start);
+  if (end == std::string_view::npos) return false;
+  *name = line.substr(start + 1, end - start - 1);
+  return true;
 }
 
 bool Contains(std::string_view text, std::string_view word) {
@@ -90,10 +129,12 @@ std::string Tail(const std::string& content) {
   return mark == std::string::npos ? "" : content.substr(mark);
 }
 
-/// The new version of `content` as the model makes it.
+/// The new version of `content` as the model makes it: `key` + `value` is the line added, and the
+/// first line selected keeps what stands before its value for `key`.
 std::string Rewritten(const std::string& content, Kind kind,
-                      const std::function<bool(std::string_view)>& selects,
-                      const std::string& entry) {
+                      const std::function<bool(std::string_view)>& selects, const std::string& key,
+                      const std::string& value) {
+  const std::string entry = key + value;
   const std::vector<Line> lines = SplitLines(content);
   const auto lf =
       std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.end == "\n"; });
@@ -101,16 +142,39 @@ std::string Rewritten(const std::string& content, Kind kind,
       std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.end == "\r\n"; });
   const std::string mostUsed = lf > crlf ? "\n" : "\r\n";
   std::string out = kind == Kind::kInsert ? entry + mostUsed : "";
+  // A line added goes at the end of the first [COMMON] block, else before the first block.
+  std::size_t addBefore = lines.size();
+  bool held = false;
+  if (kind == Kind::kReplaceOrAppend) {
+    std::optional<std::size_t> firstBlock, afterCommon;
+    bool inCommon = false, common = false;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+      held = held || selects(lines[at].text);
+      std::string_view name;
+      if (!BlockHead(lines[at].text, &name)) continue;
+      if (!firstBlock) firstBlock = at;
+      if (inCommon && !afterCommon) afterCommon = at;
+      inCommon = Upper(name) == "COMMON";
+      common = common || inCommon;
+    }
+    addBefore = (common ? afterCommon : firstBlock).value_or(lines.size());
+  }
   bool replaced = false;
   bool lastEnded = true;
-  for (const Line& line : lines) {
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const Line& line = lines[at];
+    if (!held && at == addBefore) {
+      out += entry + mostUsed;
+      replaced = true;
+    }
     bool selected = kind != Kind::kInsert && kind != Kind::kCopy && selects(line.text);
-    if (!selected) {
+    if (!selected || (replaced && kind != Kind::kDrop)) {
       out += line.text;
       out += line.end;
       lastEnded = !line.end.empty();
     } else if (kind != Kind::kDrop) {
-      out += entry;
+      out += line.text.substr(0, *ValueStart(line.text, key));
+      out += value;
       out += line.end;
       replaced = true;
       lastEnded = !line.end.empty();
@@ -169,15 +233,21 @@ void CheckLookups(const std::string& content, const std::string& key, const char
   auto keyed = [&](std::string_view line) { return Matches(line, key); };
   mw::EntryValue found = mw::GetEntryValue(kFile, key);
   auto line = FirstLine(lines, keyed);
-  Check(found.matched == line.has_value() && found.value == (line ? line->substr(key.size()) : ""),
+  Check(found.matched == line.has_value() &&
+            found.value == (line ? line->substr(*ValueStart(*line, key)) : ""),
         when);
-  line = FirstLine(lines, [&](auto l) { return keyed(l) && Contains(l, " "); });
-  Check(mw::GetEntryArgs(kFile, key) == (line ? line->substr(line->find(' ') + 1) : ""), when);
+  // The arguments follow the first blank after the key.
+  auto blank = [&](std::string_view l) { return l.find(' ', *ValueStart(l, key)); };
+  line = FirstLine(lines, [&](auto l) { return keyed(l) && blank(l) != std::string::npos; });
+  Check(mw::GetEntryArgs(kFile, key) == (line ? line->substr(blank(*line) + 1) : ""), when);
   line = FirstLine(lines, IsHpfsLine);
-  Check(mw::GetHpfsIfsValue(kFile) == (line ? Upper(*line).substr(4) : ""), when);
+  Check(mw::GetHpfsIfsValue(kFile) == (line ? Upper(*line).substr(*ValueStart(*line, "IFS=")) : ""),
+        when);
   line = FirstLine(lines,
                    [](auto l) { return Matches(l, "RUN=") && Contains(Upper(l), "CACHE.EXE"); });
-  Check(mw::GetCacheRunValue(kFile) == (line ? Upper(*line).substr(4) : ""), when);
+  Check(
+      mw::GetCacheRunValue(kFile) == (line ? Upper(*line).substr(*ValueStart(*line, "RUN=")) : ""),
+      when);
 }
 
 /// The largest file that a rewrite after the first one starts from.
@@ -222,7 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<mw::ChangeStep> step(std::in_place, std::vector<fs::path>{drive});
   if (operation == 0 || lookedUp) CheckLookups(content, key, "a lookup");
   auto rewrite = [&](const std::function<mw::EngineResult()>& run, Kind kind,
-                     const std::function<bool(std::string_view)>& selects, const std::string& entry,
+                     const std::function<bool(std::string_view)>& selects,
+                     const std::string& entryKey, const std::string& entryValue,
                      const char* written = "CONFIG.SYS") {
     // The lines the rewrites make, and how many of them a typed value must make.
     std::string rewritten = content;
@@ -241,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  : kind == Kind::kDrop                             ? lines - selected
                  : kind == Kind::kReplaceOrAppend && selected == 0 ? lines + 1
                                                                    : lines;
-      rewritten = Rewritten(rewritten, kind, selects, entry);
+      rewritten = Rewritten(rewritten, kind, selects, entryKey, entryValue);
       if (kind != Kind::kCopy) CheckLookups(rewritten, key, "a lookup after a rewrite in a step");
     }
     Check(!step->Commit(), "the end of the step failed");
@@ -255,38 +326,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       break;
     case 1:
-      rewrite([&] { return mw::DeleteEntry(kFile, kTemp, key); }, Kind::kDrop, keyed, "");
+      rewrite([&] { return mw::DeleteEntry(kFile, kTemp, key); }, Kind::kDrop, keyed, "", "");
       break;
     case 2:
       rewrite([&] { return mw::SetEntry(kFile, kTemp, key, value); }, Kind::kReplaceOrAppend, keyed,
-              key + value);
+              key, value);
       break;
     case 3:
       rewrite([&] { return mw::InsertEntry(kFile, kTemp, key, value); }, Kind::kInsert, nullptr,
-              key + value);
+              key, value);
       break;
     case 4:
       rewrite([&] { return mw::CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, Kind::kCopy, nullptr, "",
-              "CONFIG.SAV");
+              "", "CONFIG.SAV");
       break;
     case 5:
       rewrite([&] { return mw::SetHpfsIfsEntry(kFile, kTemp, value); }, Kind::kReplace, IsHpfsLine,
-              "IFS=" + value);
+              "IFS=", value);
       break;
     case 6:
       rewrite([&] { return mw::InsertHpfsIfsEntry(kFile, kTemp, value); }, Kind::kInsert, nullptr,
-              "IFS=" + value);
+              "IFS=", value);
       break;
     case 7:
-      rewrite([&] { return mw::DeleteHpfsIfsEntry(kFile, kTemp); }, Kind::kDrop, IsHpfsLine, "");
+      rewrite([&] { return mw::DeleteHpfsIfsEntry(kFile, kTemp); }, Kind::kDrop, IsHpfsLine, "",
+              "");
       break;
     case 8:
       rewrite([&] { return mw::SetCacheRunEntry(kFile, kTemp, value); }, Kind::kReplaceOrAppend,
-              IsCacheLine, "RUN=" + value);
+              IsCacheLine, "RUN=", value);
       break;
     case 9:
       rewrite([&] { return mw::DeleteCacheRunEntry(kFile, kTemp); }, Kind::kDrop,
-              IsCacheLineToDelete, "");
+              IsCacheLineToDelete, "", "");
       break;
   }
   return 0;

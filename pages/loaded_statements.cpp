@@ -133,9 +133,10 @@ void LoadedStatements::Written(std::string_view file, std::string_view key, std:
   }
   written->inFile = held.matched;
   written->shown = shown;
-  // A rewrite gives every line of a statement found by its key the value written.
+  // A rewrite gives the first line of a statement found by its key the value written; its other
+  // lines keep theirs.
   written->values.clear();
-  if (written->lookup == GetEntryValue && held.matched) written->values.push_back(held.value);
+  if (written->lookup == GetEntryValue && held.matched) written->values = GetEntryValues(file, key);
   written->held = std::move(held);
   written->writtenIn = CurrentStep();
 }

@@ -38,8 +38,8 @@ class LoadedStatements {
     /// what it held at Load, should the step that wrote it not be written.
     EntryValue held;
     EntryValue heldAtLoad;
-    /// For a statement found by its key (GetEntryValue), the values of all its lines then, which
-    /// a rewrite of the statement gives the new value each; and at Load.
+    /// For a statement found by its key (GetEntryValue), the values of all its lines then (a
+    /// rewrite gives the first of them the new value); and at Load.
     std::vector<std::string> values;
     std::vector<std::string> valuesAtLoad;
   };

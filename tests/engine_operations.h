@@ -17,6 +17,10 @@ struct EngineOperation {
   std::function<EngineResult(std::string_view file, std::string_view temp)> run;
   const Messages& messages;
   bool appends = false;  ///< whether it appends its entry after the last line of kOperationFile
+  /// The reads of the file that it makes before the pass that rewrites it: an insertion reads the
+  /// file through for the line end that most of its lines have, and a rewrite that may add a line
+  /// for that and where the line goes.
+  int readsBefore = 0;
 };
 
 /// Prints an operation by its name, so that a test's parameter reads as the operation.
@@ -34,20 +38,22 @@ inline const EngineOperation kEngineOperations[] = {
     {"DeleteEntry", [](auto f, auto t) { return DeleteEntry(f, t, "SET DELDIR="); },
      kDeleteEntryMessages},
     {"SetEntry replacing", [](auto f, auto t) { return SetEntry(f, t, "FILES=", "30"); },
-     kSetMessages},
+     kSetMessages, false, 2},
     {"SetEntry appending", [](auto f, auto t) { return SetEntry(f, t, "BREAK=", "ON"); },
-     kSetMessages, true},
+     kSetMessages, true, 2},
     {"InsertEntry", [](auto f, auto t) { return InsertEntry(f, t, "", "REM * comment"); },
-     kSetMessages},
+     kSetMessages, false, 2},
     {"SetHpfsIfsEntry",
      [](auto f, auto t) { return SetHpfsIfsEntry(f, t, "C:\\OS2\\HPFS.IFS /CACHE:64"); },
      kSetMessages},
     {"InsertHpfsIfsEntry",
-     [](auto f, auto t) { return InsertHpfsIfsEntry(f, t, "C:\\OS2\\HPFS.IFS"); }, kSetMessages},
+     [](auto f, auto t) { return InsertHpfsIfsEntry(f, t, "C:\\OS2\\HPFS.IFS"); }, kSetMessages,
+     false, 2},
     {"DeleteHpfsIfsEntry", [](auto f, auto t) { return DeleteHpfsIfsEntry(f, t); },
      kDeleteMessages},
     {"SetCacheRunEntry replacing",
-     [](auto f, auto t) { return SetCacheRunEntry(f, t, "C:\\CACHE.EXE /X"); }, kSetMessages},
+     [](auto f, auto t) { return SetCacheRunEntry(f, t, "C:\\CACHE.EXE /X"); }, kSetMessages, false,
+     2},
     {"DeleteCacheRunEntry", [](auto f, auto t) { return DeleteCacheRunEntry(f, t); },
      kDeleteMessages},
 };

@@ -53,8 +53,20 @@ TEST_F(EngineTest, LooksUpEntries) {
        [] { return GetEntryValue(kFile, "FILES=").value; }, "40"},
       {"the first match wins", "BUFFERS=30\r\nBUFFERS=50\r\n",
        [] { return GetEntryValue(kFile, "BUFFERS=").value; }, "30"},
-      {"nothing is trimmed", "FILES= 20 \r\n", [] { return GetEntryValue(kFile, "FILES=").value; },
-       " 20 "},
+      {"the blanks after the equals sign are not the value, those after it are", "FILES= 20 \r\n",
+       [] { return GetEntryValue(kFile, "FILES=").value; }, "20 "},
+      {"blanks and tabs before the key and around the equals sign", " \tbuffers =\t40\r\n",
+       [] { return GetEntryValue(kFile, "BUFFERS=").value; }, "40"},
+      {"blanks between the words of a key", "set  prompt = $p$g\r\n",
+       [] { return GetEntryValue(kFile, "SET PROMPT=").value; }, "$p$g"},
+      {"a key's words run together are another statement", "SETPROMPT=$p\r\nSET PROMPTS=1\r\n",
+       [] { return GetEntryValue(kFile, "SET PROMPT=").matched ? "matched" : "none"; }, "none"},
+      {"the first line of any of a statement's forms", "REM\r\nset path=C:\\DOS\r\nPATH C:\\\r\n",
+       [] {
+         constexpr std::string_view forms[] = {"PATH ", "PATH=", "SET PATH="};
+         return GetStatementValue(kFile, forms).value;
+       },
+       "C:\\DOS"},
       {"last line without a line end", "A\r\nRMSIZE=640",
        [] { return GetEntryValue(kFile, "RMSIZE=").value; }, "640"},
       {"LF alone ends a line", "A=1\nRMSIZE=640\n",
@@ -94,7 +106,7 @@ TEST_F(EngineTest, TellsABareKeyFromNoLine) {
   } cases[] = {
       {"DOSKEY\r\n", "DOSKEY", true},
       {"ECHO OFF\r\n", "DOSKEY", false},
-      {"  FILES=20\r\n", "FILES=", false},
+      {"  DOSKEY\r\n", "DOSKEY", true},
   };
   for (const Case& c : cases) {
     WriteConfig(c.content);
@@ -135,8 +147,39 @@ TEST_F(EngineTest, RewritesEntries) {
       {"set replaces in place", "FILES=20\r\nBREAK=OFF\r\nBUFFERS=30\r\n",
        [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); },
        "FILES=20\r\nBREAK=ON\r\nBUFFERS=30\r\n"},
-      {"set replaces every match with the key as given", "files=20\r\nA\r\nFiles=40\r\n",
-       [] { return SetEntry(kFile, kTemp, "FILES=", "30"); }, "FILES=30\r\nA\r\nFILES=30\r\n"},
+      {"set gives the first match the value, its key as the line spells it",
+       "files=20\r\nA\r\nFiles=40\r\n", [] { return SetEntry(kFile, kTemp, "FILES=", "30"); },
+       "files=30\r\nA\r\nFiles=40\r\n"},
+      {"set keeps the blanks around the key", "\tbuffers = 40 \r\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "50"); }, "\tbuffers = 50\r\n"},
+      {"set keeps the form of a statement it finds", "@ECHO OFF\r\nset path=C:\\DOS;%PATH%\r\n",
+       [] {
+         constexpr std::string_view forms[] = {"PATH ", "PATH=", "SET PATH="};
+         return SetStatement(kFile, kTemp, forms, "C:\\DOS;%PATH%;C:\\BIN");
+       },
+       "@ECHO OFF\r\nset path=C:\\DOS;%PATH%;C:\\BIN\r\n"},
+      {"set adds a statement of several forms in the first", "@ECHO OFF\r\n",
+       [] {
+         constexpr std::string_view forms[] = {"PATH ", "PATH=", "SET PATH="};
+         return SetStatement(kFile, kTemp, forms, "C:\\DOS");
+       },
+       "@ECHO OFF\r\nPATH C:\\DOS\r\n"},
+      {"set adds to the end of the [COMMON] block",
+       "[MENU]\r\nMENUITEM=A\r\n[COMMON]\r\nFILES=30\r\n[A]\r\nDEVICE=X\r\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "20"); },
+       "[MENU]\r\nMENUITEM=A\r\n[COMMON]\r\nFILES=30\r\nBUFFERS=20\r\n[A]\r\nDEVICE=X\r\n"},
+      {"set adds after the lines of a [common] block that comes last",
+       "[menu]\nmenuitem=A\n[a]\nDEVICE=X\n[common]\nFILES=30",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "20"); },
+       "[menu]\nmenuitem=A\n[a]\nDEVICE=X\n[common]\nFILES=30\nBUFFERS=20\n"},
+      {"set adds before the first block without a [COMMON] block",
+       "FILES=30\r\n[MENU]\r\nMENUITEM=A\r\n[A]\r\nDEVICE=X\r\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "20"); },
+       "FILES=30\r\nBUFFERS=20\r\n[MENU]\r\nMENUITEM=A\r\n[A]\r\nDEVICE=X\r\n"},
+      {"set changes only the first line, in whichever block it stands",
+       "[COMMON]\r\nFILES=30\r\n[A]\r\nBUFFERS=20\r\n[B]\r\nBUFFERS=20\r\n",
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "40"); },
+       "[COMMON]\r\nFILES=30\r\n[A]\r\nBUFFERS=40\r\n[B]\r\nBUFFERS=20\r\n"},
       {"an appended entry never joins a last line without a line end", "FILES=20",
        [] { return SetEntry(kFile, kTemp, "BREAK=", "ON"); }, "FILES=20\r\nBREAK=ON\r\n"},
       {"a replaced last line keeps having no line end", "A\r\nBREAK=OFF",
@@ -204,7 +247,7 @@ TEST_F(EngineTest, RewritesEntries) {
        "RUN=C:\\TOOLS\\DAEMON.EXE\r\nrun=c:\\os2\\cache.exe\r\n"},
       {"set the cache line with arguments", "run=c:\\os2\\cache.exe /lazy:on\r\nA\r\n",
        [] { return SetCacheRunEntry(kFile, kTemp, "C:\\OS2\\CACHE.EXE /LAZY:OFF"); },
-       "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF\r\nA\r\n"},
+       "run=C:\\OS2\\CACHE.EXE /LAZY:OFF\r\nA\r\n"},
       {"a cache line without arguments stays, another is appended", "RUN=C:\\OS2\\CACHE.EXE\r\n",
        [] { return SetCacheRunEntry(kFile, kTemp, "C:\\OS2\\CACHE.EXE /LAZY:ON"); },
        "RUN=C:\\OS2\\CACHE.EXE\r\nRUN=C:\\OS2\\CACHE.EXE /LAZY:ON\r\n"},
@@ -328,13 +371,16 @@ TEST_F(EngineTest, ALargeTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondN
 
     // Within a step each rewrite reads the version the one before staged, which is never written
     // over while it is read: the second rewrite here makes the file longer line by line, so that
-    // writing it in place would overtake the reading.
+    // writing it in place would overtake the reading (of its first FILES= line).
     const std::string value(200, '9');
     std::string longer;
+    bool first = true;
     for (std::size_t at = 0; at < lines.size();) {
       std::size_t end = lines.find('\n', at) + 1;
       std::string_view line(lines.data() + at, end - at);
-      longer += line.starts_with("FILES=") ? "FILES=" + value + "\r\n" : std::string(line);
+      const bool replaced = first && line.starts_with("FILES=");
+      first = first && !replaced;
+      longer += replaced ? "FILES=" + value + "\r\n" : std::string(line);
       at = end;
     }
     WriteConfig(lines);
@@ -360,7 +406,7 @@ TEST_F(EngineTest, ARewriteThatChangesNoByteLeavesTheFileAlone) {
       {"set to the value it has", "FILES=20\r\nBUFFERS=30\r\n",
        [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, false},
       {"set to the value it has, in another case", "FILES=20\r\nbuffers=30\r\n",
-       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, true},
+       [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, false},
       {"set to the value it has, its line end a LF", "FILES=20\r\nBUFFERS=30\n",
        [] { return SetEntry(kFile, kTemp, "BUFFERS=", "30"); }, false},
       {"set to another value of the same length", "FILES=20\r\nBUFFERS=30\r\n",
@@ -530,9 +576,7 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
     for (const Point& point : points) {
       WriteConfig(kOperationFile);
       // On a file system without hard links, where pass 2 copies the temporary file.
-      // An insertion first reads the file once more, to its end, for the line end it mostly uses.
-      const bool inserts = std::string_view(operation.name).starts_with("Insert");
-      const int failAt = point.failAt + (inserts && point.step == kReopenTemp ? 2 : 0);
+      const int failAt = point.failAt + (point.step == kReopenTemp ? operation.readsBefore : 0);
       testing::FailingFileSystem failing(failAt, ENOSPC, {point.operation}, false);
       {
         ScopedFileSystem use(failing);

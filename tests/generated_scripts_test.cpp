@@ -16,6 +16,7 @@
 
 #include "app/program.h"
 #include "app/programparts.h"
+#include "engine/entries.h"
 #include "framework/settings.h"
 #include "platform/filesystem.h"
 #include "resources/dialogs.h"
@@ -62,13 +63,10 @@ constexpr std::string_view kManagedKeys[] = {
     "LOADHIGH DOSKEY",
 };
 
+/// Whether a page may rewrite the line: it holds a managed key as the system reads it.
 bool Managed(std::string_view line) {
-  for (std::string_view key : kManagedKeys)
-    if (line.size() >= key.size() &&
-        std::equal(key.begin(), key.end(), line.begin(),
-                   [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); }))
-      return true;
-  return false;
+  return std::any_of(std::begin(kManagedKeys), std::end(kManagedKeys),
+                     [&](std::string_view key) { return MatchesKey(line, key); });
 }
 
 /// A file split where the rewrites see it: the lines before its first Ctrl-Z, and the tail from

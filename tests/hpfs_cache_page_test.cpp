@@ -213,11 +213,11 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
        ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1024 /CRECL:4 /AUTOCHECK:CD", kRun})},
       {"the cache statement alone", both, "text 12 600\n",
        ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:1000 /BUFFERIDLE:600"})},
-      {"small letters come back in capitals",
+      {"small letters: the values come back in capitals, the keys as they stood",
        ConfigWith({"ifs=c:\\os2\\hpfs.ifs /cache:64", "run=c:\\os2\\cache.exe /maxage:100 "}),
        "text 8 8\nclick 3\n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:64 /CRECL:8",
-                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:100 /DISKIDLE:1000 /BUFFERIDLE:500 "
+       ConfigWith({"ifs=C:\\OS2\\HPFS.IFS /CACHE:64 /CRECL:8",
+                   "run=C:\\OS2\\CACHE.EXE /MAXAGE:100 /DISKIDLE:1000 /BUFFERIDLE:500 "
                    "/LAZY:OFF"})},
       {"options the page does not show are dropped", ConfigWith({kIfs + " /FSPACE:1", kRun}),
        "text 7 C\ntext 11 2000\n",

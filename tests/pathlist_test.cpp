@@ -85,7 +85,9 @@ TEST_F(PathListTest, AValueLoadsAsItemsAndSavesJoined) {
             "main 990\n");
     EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
     EXPECT_EQ(result.output, c.dump + "dialog\t19\topen\ndialog\t19\tclosed\t1\n") << c.what;
-    EXPECT_EQ(Config(), "SET PATH=" + c.saved + "\r\n" + kOtherStatements) << c.what;
+    // The blanks after the equals sign stay before the value.
+    const std::string blanks = c.value.substr(0, c.value.find_first_not_of(" \t"));
+    EXPECT_EQ(Config(), "SET PATH=" + blanks + c.saved + "\r\n" + kOtherStatements) << c.what;
   }
 }
 

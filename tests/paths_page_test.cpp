@@ -109,14 +109,14 @@ TEST_F(PathsPageTest, SaveRewritesOnlyTheListsTheUserChanged) {
       {"text typed into the entry parts", "text 3 C:\\TYPED\ntext 4 C:\\TYPED\ntext 5 C:\\TYPED\n",
        "", kHandWritten},
       {"a path added to the program path", Append(3, 981, "C:\\NEW"), kDialogAccepted,
-       "REM paths\r\nSET PATH=C:\\OS2;C:\\;C:\\NEW;\r\nlibpath=.;C:\\OS2\\DLL\r\n"
+       "REM paths\r\nset path=C:\\OS2;C:\\;C:\\NEW;\r\nlibpath=.;C:\\OS2\\DLL\r\n"
        "Set DPath=C:\\OS2;;\r\nFILES=20\r\n"},
       {"a path removed from the library path", "select 4 0\nclick 984\n", "",
-       "REM paths\r\nset path=C:\\OS2 ; C:\\\r\nLIBPATH=C:\\OS2\\DLL;\r\n"
+       "REM paths\r\nset path=C:\\OS2 ; C:\\\r\nlibpath=C:\\OS2\\DLL;\r\n"
        "Set DPath=C:\\OS2;;\r\nFILES=20\r\n"},
       {"the empty element removed from the data path", "select 5 1\nclick 986\n", "",
        "REM paths\r\nset path=C:\\OS2 ; C:\\\r\nlibpath=.;C:\\OS2\\DLL\r\n"
-       "SET DPATH=C:\\OS2;\r\nFILES=20\r\n"},
+       "Set DPath=C:\\OS2;\r\nFILES=20\r\n"},
       {"a path added and removed again",
        "select 3 0\nclick 981\ntext 3 C:\\NEW\nkey enter\n"
        "select 3 0\nclick 982\n",

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "engine/entries.h"
 #include "pages/system_page.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
@@ -204,12 +205,12 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
        "FILES=20\r\nBUFFERS=77\r\n", "", "", "FILES=20\r\nBUFFERS=77\r\n"},
       {"a second line of one the user edited, written over", "BUFFERS=30\r\n",
        "BUFFERS=30\r\nBUFFERS=77\r\n", "answer yes\npage System\ntext 3 40\n", kQuestion + "yes\n",
-       "BUFFERS=40\r\nBUFFERS=40\r\n", 2},
+       "BUFFERS=40\r\nBUFFERS=77\r\n", 2},
       {"a second line of one the user edited, left", "BUFFERS=30\r\n",
        "BUFFERS=30\r\nBUFFERS=77\r\n", "answer no\npage System\ntext 3 40\n", kQuestion + "no\n",
        "BUFFERS=30\r\nBUFFERS=77\r\n", 2},
       {"a second line of the same value", "BUFFERS=30\r\n", "BUFFERS=30\r\nbuffers=30\r\n",
-       "page System\ntext 3 40\n", "", "BUFFERS=40\r\nBUFFERS=40\r\n", 2},
+       "page System\ntext 3 40\n", "", "BUFFERS=40\r\nbuffers=30\r\n", 2},
       {"one the user edited that the other program removed, written", "BUFFERS=30\r\nFILES=20\r\n",
        "FILES=20\r\n", "answer yes\npage System\ntext 3 40\n", kRemoved + "yes\n",
        "FILES=20\r\nBUFFERS=40\r\n"},
@@ -232,8 +233,9 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
     EXPECT_EQ(after.substr(0, c.after.size()), c.after) << c.what;
     // The file holds the statement's lines, and what the page added after them is the rest.
     std::size_t lines = 0;
-    for (std::size_t at = after.find("BUFFERS="); at != std::string::npos;
-         at = after.find("BUFFERS=", at + 1))
+    const std::string upper = ToUpperAscii(after);
+    for (std::size_t at = upper.find("BUFFERS="); at != std::string::npos;
+         at = upper.find("BUFFERS=", at + 1))
       ++lines;
     EXPECT_EQ(lines, c.lines) << c.what;
   }

@@ -71,7 +71,8 @@ TEST_F(SwapFilePageTest, LoadShowsTheWholeValue) {
   const Case cases[] = {
       {"directory and numbers", ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 4096"),
        "C:\\OS2\\SYSTEM 2048 4096"},
-      {"key in lower case, blanks kept", ConfigWith("swappath= D:\\SWAP  512 "), " D:\\SWAP  512 "},
+      {"key in lower case, blanks after the equals sign not part of the value",
+       ConfigWith("swappath= D:\\SWAP  512 "), "D:\\SWAP  512 "},
       {"the first of two statements", ConfigWith("SWAPPATH=C:\\ 1 2\r\nSWAPPATH=D:\\ 3 4"),
        "C:\\ 1 2"},
       {"a value longer than a line of the file", ConfigWith("SWAPPATH=" + longValue), longValue},
@@ -121,8 +122,9 @@ TEST_F(SwapFilePageTest, SaveTypedValue) {
        original},
       {"no statement: added at the end", ConfigWith(""), "C:\\OS2\\SYSTEM 2048 4096", "",
        ConfigWith("") + "SWAPPATH=C:\\OS2\\SYSTEM\\ 2048 4096\r\n"},
-      {"every statement is replaced", ConfigWith("SWAPPATH=C:\\ 1\r\nswappath=C:\\ 2"), "C:\\ 3",
-       "", ConfigWith("SWAPPATH=C:\\ 3\r\nSWAPPATH=C:\\ 3")},
+      {"only the first statement, which the page shows, is replaced",
+       ConfigWith("SWAPPATH=C:\\ 1\r\nswappath=C:\\ 2"), "C:\\ 3", "",
+       ConfigWith("SWAPPATH=C:\\ 3\r\nswappath=C:\\ 2")},
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.config, "text 5 " + c.typed + "\nmain 990\n");
