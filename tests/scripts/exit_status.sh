@@ -13,7 +13,8 @@ trap 'chmod -R u+w "$out"; rm -rf "$out"' EXIT
 failures=0
 
 # Runs the script $2 on a fresh copy of the sample drive, after the shell command $3 ran in it,
-# with standard output going to $4 (default a file); expects status $5 and standard error $6.
+# with standard output going to $4 (default a file); expects status $5 and standard error $6, or
+# with $7 "prefix" a standard error that begins with $6.
 check() {
   local description=$1 script=$2 prepare=$3 stdout=$4 expected_status=$5 expected_errors=$6
   rm -rf "$out/drive"
@@ -25,6 +26,7 @@ check() {
     'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT' >"${stdout:-$out/stdout}" 2>"$out/stderr" || status=$?
   local errors
   errors=$(cat "$out/stderr")
+  if [ "${7:-}" = prefix ]; then errors=${errors:0:${#expected_errors}}; fi
   if [ "$status" -ne "$expected_status" ] || [ "$errors" != "$expected_errors" ]; then
     echo "exit_status: $description: status $status (expected $expected_status)," \
       "standard error:" >&2
@@ -46,6 +48,9 @@ check "a swap folder that does not exist, other pages written" \
   "marrowind: script line 5: Specified SWAP directory not found; Not saving."
 check "a file that cannot be read at start" "" "rm AUTOEXEC.BAT && mkdir AUTOEXEC.BAT" "" 1 \
   'marrowind: Unable to read C:\AUTOEXEC.BAT: it is a folder.'
+check "a recovery at start that dropped a change" "" \
+  "printf 'marrowind change\\n2\\n1 2 3' >.CONFIG.SYS.change-1-0" "" 1 \
+  "marrowind: dropped the damaged record of an interrupted change: " prefix
 check "standard output that cannot be written" $'page System\ndump' : /dev/full 1 \
   "marrowind: cannot write standard output"
 check "an unknown command" $'page System\nfrobnicate' : "" 2 \
