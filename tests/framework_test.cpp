@@ -292,7 +292,7 @@ TEST_F(FrameworkTest, ControlsReachThePage) {
   RunResult result =
       RunPages("page Startup\nclick 4\nclick 6\nclick 5\nselect 7 none\ndump\nclick 980\n");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.errors, "script line 7: control 980 cannot be clicked\n");
+  EXPECT_EQ(result.errors, "marrowind: script line 7: control 980 cannot be clicked\n");
   EXPECT_EQ(LogAfterStart(), (Lines{"3 control 4", "3 control 6", "3 control 5"}));
   EXPECT_EQ(result.output,
             "control\t3\tentry\tenabled\t-\t\n"

@@ -16,8 +16,8 @@ fi
 
 # The OPTIONS section as a reader sees it, and each option's name at the head of its entry.
 listed=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null |
-  sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -oP '^ {7}\K--[a-z-]+' || true)
-options=$("$program" --help | grep -oP '^  \K--[a-z-]+')
+  sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -oP '^ {7}(-[a-zA-Z], )?\K--[a-z-]+' || true)
+options=$("$program" --help | grep -oP '^  (-[a-zA-Z], |    )\K--[a-z-]+')
 [ -n "$options" ] || { echo "manual_page: --help lists no option" >&2; exit 1; }
 missing=0
 for option in $options; do
