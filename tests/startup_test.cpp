@@ -314,6 +314,31 @@ TEST_F(StartupTest, HelpVersionAndNoDesktop) {
   }
 }
 
+TEST_F(StartupTest, DescribeNamesTheWindowOnTopAndItsControls) {
+  drive_.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+  RunResult result = Start({}, "page System\ndescribe\npage Paths\nclick 983\ndescribe\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output,
+            "window\t7\tSystem\n"
+            "control\t3\tentry\tBuffers:\n"
+            "control\t10\tentry\tPrompt:\n"
+            "control\t5\tcheck\tProtected mode Only\n"
+            "control\t7\tcheck\tPriority Disk I/O\n"
+            "control\t8\tcheck\tKeys On\n"
+            "control\t9\tcheck\tUndelete\n"
+            "control\t980\tbutton\tUndo\n"
+            "dialog\t19\topen\n"
+            "window\t19\tAdd/Modify Path\n"
+            "control\t3\tentry\tNew path:\n"
+            "control\t1\tbutton\tOK\n"
+            "control\t2\tbutton\tCancel\n"
+            "control\t998\tbutton\tHelp\n"
+            "dialog\t19\tclosed\t0\n");
+  // A field under a heading has no label of its own.
+  EXPECT_NE(Start({}, "page SwapFile\ndescribe\n").output.find("control\t5\tentry\t\n"),
+            std::string::npos);
+}
+
 TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
   struct Case {
     std::string script;
@@ -325,6 +350,7 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
       {"main 12345\n", "marrowind: script line 1: no control 12345\n"},
       {"key space\n", "marrowind: script line 1: unknown command \"key space\"\n"},
       {"answer maybe\n", "marrowind: script line 1: unknown command \"answer maybe\"\n"},
+      {"describe System\n", "marrowind: script line 1: unknown command \"describe System\"\n"},
       // The main window takes no input behind a modal dialog: no second Save behind the comments
       // dialog, no other page or Exit behind the Add/Modify Path dialog.
       {"main 990\nmain 990\n",
