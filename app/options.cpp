@@ -143,23 +143,6 @@ std::string Synopsis(const Option& option) {
   return text;
 }
 
-/// Text for a manual page: a minus sign for each '-', the backslash and the quote escaped. A line
-/// end stays one: the lines of a text are filled into one paragraph.
-std::string Roff(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '-')
-      out += "\\-";
-    else if (c == '\\')
-      out += "\\e";
-    else if (c == '"')
-      out += "\\(dq";
-    else
-      out += c;
-  }
-  return out;
-}
-
 /// The option that a long argument names, by its whole name or by a beginning that only one
 /// option has; else the error message.
 std::variant<const Option*, std::string> LongOption(const std::string& name) {
@@ -233,6 +216,22 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
   if (!files.empty()) line.start.configSys = files[0];
   if (files.size() > 1) line.start.autoexec = files[1];
   return line;
+}
+
+std::string Roff(std::string_view text) {
+  // A line that begins with a dot or a quote would be a request.
+  std::string out = text.starts_with('.') || text.starts_with('\'') ? "\\&" : "";
+  for (char c : text) {
+    if (c == '-')
+      out += "\\-";
+    else if (c == '\\')
+      out += "\\e";
+    else if (c == '"')
+      out += "\\(dq";
+    else
+      out += c;
+  }
+  return out;
 }
 
 void WriteUsage(std::ostream& output) {

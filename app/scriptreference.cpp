@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/options.h"
 #include "app/programparts.h"
 #include "platform/scriptrunner.h"
 #include "resources/ids.h"
@@ -136,20 +137,6 @@ std::string_view UseOf(int dialog, int control) {
     return (row.dialog == dialog || row.dialog == kEveryWindow) && row.control == control;
   });
   return use != std::end(kUses) ? use->use : "";
-}
-
-/// Text for a manual page: the backslash and the minus escaped, a leading dot kept from roff.
-std::string Roff(std::string_view text) {
-  std::string out = text.starts_with('.') || text.starts_with('\'') ? "\\&" : "";
-  for (char c : text) {
-    if (c == '\\')
-      out += "\\e";
-    else if (c == '-')
-      out += "\\-";
-    else
-      out += c;
-  }
-  return out;
 }
 
 /// Text for a Markdown table cell.
