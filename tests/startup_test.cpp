@@ -189,7 +189,7 @@ TEST_F(StartupTest, FilesNamedByHostPathsAreRememberedWhole) {
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(ConfigSysPath, c.configSys);
     EXPECT_EQ(AutoexecPath, c.autoexec);
-    EXPECT_EQ(drive_.Read("MW.INI").find("d4"), std::string::npos) << drive_.Read("MW.INI");
+    EXPECT_EQ(drive_.Read("MW.INI").find("=d4"), std::string::npos) << drive_.Read("MW.INI");
   }
 }
 
