@@ -17,6 +17,7 @@ namespace {
 /// the value is not valid, else the empty text.
 struct Option {
   std::string_view name;
+  char shortName;  ///< the letter of its short form, or 0
   std::string_view value;
   std::string_view help;
   std::string (*apply)(CommandLine& line, const std::string& value);
@@ -55,23 +56,27 @@ std::optional<DateTime> Clock(const std::string& text) {
 
 /// Every option, in the order --help lists them.
 constexpr Option kOptions[] = {
-    {"--boot-drive", "LETTER", "the boot drive (default C)",
+    {"--boot-drive", 0, "LETTER", "the boot drive (default C)",
      [](CommandLine& line, const std::string& value) -> std::string {
        std::optional<char> letter = DriveLetter(value);
        if (!letter) return "--boot-drive needs a drive letter, not \"" + value + "\"";
        line.bootDrive = *letter - 'A' + 1;
        return "";
      }},
-    {"--drive", "LETTER=FOLDER", "the host folder that stands for the root of a drive (repeatable)",
+    {"--drive", 0, "LETTER=FOLDER",
+     "the host folder that stands for the root of a drive (repeatable)",
      [](CommandLine& line, const std::string& value) -> std::string {
        std::size_t equals = value.find('=');
        std::optional<char> letter = DriveLetter(value.substr(0, equals));
        if (equals == std::string::npos || !letter || equals + 1 == value.size())
          return "--drive needs LETTER=FOLDER, not \"" + value + "\"";
+       if (std::ranges::find(line.drives, *letter, &std::pair<char, std::string>::first) !=
+           line.drives.end())
+         return std::string("--drive maps ") + *letter + ": twice";
        line.drives.emplace_back(*letter, value.substr(equals + 1));
        return "";
      }},
-    {"--memory", "SIZE",
+    {"--memory", 0, "SIZE",
      "the total physical memory, in bytes or with K, M or G;\n"
      "unknown: as on a machine that cannot tell",
      [](CommandLine& line, const std::string& value) -> std::string {
@@ -81,50 +86,50 @@ constexpr Option kOptions[] = {
          return "--memory needs a size below 4G such as 16M, not \"" + value + "\"";
        return "";
      }},
-    {"--now", "\"YYYY-MM-DD HH:MM\"", "a fixed clock for the comment lines",
+    {"--now", 0, "\"YYYY-MM-DD HH:MM\"", "a fixed clock for the comment lines",
      [](CommandLine& line, const std::string& value) -> std::string {
        line.now = Clock(value);
        if (!line.now) return "--now needs \"YYYY-MM-DD HH:MM\", not \"" + value + "\"";
        return "";
      }},
-    {"--profile", "FILE", "the profile to use instead of MW.INI beside the program",
+    {"--profile", 0, "FILE", "the profile to use instead of MW.INI beside the program",
      [](CommandLine& line, const std::string& value) -> std::string {
        line.start.profilePath = value;
        return "";
      }},
-    {"--help-library", "FILE", "the help library to use instead of MW.HLP beside the program",
+    {"--help-library", 0, "FILE", "the help library to use instead of MW.HLP beside the program",
      [](CommandLine& line, const std::string& value) -> std::string {
        line.start.helpLibraryPath = value;
        return "";
      }},
-    {"--script", "FILE", "run the script FILE (- for standard input) without a display",
+    {"--script", 0, "FILE", "run the script FILE (- for standard input) without a display",
      [](CommandLine& line, const std::string& value) -> std::string {
        line.script = value;
        return "";
      }},
-    {"--terminal", "", "run in the terminal, even where there is a display",
+    {"--terminal", 0, "", "run in the terminal, even where there is a display",
      [](CommandLine& line, const std::string&) -> std::string {
        line.start.terminal = true;
        return "";
      }},
-    {"--dry-run", "", "write nothing: every step is only staged, and later steps see it",
+    {"--dry-run", 0, "", "write nothing: every step is only staged, and later steps see it",
      [](CommandLine& line, const std::string&) -> std::string {
        line.dryRun = true;
        return "";
      }},
-    {"--diff", "",
+    {"--diff", 0, "",
      "at the end, print a unified diff of every file the run changed\n"
      "(or, with --dry-run, would have changed)",
      [](CommandLine& line, const std::string&) -> std::string {
        line.diff = true;
        return "";
      }},
-    {"--help", "", "show this help and exit",
+    {"--help", 'h', "", "show this help and exit",
      [](CommandLine& line, const std::string&) -> std::string {
        line.showHelp = true;
        return "";
      }},
-    {"--version", "", "show the version and exit",
+    {"--version", 'V', "", "show the version and exit",
      [](CommandLine& line, const std::string&) -> std::string {
        line.showVersion = true;
        return "";
@@ -138,21 +143,26 @@ std::string Synopsis(const Option& option) {
   return text;
 }
 
-/// Text for a manual page: a minus sign for each '-', the backslash and the quote escaped. A line
-/// end stays one: the lines of a text are filled into one paragraph.
-std::string Roff(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '-')
-      out += "\\-";
-    else if (c == '\\')
-      out += "\\e";
-    else if (c == '"')
-      out += "\\(dq";
-    else
-      out += c;
-  }
-  return out;
+/// The option that a long argument names, by its whole name or by a beginning that only one
+/// option has; else the error message.
+std::variant<const Option*, std::string> LongOption(const std::string& name) {
+  if (const Option* exact = std::ranges::find(kOptions, name, &Option::name);
+      exact != std::end(kOptions))
+    return exact;
+  std::vector<const Option*> found;
+  for (const Option& option : kOptions)
+    if (option.name.starts_with(name)) found.push_back(&option);
+  if (found.empty()) return "unknown option '" + name + "'";
+  if (found.size() == 1) return found.front();
+  std::string error = "option '" + name + "' is ambiguous; possibilities:";
+  for (const Option* option : found) error.append(" '").append(option->name).append("'");
+  return error;
+}
+
+/// The option of a short letter, or nullptr.
+const Option* ShortOption(char letter) {
+  const Option* option = std::ranges::find(kOptions, letter, &Option::shortName);
+  return letter != 0 && option != std::end(kOptions) ? option : nullptr;
 }
 
 }  // namespace
@@ -167,26 +177,39 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
                    arguments.end());
       break;
     }
-    if (!argument.starts_with("--")) {
+    // "-" alone is a name, as standard input is elsewhere.
+    if (argument.size() < 2 || argument[0] != '-') {
       files.push_back(argument);
+      continue;
+    }
+    if (argument[1] != '-') {
+      // Short options take no value, and several may stand together: -hV.
+      for (char letter : std::string_view(argument).substr(1)) {
+        const Option* option = ShortOption(letter);
+        if (option == nullptr) return std::string("unknown option '-") + letter + "'";
+        option->apply(line, "");
+      }
       continue;
     }
     std::size_t equals = argument.find('=');
     std::string name = argument.substr(0, equals);
-    const Option* option = std::ranges::find(kOptions, name, &Option::name);
-    if (option == std::end(kOptions)) return "unknown option " + name;
+    auto found = LongOption(name);
+    if (auto* error = std::get_if<std::string>(&found)) return *error;
+    const Option& option = *std::get<const Option*>(found);
     std::string value;
-    if (option->value.empty()) {
-      if (equals != std::string::npos) return "option " + name + " takes no value";
+    if (option.value.empty()) {
+      if (equals != std::string::npos)
+        return "option '" + std::string(option.name) + "' takes no value";
     } else if (equals != std::string::npos) {
       value = argument.substr(equals + 1);
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     } else {
-      return "option " + name + " needs a value";
+      return "option '" + std::string(option.name) + "' needs a value";
     }
-    if (std::string error = option->apply(line, value); !error.empty()) return error;
+    if (std::string error = option.apply(line, value); !error.empty()) return error;
   }
+  if (files.size() > 2) return "extra operand '" + files[2] + "'";
   for (const std::string& file : files)
     if (file.size() > kMaxPathLength)
       return "path longer than " + std::to_string(kMaxPathLength) + " characters: " + file;
@@ -195,13 +218,31 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
   return line;
 }
 
+std::string Roff(std::string_view text) {
+  // A line that begins with a dot or a quote would be a request.
+  std::string out = text.starts_with('.') || text.starts_with('\'') ? "\\&" : "";
+  for (char c : text) {
+    if (c == '-')
+      out += "\\-";
+    else if (c == '\\')
+      out += "\\e";
+    else if (c == '"')
+      out += "\\(dq";
+    else
+      out += c;
+  }
+  return out;
+}
+
 void WriteUsage(std::ostream& output) {
-  constexpr std::size_t kColumn = 26;  // where the texts begin
+  constexpr std::size_t kColumn = 30;  // where the texts begin
   output << "Usage: marrowind [OPTION]... [CONFIG.SYS [AUTOEXEC.BAT]]\n"
             "Edit the start-up files CONFIG.SYS and AUTOEXEC.BAT through a notebook of settings "
             "pages.\n\n";
   for (const Option& option : kOptions) {
-    std::string left = "  " + Synopsis(option);
+    std::string left =
+        option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
+    left += Synopsis(option);
     left.resize(std::max(left.size() + 1, kColumn), ' ');
     std::string_view help = option.help;
     for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;
@@ -216,7 +257,9 @@ void WriteUsage(std::ostream& output) {
 void WriteManualOptions(std::ostream& output) {
   for (const Option& option : kOptions) {
     output << ".TP\n";
-    if (option.value.empty())
+    if (option.shortName != 0)
+      output << ".BR \\-" << option.shortName << " \", \" " << Roff(option.name) << "\n";
+    else if (option.value.empty())
       output << ".B " << Roff(option.name) << "\n";
     else
       output << ".BI \"" << Roff(option.name) << " \" \"" << Roff(option.value) << "\"\n";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -36,6 +37,11 @@ std::variant<CommandLine, std::string> ParseCommandLine(std::span<const std::str
 
 /// Writes the text of --help.
 void WriteUsage(std::ostream& output);
+
+/// Text for a manual page: a minus sign for each '-', the backslash and the quote escaped, and a
+/// leading dot or quote kept from being read as a request. A line end stays one: the lines of a
+/// text are filled into one paragraph.
+std::string Roff(std::string_view text);
 
 /// Writes the options as the body of a manual page's OPTIONS section.
 void WriteManualOptions(std::ostream& output);

@@ -14,6 +14,29 @@
 namespace mw {
 namespace {
 
+/// Refuses a command line: the message and where to look, with status 2.
+int UsageError(std::ostream& errors, const std::string& message) {
+  errors << "marrowind: " << message << "\nTry 'marrowind --help'.\n";
+  return 2;
+}
+
+/// The status of a run whose standard output took `output`: a run that could not write it failed.
+int WithOutputWritten(int status, std::ostream& output, std::ostream& errors) {
+  if (output.flush()) return status;
+  errors << "marrowind: write error on standard output\n";
+  return status == 0 ? 1 : status;
+}
+
+/// A file named on the command line as the program names it: on a mapped drive by its drive path
+/// (C:\CONFIG.SYS), else by its absolute host path, so that the profile that remembers it means
+/// the same file from any folder.
+void StoreAbsolute(std::optional<std::string>& name) {
+  if (!name || HasDriveLetter(*name)) return;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(*name, error);
+  if (!error) *name = ProgramPathOf(absolute.lexically_normal());
+}
+
 /// Applies the machine that the command line describes to the platform layer.
 void ApplyPlatformOptions(const CommandLine& line) {
   HostSystem() = SystemValues{line.bootDrive,
@@ -67,46 +90,41 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
                   std::istream& input, std::ostream& output, std::ostream& errors,
                   const FrontEndRunner& desktop, const ProgramWindows& windows) {
   auto parsed = ParseCommandLine(arguments);
-  if (auto* error = std::get_if<std::string>(&parsed)) {
-    errors << "marrowind: " << *error << "\n";
-    WriteUsage(errors);
-    return 2;
-  }
+  if (auto* error = std::get_if<std::string>(&parsed)) return UsageError(errors, *error);
   CommandLine& line = std::get<CommandLine>(parsed);
   if (line.showHelp) {
     WriteUsage(output);
-    return 0;
+    return WithOutputWritten(0, output, errors);
   }
   if (line.showVersion) {
     output << "marrowind " << MW_VERSION << "\n";
-    return 0;
+    return WithOutputWritten(0, output, errors);
   }
   // The engine's temporary files are always on drive C:, whatever the boot drive.
   if (!line.drives.empty() && std::none_of(line.drives.begin(), line.drives.end(),
-                                           [](const auto& drive) { return drive.first == 'C'; })) {
-    errors << "marrowind: drive C: must be mapped: it holds the temporary files\n";
-    return 2;
-  }
+                                           [](const auto& drive) { return drive.first == 'C'; }))
+    return UsageError(errors, "drive C: must be mapped: it holds the temporary files");
   line.start.programFolder = programFolder;
   line.start.errors = &errors;
   line.start.drivesGiven = !line.drives.empty();
+  line.start.configSysRequired = line.script.has_value() && line.start.configSys.has_value();
   for (const auto& [letter, folder] : line.drives) {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-      errors << "marrowind: the folder of drive " << letter << ": does not exist: " << folder
-             << "\n";
-      return 2;
-    }
+    if (!std::filesystem::is_directory(folder, error))
+      return UsageError(
+          errors, std::string("the folder of drive ") + letter + ": does not exist: " + folder);
   }
-  ApplyPlatformOptions(line);
   std::ifstream file;
   if (line.script && *line.script != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(*line.script, error))
+      return UsageError(errors, "the script " + *line.script + " is a folder");
     file.open(*line.script);
-    if (!file) {
-      errors << "marrowind: cannot read the script " << *line.script << "\n";
-      return 2;
-    }
+    if (!file) return UsageError(errors, "cannot read the script " + *line.script);
   }
+  ApplyPlatformOptions(line);
+  StoreAbsolute(line.start.configSys);
+  StoreAbsolute(line.start.autoexec);
   SetDryRun(line.dryRun);
   KeepOriginals(line.diff);
   int status = 0;
@@ -133,7 +151,7 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   EndChanges();
   SetDryRun(false);
   KeepOriginals(false);
-  return status;
+  return WithOutputWritten(status, output, errors);
 }
 
 }  // namespace mw

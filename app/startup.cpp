@@ -88,10 +88,19 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   SetReplacementListener([&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
   // Without a CONFIG.SYS to edit, the user is first offered to open one; one that is there but
   // cannot be read is reported instead.
-  if (std::string chosen = "CONFIG.*"; !FileExists(ConfigSysPath) &&
-                                       UnreadableReason(ConfigSysPath).empty() &&
-                                       SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen))
-    ConfigSysPath = OpenConfigSys(chosen);
+  if (std::string chosen = "CONFIG.*";
+      !FileExists(ConfigSysPath) && UnreadableReason(ConfigSysPath).empty()) {
+    if (SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen)) {
+      ConfigSysPath = OpenConfigSys(chosen);
+    } else if (options.configSysRequired) {
+      // A mistyped name would otherwise show empty pages and be remembered in the profile.
+      WinTerminate();
+      SetReplacementListener(nullptr);
+      if (options.errors != nullptr)
+        *options.errors << "marrowind: CONFIG.SYS not found: " << ConfigSysPath << "\n";
+      return 2;
+    }
+  }
   NoteUnreadFiles(true);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
   std::string helpLibrary = options.helpLibraryPath.empty()

@@ -18,10 +18,13 @@ struct StartOptions {
   std::optional<std::string> configSys;  ///< the CONFIG.SYS to edit
   std::optional<std::string> autoexec;   ///< the AUTOEXEC.BAT to edit
   bool drivesGiven = false;              ///< whether the command line mapped the drives
-  std::string profilePath;               ///< another profile than MW.INI beside the program
-  std::string helpLibraryPath;           ///< another help library than MW.HLP beside the program
-  bool terminal = false;                 ///< run in the terminal even where there is a display
-  std::ostream* errors = nullptr;        ///< where start-up's notes go (standard error), if any
+  /// Whether a run without its CONFIG.SYS ends (status 2) rather than going on without one: a
+  /// script run that names a CONFIG.SYS nobody then opens in the file dialog.
+  bool configSysRequired = false;
+  std::string profilePath;         ///< another profile than MW.INI beside the program
+  std::string helpLibraryPath;     ///< another help library than MW.HLP beside the program
+  bool terminal = false;           ///< run in the terminal even where there is a display
+  std::ostream* errors = nullptr;  ///< where start-up's notes go (standard error), if any
 };
 
 /// Runs the program from start-up to shutdown on a front end and returns its exit status.

@@ -48,6 +48,15 @@ const char* KindName(WindowClass kind) {
   }
 }
 
+/// A text as the user reads it: "~Buffers: " is "Buffers:".
+std::string Label(std::string_view text) {
+  std::string label;
+  for (char c : text)
+    if (c != '~') label += c;
+  std::size_t end = label.find_last_not_of(' ');
+  return end == std::string::npos ? "" : label.substr(0, end + 1);
+}
+
 HWND FindNotebook(HWND dialog) {
   if (!WinIsWindow(dialog)) return nullptr;
   for (HWND control : dialog->controls)
@@ -56,6 +65,21 @@ HWND FindNotebook(HWND dialog) {
 }
 
 }  // namespace
+
+std::vector<ControlDescription> DescribeControls(const DialogTemplate& dialog) {
+  std::vector<ControlDescription> described;
+  const ControlTemplate* before = nullptr;
+  for (const ControlTemplate& control : dialog.controls) {
+    bool labelled = (control.kind == WindowClass::Entry || control.kind == WindowClass::Combo) &&
+                    before != nullptr && before->kind == WindowClass::Static &&
+                    (before->style & SS_HEADING) == 0;
+    if (control.id != kNoId)
+      described.push_back(
+          {control.id, KindName(control.kind), Label(labelled ? before->text : control.text)});
+    before = &control;
+  }
+  return described;
+}
 
 ScriptRunner::ScriptRunner(std::istream& script, std::ostream& events, std::ostream& errors,
                            int exitButton)
@@ -215,6 +239,8 @@ void ScriptRunner::Execute(const std::string& command, const std::string& rest) 
     choices_.push_back(rest == "cancel" ? std::nullopt : std::optional<std::string>(rest));
   } else if (command == "dump") {
     Dump(active);
+  } else if (command == "describe" && rest.empty()) {
+    Describe(active);
   } else if (command == "exit" && rest.empty()) {
     if (!ClickControl(Control(mainWindow_, std::to_string(exitButton_))))
       Fail("Exit cannot be clicked");
@@ -249,6 +275,18 @@ void ScriptRunner::Dump(HWND window) {
       Event({"item", std::to_string(control->id), std::to_string(i),
              static_cast<int>(i) == control->selection ? "selected" : "-", control->items[i]});
   }
+}
+
+void ScriptRunner::Describe(HWND window) {
+  if (!WinIsWindow(window) || window->dialogTemplate == nullptr) Fail("no active window");
+  std::string title = window->text;
+  // A page is known by its tab.
+  if (HWND notebook = FindNotebook(mainWindow_); modalDialogs_.empty() && notebook != nullptr)
+    for (const NotebookPage& page : notebook->pages)
+      if (page.window == window) title = page.tabText;
+  Event({"window", std::to_string(window->id), title});
+  for (const ControlDescription& control : DescribeControls(*window->dialogTemplate))
+    Event({"control", std::to_string(control.id), control.kind, control.label});
 }
 
 void ScriptRunner::Fail(const std::string& why) const {

@@ -20,6 +20,19 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A control as a script addresses it: its id, its kind as `dump` names it, and its label as the
+/// user reads it.
+struct ControlDescription {
+  int id;
+  std::string_view kind;
+  std::string label;
+};
+
+/// The controls of a dialog template that have an id of their own, in the template's order. The
+/// label is a control's own text, or for an entry field or combo box the text just before it,
+/// without its mnemonic mark.
+std::vector<ControlDescription> DescribeControls(const DialogTemplate& dialog);
+
 class ScriptRunner : public FrontEnd {
  public:
   /// Reads `script`, reports on `events` and each box that says something was not written also
@@ -56,6 +69,7 @@ class ScriptRunner : public FrontEnd {
   HWND ActiveWindow() const;
   HWND Control(HWND window, const std::string& id) const;
   void Dump(HWND window);
+  void Describe(HWND window);
   [[noreturn]] void Fail(const std::string& why) const;
   void Event(std::initializer_list<std::string_view> fields);
 

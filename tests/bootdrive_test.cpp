@@ -118,7 +118,9 @@ TEST_F(BootDriveTest, DriveFolders) {
 
   RunResult missing = Start("", {"--drive", "C=no-such-folder"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.errors, "marrowind: the folder of drive C: does not exist: no-such-folder\n");
+  EXPECT_EQ(missing.errors,
+            "marrowind: the folder of drive C: does not exist: no-such-folder\n"
+            "Try 'marrowind --help'.\n");
   EXPECT_EQ(missing.output, "");
 }
 

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
+#include "app/program.h"
 #include "framework/settings.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
+#include "tests/user_fixture.h"
 
 namespace mw {
 namespace {
@@ -38,6 +41,10 @@ TEST_F(StartupTest, FilesToEdit) {
     std::string configSys, autoexec;
     int comments;
   };
+  // A CONFIG.SYS named on the command line is there: drive X: holds one.
+  TempFolder x;
+  x.Write("CONFIG.SYS", "");
+  const std::string driveX = "X=" + x.path().string();
   const Case cases[] = {
       {"boot drive D:", "", {"--boot-drive", "D"}, "D:\\CONFIG.SYS", "D:\\AUTOEXEC.BAT", 1},
       {"boot drive past G:", "", {"--boot-drive", "H"}, "C:\\CONFIG.SYS", "C:\\AUTOEXEC.BAT", 1},
@@ -49,19 +56,19 @@ TEST_F(StartupTest, FilesToEdit) {
        1},
       {"one argument still takes AUTOEXEC.BAT from the profile",
        "[MW]\r\nCONFIG.SYS=E:\\CONFIG.SYS\r\nAUTOEXEC.BAT=E:\\AUTOEXEC.BAT\r\n",
-       {"X:\\CONFIG.SYS"},
+       {"--drive", driveX, "X:\\CONFIG.SYS"},
        "X:\\CONFIG.SYS",
        "E:\\AUTOEXEC.BAT",
        1},
       {"one argument without a profile key",
        "[MW]\r\n",
-       {"--boot-drive", "E", "X:\\CONFIG.SYS"},
+       {"--boot-drive", "E", "--drive", driveX, "X:\\CONFIG.SYS"},
        "X:\\CONFIG.SYS",
        "E:\\AUTOEXEC.BAT",
        1},
       {"two arguments win over the profile",
        "[MW]\r\nCONFIG.SYS=E:\\CONFIG.SYS\r\nAUTOEXEC.BAT=E:\\AUTOEXEC.BAT\r\n",
-       {"X:\\CONFIG.SYS", "Y:\\AUTOEXEC.BAT"},
+       {"--drive", driveX, "X:\\CONFIG.SYS", "Y:\\AUTOEXEC.BAT"},
        "X:\\CONFIG.SYS",
        "Y:\\AUTOEXEC.BAT",
        1},
@@ -104,31 +111,87 @@ TEST_F(StartupTest, ShutdownDeletesBothTemporaryFiles) {
 TEST_F(StartupTest, CommandLineErrors) {
   struct Case {
     std::vector<std::string> arguments;
-    std::string firstErrorLine;
+    std::string error;
   };
+  const std::string folder = drive_.path().string();
   const Case cases[] = {
-      {{"--bogus"}, "marrowind: unknown option --bogus"},
-      {{"--boot-drive", "12"}, "marrowind: --boot-drive needs a drive letter, not \"12\""},
-      {{"--drive", "C"}, "marrowind: --drive needs LETTER=FOLDER, not \"C\""},
-      {{"--memory", "5G"}, "marrowind: --memory needs a size below 4G such as 16M, not \"5G\""},
-      {{"--now", "2026-13-01 10:00"},
-       "marrowind: --now needs \"YYYY-MM-DD HH:MM\", not \"2026-13-01 10:00\""},
-      {{"--profile"}, "marrowind: option --profile needs a value"},
-      {{"--version=1"}, "marrowind: option --version takes no value"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hx"}, "unknown option '-x'"},
+      {{"--d"}, "option '--d' is ambiguous; possibilities: '--drive' '--dry-run' '--diff'"},
+      {{"--boot-drive", "12"}, "--boot-drive needs a drive letter, not \"12\""},
+      {{"--drive", "C"}, "--drive needs LETTER=FOLDER, not \"C\""},
+      {{"--drive", "C=" + folder, "--drive", "c:=" + folder}, "--drive maps C: twice"},
+      {{"--memory", "5G"}, "--memory needs a size below 4G such as 16M, not \"5G\""},
+      {{"--now", "2026-13-01 10:00"}, "--now needs \"YYYY-MM-DD HH:MM\", not \"2026-13-01 10:00\""},
+      {{"--profile"}, "option '--profile' needs a value"},
+      {{"--version=1"}, "option '--version' takes no value"},
+      {{"--vers=1"}, "option '--version' takes no value"},
+      {{"C:\\CONFIG.SYS", "C:\\AUTOEXEC.BAT", "C:\\THIRD"}, "extra operand 'C:\\THIRD'"},
+      {{"--", "-a", "-b", "-c"}, "extra operand '-c'"},
       {{"C:\\" + std::string(141, 'X')},
-       "marrowind: path longer than 143 characters: C:\\" + std::string(141, 'X')},
+       "path longer than 143 characters: C:\\" + std::string(141, 'X')},
+      {{"--script", folder}, "the script " + folder + " is a folder"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> arguments = {"--script", "-"};
+    SCOPED_TRACE(c.error);
+    std::vector<std::string> arguments = {"--script", "-", "--profile", folder + "/MW.INI"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     RunResult result = RunProgram(arguments, "main 990\n");
-    EXPECT_EQ(result.status, 2) << c.firstErrorLine;
-    EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), c.firstErrorLine);
-    EXPECT_NE(result.errors.find("Usage: marrowind"), std::string::npos);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, "marrowind: " + c.error + "\nTry 'marrowind --help'.\n");
     EXPECT_EQ(result.output, "");
+    EXPECT_FALSE(drive_.Exists("MW.INI"));
   }
   // 143 characters are accepted.
-  EXPECT_EQ(Start({"C:\\" + std::string(140, 'X')}).status, 0);
+  EXPECT_EQ(Start({"C:\\" + std::string(140, 'X')}, "choose cancel\n").status, 2);
+  EXPECT_EQ(Start({"C:\\" + std::string(140, 'X')}, "choose C:\\CONFIG.SYS\n").status, 0);
+}
+
+TEST_F(StartupTest, AMissingCONFIGSYSNamedForAScriptEndsTheRunUnlessOneIsChosen) {
+  drive_.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+  RunResult mistyped = Start({"C:\\CONFG.SYS"}, "page System\ntext 3 50\nmain 990\n");
+  EXPECT_EQ(mistyped.status, 2);
+  EXPECT_EQ(mistyped.output, testing::kOpenConfigSysCancelled);
+  EXPECT_EQ(mistyped.errors, "marrowind: CONFIG.SYS not found: C:\\CONFG.SYS\n");
+  EXPECT_EQ(mistyped.writes, "");
+  EXPECT_FALSE(drive_.Exists("MW.INI"));
+  EXPECT_FALSE(drive_.Exists("CONFG.SYS"));
+
+  // The file chosen in the dialog is edited instead.
+  RunResult chosen = Start({"C:\\CONFG.SYS"}, "choose C:\\CONFIG.SYS\npage System\ndump\n");
+  EXPECT_EQ(chosen.status, 0) << chosen.errors;
+  EXPECT_NE(chosen.output.find("control\t3\tentry\tenabled\t-\t30\n"), std::string::npos)
+      << chosen.output;
+  EXPECT_EQ(ConfigSysPath, "C:\\CONFIG.SYS");
+}
+
+TEST_F(StartupTest, FilesNamedByHostPathsAreRememberedWhole) {
+  testing::CurrentFolder inFolder(drive_.path());
+  drive_.Write("d4/CONFIG.SYS", "BUFFERS=30\r\n");
+  drive_.Write("d4/AUTOEXEC.BAT", "PROMPT $p$g\r\n");
+  TempFolder elsewhere;
+  elsewhere.Write("AUTOEXEC.BAT", "PROMPT $p$g\r\n");
+  struct Case {
+    std::vector<std::string> files;
+    std::string configSys, autoexec;
+  };
+  const Case cases[] = {
+      // Without a drive map, drive C: is the folder of the CONFIG.SYS.
+      {{"d4/CONFIG.SYS", "d4/AUTOEXEC.BAT"}, "C:\\CONFIG.SYS", "C:\\AUTOEXEC.BAT"},
+      {{"d4/CONFIG.SYS", (elsewhere.path() / "AUTOEXEC.BAT").string()},
+       "C:\\CONFIG.SYS",
+       (elsewhere.path() / "AUTOEXEC.BAT").string()},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--script", "-", "--profile", "MW.INI"};
+    arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+    RunResult result = RunProgram(arguments, "page User Settings\nmain 990\n");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ConfigSysPath, c.configSys);
+    EXPECT_EQ(AutoexecPath, c.autoexec);
+    EXPECT_EQ(drive_.Read("MW.INI").find("=d4"), std::string::npos) << drive_.Read("MW.INI");
+  }
 }
 
 /// A Save of one statement of each file on the DOS Settings page, comments off.
@@ -219,19 +282,62 @@ TEST_F(StartupTest, ADriveMapWithoutDriveCIsRefused) {
                   "--profile", (drive_.path() / "MW.INI").string()},
                  "page System\ntext 3 50\nmain 990\n");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.errors, "marrowind: drive C: must be mapped: it holds the temporary files\n");
+  EXPECT_EQ(result.errors,
+            "marrowind: drive C: must be mapped: it holds the temporary files\n"
+            "Try 'marrowind --help'.\n");
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(drive_.Read("CONFIG.SYS"), "BUFFERS=30\r\n");
   EXPECT_FALSE(drive_.Exists("MW.INI"));
 }
 
 TEST_F(StartupTest, HelpVersionAndNoDesktop) {
-  RunResult help = RunProgram({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(
-      help.output.starts_with("Usage: marrowind [OPTION]... [CONFIG.SYS [AUTOEXEC.BAT]]\n"));
+  for (const char* help : {"--help", "-h", "-hV"}) {
+    RunResult result = RunProgram({help});
+    EXPECT_EQ(result.status, 0) << help;
+    EXPECT_TRUE(
+        result.output.starts_with("Usage: marrowind [OPTION]... [CONFIG.SYS [AUTOEXEC.BAT]]\n"))
+        << help;
+    EXPECT_NE(result.output.find("\n  -h, --help "), std::string::npos) << result.output;
+  }
   EXPECT_EQ(RunProgram({"--version"}).output, "marrowind 1.3\n");
+  EXPECT_EQ(RunProgram({"--vers"}).output, "marrowind 1.3\n");
+  EXPECT_EQ(RunProgram({"-V"}).output, "marrowind 1.3\n");
   EXPECT_EQ(RunProgram({"--profile", (drive_.path() / "MW.INI").string()}).status, 1);
+
+  // Standard output that cannot be written, as on a full disk.
+  for (const char* option : {"--help", "--version"}) {
+    std::istringstream input;
+    std::ostream full(nullptr);
+    std::ostringstream errors;
+    std::vector<std::string> arguments = {option};
+    EXPECT_EQ(MarrowindMain(arguments, MW_BINARY_DIR, input, full, errors, nullptr), 1);
+    EXPECT_EQ(errors.str(), "marrowind: write error on standard output\n");
+  }
+}
+
+TEST_F(StartupTest, DescribeNamesTheWindowOnTopAndItsControls) {
+  drive_.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+  RunResult result = Start({}, "page System\ndescribe\npage Paths\nclick 983\ndescribe\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output,
+            "window\t7\tSystem\n"
+            "control\t3\tentry\tBuffers:\n"
+            "control\t10\tentry\tPrompt:\n"
+            "control\t5\tcheck\tProtected mode Only\n"
+            "control\t7\tcheck\tPriority Disk I/O\n"
+            "control\t8\tcheck\tKeys On\n"
+            "control\t9\tcheck\tUndelete\n"
+            "control\t980\tbutton\tUndo\n"
+            "dialog\t19\topen\n"
+            "window\t19\tAdd/Modify Path\n"
+            "control\t3\tentry\tNew path:\n"
+            "control\t1\tbutton\tOK\n"
+            "control\t2\tbutton\tCancel\n"
+            "control\t998\tbutton\tHelp\n"
+            "dialog\t19\tclosed\t0\n");
+  // A field under a heading has no label of its own.
+  EXPECT_NE(Start({}, "page SwapFile\ndescribe\n").output.find("control\t5\tentry\t\n"),
+            std::string::npos);
 }
 
 TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
@@ -245,6 +351,7 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
       {"main 12345\n", "marrowind: script line 1: no control 12345\n"},
       {"key space\n", "marrowind: script line 1: unknown command \"key space\"\n"},
       {"answer maybe\n", "marrowind: script line 1: unknown command \"answer maybe\"\n"},
+      {"describe System\n", "marrowind: script line 1: unknown command \"describe System\"\n"},
       // The main window takes no input behind a modal dialog: no second Save behind the comments
       // dialog, no other page or Exit behind the Add/Modify Path dialog.
       {"main 990\nmain 990\n",
@@ -268,8 +375,9 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
   }
   RunResult missing = RunProgram({"--script", (drive_.path() / "none.txt").string()});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.errors,
-            "marrowind: cannot read the script " + (drive_.path() / "none.txt").string() + "\n");
+  EXPECT_EQ(missing.errors, "marrowind: cannot read the script " +
+                                (drive_.path() / "none.txt").string() +
+                                "\nTry 'marrowind --help'.\n");
 }
 
 }  // namespace

@@ -81,8 +81,14 @@ RunResult RunScript(const TempFolder& drive, const std::string& script,
                                         "--profile", (drive.path() / "MW.INI").string(),
                                         "--now",     "2026-12-22 09:05"};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-  arguments.push_back("C:\\CONFIG.SYS");
-  arguments.push_back("C:\\AUTOEXEC.BAT");
+  // A CONFIG.SYS named on the command line must be there; the drive's own is what the start
+  // takes anyway.
+  std::error_code error;
+  if (std::filesystem::symlink_status(drive.path() / "CONFIG.SYS", error).type() !=
+      std::filesystem::file_type::not_found) {
+    arguments.push_back("C:\\CONFIG.SYS");
+    arguments.push_back("C:\\AUTOEXEC.BAT");
+  }
   return RunProgram(arguments, script, windows);
 }
 

@@ -19,8 +19,11 @@ fail() {
   exit 1
 }
 [ "$status" -eq 0 ] || fail "scripts/run ended with status $status"
-# Only the controls of the pages: no message box, no editor, no dialog.
-if grep -v -P '^(control|item|write)\t' "$out/stdout"; then fail "events other than the pages' controls"; fi
+# Only the pages, each named before its controls: no message box, no editor, no dialog.
+if grep -v -P '^(window|control|item|write)\t' "$out/stdout"; then fail "events other than the pages' controls"; fi
+[ "$(grep -c -P '^window\t' "$out/stdout")" -eq 11 ] || fail "not every page was named"
+grep -A1 -P '^window\t5\tShell$' "$out/stdout" | grep -q -P '^control\t3\tentry\t' ||
+  fail "the Shell page was not named before its controls"
 # The first page and the last page with controls of their own.
 grep -q -P '^control\t3\tentry\tenabled\t-\tC:\\OS2\\PMSHELL\.EXE$' "$out/stdout" ||
   fail "the Shell page was not printed"
