@@ -142,15 +142,11 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
     }
   }
   if (line.diff) PrintChanges(output);
-  // Events or a diff that did not reach standard output leave the caller without the record of
-  // what the run did.
-  if (!output.flush()) {
-    errors << "marrowind: cannot write standard output\n";
-    status = std::max(status, 1);
-  }
   EndChanges();
   SetDryRun(false);
   KeepOriginals(false);
+  // Events or a diff that did not reach standard output leave the caller without the record of
+  // what the run did.
   return WithOutputWritten(status, output, errors);
 }
 

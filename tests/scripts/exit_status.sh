@@ -52,7 +52,7 @@ check "a recovery at start that dropped a change" "" \
   "printf 'marrowind change\\n2\\n1 2 3' >.CONFIG.SYS.change-1-0" "" 1 \
   "marrowind: dropped the damaged record of an interrupted change: " prefix
 check "standard output that cannot be written" $'page System\ndump' : /dev/full 1 \
-  "marrowind: cannot write standard output"
+  "marrowind: write error on standard output"
 check "an unknown command" $'page System\nfrobnicate' : "" 2 \
   'marrowind: script line 2: unknown command "frobnicate"'
 exit $failures
