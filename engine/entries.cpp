@@ -61,13 +61,14 @@ std::optional<std::size_t> ValueStart(std::string_view line, std::string_view ke
   return at;
 }
 
-/// Where the value begins in `line` of the first form of the selection's statement that the line
-/// holds; nothing when it holds none.
+/// Where the value begins in `line` of the form of the selection's statement that the line holds;
+/// of two that it holds ("PATH = X" holds "PATH " and "PATH="), the one that reads the most of it.
+/// Nothing when it holds none.
 std::optional<std::size_t> ValueAt(const Selection& selection, std::string_view line) {
-  if (auto at = ValueStart(line, selection.key)) return at;
+  std::optional<std::size_t> found = ValueStart(line, selection.key);
   for (std::string_view form : selection.forms)
-    if (auto at = ValueStart(line, form)) return at;
-  return std::nullopt;
+    if (auto at = ValueStart(line, form); at && (!found || *at > *found)) found = at;
+  return found;
 }
 
 /// Whether `line` holds the selection's statement in one of its forms, whatever `holds` says.

@@ -34,7 +34,7 @@ struct EntryValue {
 /// The first line that matches `key`; no match when there is none or the file cannot be opened.
 EntryValue GetEntryValue(std::string_view file, std::string_view key);
 /// As GetEntryValue, for a statement written in several `forms` (keys, at least one): the first
-/// line that holds any of them.
+/// line that holds any of them, its value after the form that reads the most of the line.
 EntryValue GetStatementValue(std::string_view file, std::span<const std::string_view> forms);
 /// The values (as GetEntryValue tells them) of all the lines that match `key`, each once, in the
 /// order in which they first stand in the file; none when the file cannot be opened.

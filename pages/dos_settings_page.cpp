@@ -5,6 +5,7 @@
 #include "pages/dos_settings_page.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,10 @@ constexpr std::string_view kFilesKey = "FILES=";
 constexpr std::string_view kRamSizeKey = "RMSIZE=";
 constexpr std::string_view kBreakKey = "BREAK=";
 constexpr std::string_view kDosKey = "DOS=";
-/// Load reads the first line that begins with PATH and holds a blank; Save writes "PATH ".
-constexpr std::string_view kPathLookupKey = "PATH";
-constexpr std::string_view kPathKey = "PATH ";
+/// The forms in which AUTOEXEC.BAT sets the search path: the page edits the first line of any of
+/// them, in its own form, and adds a missing one in the first.
+constexpr std::string_view kPathForms[] = {"PATH ", "PATH=", "SET PATH="};
+constexpr std::string_view kPathKey = kPathForms[0];
 constexpr std::string_view kPromptLookupKey = "PROMPT";
 constexpr std::string_view kPromptKey = "PROMPT ";
 constexpr std::string_view kSetPromptKey = "SET PROMPT=";
@@ -64,6 +66,11 @@ const StartupFile kAutoexec = {AutoexecPath, AutoexecTempPath};
 
 PageState& State(HWND page) {
   return StateOf<PageState>(page);
+}
+
+/// What AUTOEXEC.BAT holds of the search path, in any of its forms.
+EntryValue PathStatement(std::string_view file, std::string_view) {
+  return GetStatementValue(file, kPathForms);
 }
 
 bool Checked(HWND page, int id) {
@@ -101,11 +108,11 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   State(page).statements.Remember(ConfigSysPath, kFilesKey, files,
                                   SetField(page, kFilesField, files.value, ""));
 
-  const std::string path = GetEntryArgs(AutoexecPath, kPathLookupKey);
-  FillPathList(page, kPathList, path);
-  if (path.empty()) WinSetDlgItemText(page, kPathList, kNoPath);
-  State(page).statements.Remember(AutoexecPath, kPathKey, GetEntryValue(AutoexecPath, kPathKey),
-                                  PathListShown(page, kPathList));
+  const EntryValue path = PathStatement(AutoexecPath, kPathKey);
+  FillPathList(page, kPathList, path.value);
+  if (path.value.empty()) WinSetDlgItemText(page, kPathList, kNoPath);
+  State(page).statements.Remember(AutoexecPath, kPathKey, path, PathListShown(page, kPathList),
+                                  PathStatement);
 
   // SET PROMPT= wins over PROMPT; either counts as the prompt the file holds.
   std::string prompt = GetEntryArgs(AutoexecPath, kPromptLookupKey);
@@ -150,9 +157,11 @@ bool Succeeded(HWND page, const EngineResult& result) {
 /// Writes key + `value` (removes the statement without a value) unless the page still shows it
 /// as Load found it, or its file could not be read.
 bool WriteStatement(HWND page, const StartupFile& file, std::string_view key,
-                    std::string_view shown, std::optional<std::string_view> value) {
+                    std::string_view shown, std::optional<std::string_view> value,
+                    std::span<const std::string_view> forms = {}) {
   if (FileUnread(file.path)) return true;
-  return Succeeded(page, State(page).statements.Write(file.path, file.temp, key, shown, value));
+  return Succeeded(page,
+                   State(page).statements.Write(file.path, file.temp, key, shown, value, forms));
 }
 
 bool SaveUndelete(HWND page) {
@@ -197,7 +206,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   // A path that does not fit its line refuses the whole page before anything is written.
   if (!FileUnread(AutoexecPath) &&
       State(page).statements.Edited(AutoexecPath, kPathKey, pathShown) &&
-      !PathStatementFits(page, kPathKey, path, "AUTOEXEC.BAT"))
+      !PathStatementMayGrow(page, kPathKey, path, PathStatement(AutoexecPath, kPathKey)))
     return 0;
 
   const std::string prompt = WinQueryDlgItemText(page, kPromptField);
@@ -206,7 +215,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::optional<std::string_view> dosKey =
       Checked(page, kDosKeyBox) ? std::optional<std::string_view>("") : std::nullopt;
   if (!WriteStatement(page, kConfigSys, kFilesKey, files, files) ||
-      !WriteStatement(page, kAutoexec, kPathKey, pathShown, path) ||
+      !WriteStatement(page, kAutoexec, kPathKey, pathShown, path, kPathForms) ||
       !WriteStatement(page, kAutoexec, kPromptKey, prompt, prompt) ||
       !WriteStatement(page, kConfigSys, kRamSizeKey, ramSize, ramSize) ||
       !WriteStatement(page, kConfigSys, kBreakKey, breakValue, breakValue) ||

@@ -52,16 +52,18 @@ constexpr std::size_t kFileNameLimit = 144;
 /// The widths to which Save cuts what the user typed into the file names.
 constexpr std::size_t kIfsFileWidth = 154, kCacheProgramWidth = 183;
 
-/// An option of the IFS statement: its key, its field and the width Save cuts a typed text to.
+/// An option of the IFS statement: its key, the short form the file system also reads (none:
+/// empty), its field and the width Save cuts a typed text to.
 struct IfsOption {
   const char* key;
+  const char* shortKey;
   int field;
   std::size_t width;
 };
 constexpr IfsOption kIfsOptions[] = {
-    {"CACHE:", kCacheSizeField, 4},
-    {"CRECL:", kRecordSizeField, 4},
-    {"AUTOCHECK:", kAutocheckField, 24},
+    {"CACHE:", "C:", kCacheSizeField, 4},
+    {"CRECL:", "", kRecordSizeField, 4},
+    {"AUTOCHECK:", "", kAutocheckField, 24},
 };
 
 /// An option of the cache statement with what the page shows when the statement lacks it, and
@@ -133,22 +135,61 @@ bool IsLetterOrDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-/// The text after the first `key` in `value` as far as `belongs` holds, or `absent` when the key
-/// does not occur.
-std::string OptionValue(const std::string& value, std::string_view key,
-                        bool (*belongs)(unsigned char), const char* absent) {
-  std::size_t start = value.find(key);
-  if (start == std::string::npos) return absent;
-  start += key.size();
-  std::size_t end = start;
+/// Where an option stands in a statement's value: its text runs from `text` to `end`; `start` is
+/// where its key begins.
+struct OptionPlace {
+  std::size_t start, text, end;
+};
+
+/// The first `key` in `value`, or else "/" + `shortKey` (when there is one), with its text as far
+/// as `belongs` holds; none when neither occurs.
+std::optional<OptionPlace> FindOption(const std::string& value, std::string_view key,
+                                      std::string_view shortKey, bool (*belongs)(unsigned char)) {
+  std::size_t start = value.find(key), length = key.size();
+  if (start == std::string::npos && !shortKey.empty()) {
+    start = value.find("/" + std::string(shortKey));
+    if (start != std::string::npos) ++start;
+    length = shortKey.size();
+  }
+  if (start == std::string::npos) return std::nullopt;
+  std::size_t end = start + length;
   while (end < value.size() && belongs(static_cast<unsigned char>(value[end]))) ++end;
-  return value.substr(start, end - start);
+  return OptionPlace{start, start + length, end};
+}
+
+/// The text of an option (FindOption) in `value`, or `absent` when it does not occur.
+std::string OptionValue(const std::string& value, std::string_view key, std::string_view shortKey,
+                        bool (*belongs)(unsigned char), const char* absent) {
+  const std::optional<OptionPlace> place = FindOption(value, key, shortKey, belongs);
+  return place ? value.substr(place->text, place->end - place->text) : absent;
+}
+
+/// `value` with an option (FindOption) given `text` where the value holds it, in the form it
+/// holds it; else the option added at the end as "/" + `key` + `text`. An option without text is
+/// left out, unless `keepEmpty`. Every other part of the value stays as it stands.
+std::string WithOption(std::string value, std::string_view key, std::string_view shortKey,
+                       bool (*belongs)(unsigned char), const std::string& text, bool keepEmpty) {
+  const std::optional<OptionPlace> place = FindOption(value, key, shortKey, belongs);
+  if (!place && text.empty() && !keepEmpty) return value;
+  if (!place) return value + (value.ends_with(' ') ? "/" : " /") + std::string(key) + text;
+  if (!text.empty() || keepEmpty) return value.replace(place->text, place->end - place->text, text);
+  // The option goes with its slash and the blanks before it.
+  std::size_t from = place->start;
+  if (from > 0 && value[from - 1] == '/') --from;
+  while (from > 0 && value[from - 1] == ' ') --from;
+  return value.erase(from, place->end - from);
+}
+
+/// `value` with its first word, its program or driver file, replaced by `file`.
+std::string WithFile(const std::string& value, const std::string& file) {
+  return file + value.substr(FirstWord(value).size());
 }
 
 void ShowIfsValue(HWND page, const std::string& value) {
   WinSetDlgItemText(page, kIfsFileField, FirstWord(value));
   for (const IfsOption& option : kIfsOptions)
-    WinSetDlgItemText(page, option.field, OptionValue(value, option.key, IsNotBlank, ""));
+    WinSetDlgItemText(page, option.field,
+                      OptionValue(value, option.key, option.shortKey, IsNotBlank, ""));
 }
 
 void ShowRunValue(HWND page, const std::string& value) {
@@ -163,7 +204,7 @@ void ShowRunValue(HWND page, const std::string& value) {
   WinCheckButton(page, kLazyWriteBox, value.find("LAZY:OFF") == std::string::npos);
   for (const RunOption& option : kRunOptions)
     WinSetDlgItemText(page, option.field,
-                      OptionValue(value, option.key, IsLetterOrDigit, option.whenAbsent));
+                      OptionValue(value, option.key, "", IsLetterOrDigit, option.whenAbsent));
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
@@ -198,12 +239,13 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-/// The value of the IFS statement from the fields.
+/// The value of the IFS statement from the fields, written into the one the file holds so that
+/// the options the page does not show stay.
 std::string IfsValue(HWND page, const std::string& ifsFile) {
-  std::string value = ifsFile;
+  std::string value = WithFile(GetHpfsIfsValue(ConfigSysPath), ifsFile);
   for (const IfsOption& option : kIfsOptions) {
     std::string text = FieldTextForSave(page, option.field, State(page).setByProgram, option.width);
-    if (!text.empty()) value += std::string(" /") + option.key + text;
+    value = WithOption(value, option.key, option.shortKey, IsNotBlank, text, false);
   }
   return value;
 }
@@ -230,11 +272,17 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
   LoadedStatements& statements = State(page).statements;
   const std::string shown = Shown(page, kRunStatementControls);
   if (!statements.MayWrite(ConfigSysPath, kRunKey, shown)) return;
-  std::string value = cacheProgram;
+  // Written into the value the file holds, so that the options the page does not show stay.
+  std::string value = WithFile(GetCacheRunValue(ConfigSysPath), cacheProgram);
   for (const RunOption& option : kRunOptions)
-    value += std::string(" /") + option.key +
-             FieldTextForSave(page, option.field, State(page).setByProgram, kRunOptionWidth);
-  if (WinQueryButtonCheckstate(page, kLazyWriteBox) == 0) value += " /LAZY:OFF";
+    value = WithOption(
+        value, option.key, "", IsLetterOrDigit,
+        FieldTextForSave(page, option.field, State(page).setByProgram, kRunOptionWidth), true);
+  const bool lazyOff = value.find("LAZY:OFF") != std::string::npos;
+  if (WinQueryButtonCheckstate(page, kLazyWriteBox) == 0)
+    value = WithOption(value, "LAZY:", "", IsLetterOrDigit, "OFF", true);
+  else if (lazyOff)
+    value = WithOption(value, "LAZY:", "", IsLetterOrDigit, "", false);
   if (!SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value).empty())
     ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
   else

@@ -143,13 +143,15 @@ void LoadedStatements::Written(std::string_view file, std::string_view key, std:
 
 EngineResult LoadedStatements::Write(std::string_view file, std::string_view temp,
                                      std::string_view key, std::string_view shown,
-                                     std::optional<std::string_view> value) {
+                                     std::optional<std::string_view> value,
+                                     std::span<const std::string_view> forms) {
   if (!MayWrite(file, key, shown)) return {};
   // A statement of AUTOEXEC.BAT that the user changed makes that file when it is missing, with
   // the line ends of CONFIG.SYS.
+  const std::string_view lineEndsOf = file == ConfigSysPath ? "" : ConfigSysPath;
+  if (forms.empty()) forms = std::span(&key, 1);
   EngineResult result =
-      value ? SetEntry(file, temp, key, *value, file == ConfigSysPath ? "" : ConfigSysPath)
-            : DeleteEntry(file, temp, key);
+      value ? SetStatement(file, temp, forms, *value, lineEndsOf) : DeleteEntry(file, temp, key);
   if (result.empty())
     Written(file, key, shown, {value ? std::string(*value) : std::string(), value.has_value()});
   return result;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,10 +66,12 @@ class LoadedStatements {
   /// Save wrote the statement as the page shows it now (`shown`); the file holds `held` of it.
   void Written(std::string_view file, std::string_view key, std::string_view shown,
                EntryValue held);
-  /// Save: writes key + `value` (or removes the statement when there is no value) when MayWrite.
-  /// Empty when written or left.
+  /// Save: writes key + `value` (or removes the statement when there is no value) when MayWrite;
+  /// a statement of several `forms` (SetStatement, the key the first of them) is written in the
+  /// form that the file holds. A missing AUTOEXEC.BAT is made for it. Empty when written or left.
   EngineResult Write(std::string_view file, std::string_view temp, std::string_view key,
-                     std::string_view shown, std::optional<std::string_view> value);
+                     std::string_view shown, std::optional<std::string_view> value,
+                     std::span<const std::string_view> forms = {});
 
  private:
   /// Puts back what Load showed of each statement whose step's end was not written.

@@ -70,14 +70,16 @@ std::string PathListShown(HWND page, int list) {
   return shown;
 }
 
-bool PathStatementFits(HWND page, std::string_view key, std::string_view value,
-                       std::string_view fileName) {
-  if (key.size() + value.size() <= kMaxLineLength) return true;
-  ShowError(page, "The " + std::string(StatementName(key)) + " statement would be longer than " +
-                      std::to_string(kMaxLineLength) + " characters, the longest line of " +
-                      std::string(fileName) +
-                      ". Remove a path and save again; nothing of this page was saved.");
-  return false;
+bool PathStatementMayGrow(HWND page, std::string_view key, std::string_view value,
+                          const EntryValue& held) {
+  const std::size_t length = key.size() + value.size();
+  if (length <= kMaxLineLength || (held.matched && key.size() + held.value.size() > kMaxLineLength))
+    return true;
+  return AskQuestion(page, "Save",
+                     "The " + std::string(StatementName(key)) + " statement would be " +
+                         std::to_string(length) + " characters long; some systems read only the " +
+                         "first " + std::to_string(kMaxLineLength) +
+                         " characters of a line. Write it anyway?");
 }
 
 void InsertPathItem(HWND page, int list) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/entries.h"
 #include "platform/window.h"
 
 namespace mw {
@@ -25,10 +26,11 @@ std::string JoinPathList(HWND page, int list);
 /// The items of the list as one text, each followed by ';' (no item holds one), to tell whether
 /// the list still shows what Load showed.
 std::string PathListShown(HWND page, int list);
-/// Whether `key` + `value` fits one line of `fileName`; otherwise an error box names the
-/// statement and says that nothing of the page was saved.
-bool PathStatementFits(HWND page, std::string_view key, std::string_view value,
-                       std::string_view fileName);
+/// Whether Save may write `key` + `value`: it fits a line of 255 characters, the file holds the
+/// statement (`held`) in a line as long already, or the user says so when asked; No keeps the
+/// page from writing.
+bool PathStatementMayGrow(HWND page, std::string_view key, std::string_view value,
+                          const EntryValue& held);
 
 /// The "+" button: the path accepted in the Add/Modify Path dialog goes in before the selected
 /// item, or at the end when none is selected; the selection stays on the item it was on.

@@ -59,7 +59,8 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   for (const PathStatement& statement : kStatements)
     if (State(page).statements.Edited(ConfigSysPath, statement.key,
                                       PathListShown(page, statement.list)) &&
-        !PathStatementFits(page, statement.key, JoinPathList(page, statement.list), "CONFIG.SYS"))
+        !PathStatementMayGrow(page, statement.key, JoinPathList(page, statement.list),
+                              GetEntryValue(ConfigSysPath, statement.key)))
       return 0;
   for (const PathStatement& statement : kStatements) {
     const std::string shown = PathListShown(page, statement.list);

@@ -119,10 +119,14 @@ TEST_F(DosSettingsPageTest, LoadShowsTheStatementsOfBothFiles) {
        "",
        "PROMPT $p$g\r\nSET PROMPT=$t$g\r\n",
        {.prompt = "$t$g"}},
-      {"a PATH= line without a blank is passed over",
+      {"the first path in any form: PATH=",
        "",
        "PATH=C:\\DOS\r\nPATH C:\\OS2; C:\\ ;\r\n",
-       {.pathText = "C:\\OS2", .path = {"C:\\OS2", "C:\\"}}},
+       {.pathText = "C:\\DOS", .path = {"C:\\DOS"}}},
+      {"the first path in any form: SET PATH=, %PATH% an entry of its own",
+       "",
+       "@echo off\r\n  set path = C:\\DOS;%PATH%\r\nPATH C:\\OS2\r\n",
+       {.pathText = "C:\\DOS", .path = {"C:\\DOS", "%PATH%"}}},
       {"UMB needs the comma in front", "DOS=UMB,HIGH\r\n", "", {.dosHigh = true}},
       {"an empty BREAK= and an empty SET DELDIR=", "BREAK=\r\n", "SET DELDIR=\r\n", {}},
       {"LOADHIGH DOSKEY counts as DOSKey on", "", "LOADHIGH DOSKEY /INSERT\r\n", {.dosKey = true}},
@@ -353,7 +357,7 @@ TEST_F(DosSettingsPageTest, AWriteFailureEndsSaveAndKeepsWhatWasWritten) {
   EXPECT_EQ(Autoexec(), kAutoexec);
 }
 
-TEST_F(DosSettingsPageTest, APathLongerThanALineRefusesThePage) {
+TEST_F(DosSettingsPageTest, APathLongerThanALineIsWrittenWhenTheUserSaysSo) {
   // PATH with C:\OS2; and a folder of 242 characters and its semicolon fills a line of 255.
   const std::string kFits = "C:\\" + std::string(239, 'F');
   const std::string kAdd = "select 3 none\nclick 981\ntext 3 ";
@@ -365,9 +369,8 @@ TEST_F(DosSettingsPageTest, APathLongerThanALineRefusesThePage) {
   Write(kConfig, "PATH C:\\OS2\r\n");
   EXPECT_EQ(Run("text 9 40\n" + kAdd + kFits + "F\nkey enter\nmain 990\n").output,
             kDialogAccepted +
-                "box\tError\tThe PATH statement would be longer than 255 characters, the longest "
-                "line of AUTOEXEC.BAT. Remove a path and save again; nothing of this page was "
-                "saved.\tok\n");
+                "box\tSave\tThe PATH statement would be 256 characters long; some systems read "
+                "only the first 255 characters of a line. Write it anyway?\tno\n");
   EXPECT_EQ(Config(), kConfig);
   EXPECT_EQ(Autoexec(), "PATH C:\\OS2\r\n");
 }

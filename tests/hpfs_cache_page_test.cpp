@@ -197,7 +197,6 @@ TEST_F(HpfsCachePageTest, TheFieldsOfAStatementAreCheckedWhenSaveWritesIt) {
 
 TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
   const std::string both = ConfigWith({kIfs, kRun});
-  const std::string run = "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:1000 /BUFFERIDLE:500";
   struct Case {
     const char* name;
     std::string config;
@@ -208,23 +207,30 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
       {"every field", both,
        "text 9 C:\\OS2\\HPFS.IFS\ntext 5 64\ntext 8 4\ntext 7 C\ntext 13 C:\\OS2\\CACHE.EXE\n"
        "text 10 5000\ntext 11 1000\ntext 12 500\nclick 3\n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:64 /CRECL:4 /AUTOCHECK:C", run + " /LAZY:OFF"})},
+       ConfigWith(
+           {"IFS=C:\\OS2\\HPFS.IFS /CACHE:64 /CRECL:4 /AUTOCHECK:C",
+            "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF /MAXAGE:5000 /DISKIDLE:1000 /BUFFERIDLE:500"})},
       {"the IFS statement alone", both, "text 5 1024\n",
        ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1024 /CRECL:4 /AUTOCHECK:CD", kRun})},
       {"the cache statement alone", both, "text 12 600\n",
-       ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:1000 /BUFFERIDLE:600"})},
+       ConfigWith(
+           {kIfs, "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE:5000 /DISKIDLE:1000 /BUFFERIDLE:600"})},
       {"small letters: the values come back in capitals, the keys as they stood",
        ConfigWith({"ifs=c:\\os2\\hpfs.ifs /cache:64", "run=c:\\os2\\cache.exe /maxage:100 "}),
        "text 8 8\nclick 3\n",
        ConfigWith({"ifs=C:\\OS2\\HPFS.IFS /CACHE:64 /CRECL:8",
                    "run=C:\\OS2\\CACHE.EXE /MAXAGE:100 /DISKIDLE:1000 /BUFFERIDLE:500 "
                    "/LAZY:OFF"})},
-      {"options the page does not show are dropped", ConfigWith({kIfs + " /FSPACE:1", kRun}),
+      {"options the page does not show are kept", ConfigWith({kIfs + " /FSPACE:1", kRun}),
        "text 7 C\ntext 11 2000\n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:C",
-                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:5000 /DISKIDLE:2000 /BUFFERIDLE:500"})},
-      {"empty options of the HPFS statement are left out", both, "text 5 \ntext 8 \ntext 7 \n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS", kRun})},
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:C /FSPACE:1",
+                   "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE:5000 /DISKIDLE:2000 /BUFFERIDLE:500"})},
+      {"the short form /C: of the cache size is shown and kept in its form",
+       ConfigWith({"ifs=hpfs.ifs /c:2048 /autocheck:c", kRun}), "text 8 8\n",
+       ConfigWith({"ifs=HPFS.IFS /C:2048 /AUTOCHECK:C /CRECL:8", kRun})},
+      {"empty options are left out or written empty", both, "text 5 \ntext 8 \ntext 7 \ntext 10 \n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS",
+                   "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE: /DISKIDLE:1000 /BUFFERIDLE:500"})},
       {"typed texts are cut", both,
        "text 5 12345\ntext 8 4abcdef\ntext 7 CDEFGHIJKLMNOPQRSTUVWXYZCD\n",
        ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234 /CRECL:4 /AUTOCHECK:"
@@ -254,7 +260,7 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
        ConfigWith({"ifs=c:\\os2\\cdfs.ifs",
                    "IFS=C:\\OS2\\HPFS.IFS /CACHE:512 /CRECL:4 /AUTOCHECK:C",
                    "RUN=C:\\TOOLS\\DAEMON.EXE",
-                   "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:6000 /DISKIDLE:1000 /BUFFERIDLE:500"})},
+                   "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE:6000 /DISKIDLE:1000 /BUFFERIDLE:500"})},
       {"a cache program line without options stays and one is added",
        ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE"}), "text 10 6000\n",
        ConfigWith({kIfs, "RUN=C:\\OS2\\CACHE.EXE"}) +
@@ -263,7 +269,7 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
        ConfigWith({kRun}),
        "click 4\ntext 9 C:\\OS2\\HPFS.IFS\ntext 5 256\ntext 13 C:\\OS2\\CACHE.EXE\n",
        "IFS=C:\\OS2\\HPFS.IFS /CACHE:256\r\n" +
-           ConfigWith({"RUN=C:\\OS2\\CACHE.EXE /MAXAGE: /DISKIDLE: /BUFFERIDLE: /LAZY:OFF"})},
+           ConfigWith({"RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF /MAXAGE: /DISKIDLE: /BUFFERIDLE:"})},
       {"a cache switched on: the cache statement added at the end", ConfigWith({}),
        "click 4\ntext 9 C:\\OS2\\HPFS.IFS\ntext 13 C:\\OS2\\CACHE.EXE\nclick 3\ntext 10 1\n"
        "text 11 2\ntext 12 3\n",

@@ -213,7 +213,7 @@ TEST_F(PathsPageTest, AWriteFailureEndsSave) {
   }
 }
 
-TEST_F(PathsPageTest, APathLongerThanALineRefusesThePage) {
+TEST_F(PathsPageTest, APathLongerThanALineIsWrittenWhenTheUserSaysSo) {
   // SET PATH= with C:\OS2; and a folder of 238 characters and its semicolon fills a line of 255.
   const std::string kFits = "C:\\" + std::string(235, 'F');
   const std::string kBefore = "SET PATH=C:\\OS2;\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n";
@@ -223,14 +223,18 @@ TEST_F(PathsPageTest, APathLongerThanALineRefusesThePage) {
   EXPECT_EQ(Config(), "SET PATH=C:\\OS2;" + kFits + ";\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n");
   EXPECT_EQ(Config().find("\r\n"), 255u);
 
+  const std::string question =
+      "box\tSave\tThe SET PATH statement would be 256 characters long; some systems read only the "
+      "first 255 characters of a line. Write it anyway?\t";
+  // No keeps the page from writing, and is no failure.
   WriteConfig(kBefore);
-  RunResult tooLong = Run(Append(4, 983, "C:\\") + Append(3, 981, kFits + "F") + "main 990\n");
-  EXPECT_EQ(tooLong.output,
-            kDialogAccepted + kDialogAccepted +
-                "box\tError\tThe SET PATH statement would be longer than 255 characters, the "
-                "longest line of CONFIG.SYS. Remove a path and save again; nothing of this page "
-                "was saved.\tok\n");
+  RunResult no = Run(Append(4, 983, "C:\\") + Append(3, 981, kFits + "F") + "main 990\n");
+  EXPECT_EQ(no.status, 0) << no.errors;
+  EXPECT_EQ(no.output, kDialogAccepted + kDialogAccepted + question + "no\n");
   EXPECT_EQ(Config(), kBefore);
+  RunResult yes = Run(Append(3, 981, kFits + "F") + "answer yes\nmain 990\n");
+  EXPECT_EQ(yes.output, kDialogAccepted + question + "yes\n");
+  EXPECT_EQ(Config(), "SET PATH=C:\\OS2;" + kFits + "F;\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n");
 }
 
 TEST_F(PathsPageTest, ALongPathFromTheFileStaysWhole) {
@@ -248,14 +252,12 @@ TEST_F(PathsPageTest, ALongPathFromTheFileStaysWhole) {
   EXPECT_EQ(Run(Append(5, 985, "C:\\OS2") + "main 990\n").output, kDialogAccepted);
   EXPECT_EQ(Config(),
             "LIBPATH=" + longPath + "\r\nSET PATH=C:\\OS2;\r\nSET DPATH=C:\\;C:\\OS2;\r\n");
-  // Changed, it cannot be written whole, and nothing of the page is.
+  // Changed, it is written as long as it is, without a question: the file held it so long.
   WriteConfig(kBefore);
   EXPECT_EQ(Run(Append(5, 985, "C:\\OS2") + "select 4 0\nclick 984\nmain 990\n").output,
-            kDialogAccepted +
-                "box\tError\tThe LIBPATH statement would be longer than 255 characters, the "
-                "longest line of CONFIG.SYS. Remove a path and save again; nothing of this page "
-                "was saved.\tok\n");
-  EXPECT_EQ(Config(), kBefore);
+            kDialogAccepted);
+  EXPECT_EQ(Config(), "LIBPATH=" + longPath.substr(longPath.find(';') + 1) +
+                          "\r\nSET PATH=C:\\OS2;\r\nSET DPATH=C:\\;C:\\OS2;\r\n");
 }
 
 TEST_F(PathsPageTest, TheOptimizeActionChangesNothing) {
