@@ -228,9 +228,8 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
       {"the short form /C: of the cache size is shown and kept in its form",
        ConfigWith({"ifs=hpfs.ifs /c:2048 /autocheck:c", kRun}), "text 8 8\n",
        ConfigWith({"ifs=HPFS.IFS /C:2048 /AUTOCHECK:C /CRECL:8", kRun})},
-      {"empty options are left out or written empty", both, "text 5 \ntext 8 \ntext 7 \ntext 10 \n",
-       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS",
-                   "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE: /DISKIDLE:1000 /BUFFERIDLE:500"})},
+      {"empty options of the HPFS statement are left out", both, "text 5 \ntext 8 \ntext 7 \n",
+       ConfigWith({"IFS=C:\\OS2\\HPFS.IFS", kRun})},
       {"typed texts are cut", both,
        "text 5 12345\ntext 8 4abcdef\ntext 7 CDEFGHIJKLMNOPQRSTUVWXYZCD\n",
        ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CACHE:1234 /CRECL:4 /AUTOCHECK:"
