@@ -89,7 +89,7 @@ TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
         EXPECT_EQ(button->text(), gui::MnemonicText(control.text));
       }
       if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        EXPECT_EQ(group->title(), gui::PlainText(control.text));
+        EXPECT_EQ(group->title(), gui::MnemonicText(control.text));
       }
       if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         EXPECT_EQ(combo->isEditable(), (control.style & CBS_DROPDOWN) != 0);
