@@ -106,7 +106,8 @@ MRESULT Exit(HWND window, unsigned, MPARAM, MPARAM) {
 MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
   if (!AskQuestion(window, "Restart",
                    "Discard the changes that are not saved and reload all pages from CONFIG.SYS "
-                   "and AUTOEXEC.BAT?"))
+                   "and AUTOEXEC.BAT?",
+                   DefaultAnswer::No))
     return 0;
   NoteUnreadFiles(false);
   for (PageIndex page : kConfigurationPageOrder) {
@@ -122,7 +123,8 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
 MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
   bool changed = std::any_of(kConfigurationPageOrder.begin(), kConfigurationPageOrder.end(),
                              [](PageIndex page) { return PageShowsChanges(PageWindows[page]); });
-  if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?"))
+  if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?",
+                              DefaultAnswer::No))
     return 0;
   return WinDefDlgProc(window, message, mp1, mp2);
 }
