@@ -75,8 +75,15 @@ bool ClickControl(HWND control) {
 std::string WithoutControlCharacters(std::string_view entered) {
   std::string taken;
   taken.reserve(entered.size());
-  for (char c : entered)
-    if (static_cast<unsigned char>(c) >= 32) taken += c;
+  for (std::size_t i = 0; i < entered.size(); ++i) {
+    char c = entered[i];
+    // A line break (CR LF, LF or CR) of a pasted text separates words: it becomes one blank.
+    if (c == '\r' && i + 1 < entered.size() && entered[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n')
+      taken += ' ';
+    else if (static_cast<unsigned char>(c) >= 32)
+      taken += c;
+  }
   return taken;
 }
 

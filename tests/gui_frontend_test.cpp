@@ -133,7 +133,7 @@ void PasteOver(QLineEdit* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
-TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxes) {
+TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxesAndALineBreakIsABlank) {
   TwoDrives drives;
   DesktopUser user;
   QString prompt, pathEntry;
@@ -149,13 +149,13 @@ TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxes) {
     pathEntry = combo->lineEdit()->text();
     Click(MainButton(frontEnd, 990));
   });
-  EXPECT_EQ(prompt.toStdString(), "$pXDEVICE=C:\\OS2\\EVIL.SYS");
-  EXPECT_EQ(pathEntry.toStdString(), "C:\\NEWPATH");
+  EXPECT_EQ(prompt.toStdString(), "$pX DEVICE=C:\\OS2\\EVIL.SYS");
+  EXPECT_EQ(pathEntry.toStdString(), "C:\\NEWPATH ");
   // The script runner takes the same characters out of the same text.
-  RunResult script = RunScript(
-      drives.script, "page System\ntext 10 $p\x1aX\tDEVICE=C:\\OS2\\EVIL.SYS\nmain 990\n");
+  RunResult script =
+      RunScript(drives.script, "page System\ntext 10 $p\x1aX DEVICE=C:\\OS2\\EVIL.SYS\nmain 990\n");
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
-  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("SET PROMPT=$pXDEVICE=C:\\OS2\\EVIL.SYS\r\n"),
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("SET PROMPT=$pX DEVICE=C:\\OS2\\EVIL.SYS\r\n"),
             std::string::npos);
   drives.ExpectSameFiles();
 }
