@@ -49,8 +49,13 @@ QPixmap Picture(WindowClass kind, std::string_view text) {
   return QPixmap(kind == WindowClass::Icon ? kProgramIcon : kAboutBitmap);
 }
 
+/// The frame of a window of the program's: a title and a close button; a main window also has
+/// its minimize button, a dialog nothing more. The windows keep their size, so none maximizes.
 Qt::WindowFlags FrameFlags(HWND dialog) {
-  if (dialog->owner != nullptr) return Qt::Dialog;
+  constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowCloseButtonHint;
+  if (dialog == nullptr || dialog->owner != nullptr) return kDialogFrame;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if ((dialog->style & FCF_MINBUTTON) != 0) flags |= Qt::WindowMinimizeButtonHint;
@@ -193,6 +198,7 @@ unsigned QtFrontEnd::MessageBox(const MessageBoxRequest& request) {
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   WindowFor(request.owner));
   box.setObjectName("message-box");
+  box.setWindowFlags(FrameFlags(nullptr));
   // A message may quote a file's text: it is shown as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
@@ -253,9 +259,15 @@ int QtFrontEnd::ScreenHeight() const {
 void QtFrontEnd::SetSwitchEntry(HWND window, std::string_view title, int iconId) {
   DialogView* view = View(window);
   if (view == nullptr) return;
+  // The task list shows the window's title.
   view->setWindowTitle(ToQt(title));
+  view->Refresh(window);
   QPixmap icon = Picture(WindowClass::Icon, "#" + std::to_string(iconId));
   if (!icon.isNull()) view->setWindowIcon(icon);
+}
+
+void QtFrontEnd::WorkStateChanged(const WorkState& state) {
+  if (DialogView* main = MainView()) main->ShowWorkState(state);
 }
 
 DialogView* QtFrontEnd::View(HWND dialog) const {

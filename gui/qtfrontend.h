@@ -34,6 +34,7 @@ class QtFrontEnd : public FrontEnd {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void SetSwitchEntry(HWND window, std::string_view title, int iconId) override;
+  void WorkStateChanged(const WorkState& state) override;
 
   /// The view of a dialog, or null.
   DialogView* View(HWND dialog) const;

@@ -19,6 +19,7 @@
 
 #include "app/program.h"
 #include "gui/desktop.h"
+#include "gui/notebook.h"
 #include "gui/text.h"
 #include "platform/help.h"
 #include "resources/dialogs.h"
@@ -72,19 +73,27 @@ TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
       auto* widget = view->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
       ASSERT_NE(widget, nullptr);
       EXPECT_TRUE(widget->inherits(WidgetClassOf(control))) << widget->metaObject()->className();
-      // Every control lies in its template's rectangle, at its top left and of its width; a
-      // combo box's rectangle also holds its drop-down list, so the box may take its natural
-      // height, which depends on the fonts.
+      // Every control lies in its template's rectangle, at its top left and of its width (a
+      // button that touches the next gives up the pixels between them); a combo box's rectangle
+      // also holds its drop-down list, so the box may take its natural height, which depends on
+      // the fonts.
       const QRect rect = units.ToPixels(control.rect, dialogTemplate->rect.cy);
       EXPECT_TRUE(rect.contains(widget->geometry()));
       EXPECT_EQ(widget->pos(), rect.topLeft());
-      EXPECT_EQ(widget->width(), rect.width());
+      if (control.kind == WindowClass::Button)
+        EXPECT_GE(widget->width(), rect.width() - 2);
+      else
+        EXPECT_EQ(widget->width(), rect.width());
       if (qobject_cast<QComboBox*>(widget) == nullptr)
         EXPECT_EQ(widget->height(), rect.height());
       else
         EXPECT_EQ(widget->height(), std::min(rect.height(), widget->sizeHint().height()));
       EXPECT_TRUE(view->rect().contains(widget->geometry()));
       EXPECT_EQ(widget->isEnabled(), (control.style & WS_DISABLED) == 0);
+      // A screen reader has a name for every control the user can reach.
+      if (widget->focusPolicy() != Qt::NoFocus && control.kind != WindowClass::Notebook) {
+        EXPECT_FALSE(widget->accessibleName().isEmpty());
+      }
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         EXPECT_EQ(button->text(), gui::MnemonicText(control.text));
       }
@@ -294,6 +303,84 @@ TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
   drives.ExpectSameFiles();
 }
 
+TEST(Desktop, TheMainWindowMinimizesButNeverMaximizesAndDialogsAndBoxesOnlyClose) {
+  TempFolder drive;
+  CopySample(drive);
+  DesktopUser user;
+  Qt::WindowFlags main, dialog, box;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    main = frontEnd.MainView()->windowFlags();
+    WhenDialogShows(19, [&](QWidget* shown) {
+      dialog = shown->windowFlags();
+      QTimer::singleShot(0, [&] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+          box = question->windowFlags();
+      });
+      TypeOver(ControlWidget<QLineEdit>(shown, 3), "C:\\NOWHERE\\NEW");
+      Click(ControlWidget<QPushButton>(shown, 1));
+      Click(ControlWidget<QPushButton>(shown, 2));
+    });
+    Click(ControlWidget<QPushButton>(TurnToPage(frontEnd, "Paths"), 981));
+  });
+  EXPECT_TRUE(main.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(main.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(main.testFlag(Qt::WindowMaximizeButtonHint));
+  for (Qt::WindowFlags flags : {dialog, box}) {
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  }
+  EXPECT_EQ(user.Seen(),
+            "box\tPath not found\tSpecified path does not exist; Add it anyway?\tno\n");
+}
+
+TEST(Desktop, TheTitleAndTheTabsMarkUnsavedPagesAndTheTitleSaysWhenASaveWroteAll) {
+  TempFolder drive;
+  CopySample(drive);
+  DesktopUser user;
+  struct Seen {
+    bool modified;
+    std::string note;  ///< what the title says after the files
+    std::vector<int> marked;
+  };
+  std::vector<Seen> seen;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* main = frontEnd.MainView();
+    auto* notebook = ControlWidget<gui::NotebookWidget>(main, 2);
+    auto look = [&] {
+      Seen now{main->isWindowModified(), main->windowTitle().section(")[*]", 1).toStdString(), {}};
+      for (int i = 0; i < notebook->count(); ++i)
+        if (notebook->Tabs()->TabMarked(i)) now.marked.push_back(i);
+      seen.push_back(now);
+    };
+    look();
+    auto* buffers = ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3);
+    TypeOver(buffers, "50");
+    look();
+    Click(MainButton(frontEnd, 990));
+    look();
+    TypeOver(buffers, "5000");
+    look();
+    Click(MainButton(frontEnd, 990));
+    look();
+  });
+  ASSERT_EQ(seen.size(), 5u);
+  const int system = 4;
+  EXPECT_FALSE(seen[0].modified);
+  EXPECT_EQ(seen[0].note, "");
+  EXPECT_TRUE(seen[0].marked.empty());
+  EXPECT_TRUE(seen[1].modified);
+  EXPECT_EQ(seen[1].marked, std::vector<int>{system});
+  EXPECT_FALSE(seen[2].modified);
+  EXPECT_EQ(seen[2].note, " - Saved 09:05");
+  EXPECT_TRUE(seen[2].marked.empty());
+  EXPECT_TRUE(seen[3].modified);
+  EXPECT_EQ(seen[3].note, "");
+  // A Save that refused a value says no time.
+  EXPECT_EQ(seen[4].note, "");
+  EXPECT_EQ(user.Seen(), "box\tError\tBUFFERS value must not be over 100.\tok\n");
+}
+
 TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
   TempFolder drive;
   WriteBootDrive(drive, "");
@@ -310,7 +397,7 @@ TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
                              (drive.path() / "BOOT" / "CONFIG.SYS").string() + "\n");
   EXPECT_EQ(user.Details(), "CONFIG.*;*\n");
   EXPECT_EQ(title.toStdString(),
-            "Marrowind - C:\\BOOT\\CONFIG.SYS (" + drive.path().string() + ")");
+            "Marrowind - C:\\BOOT\\CONFIG.SYS (" + drive.path().string() + ")[*]");
   EXPECT_EQ(buffers, "40");
 }
 
