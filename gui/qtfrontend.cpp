@@ -233,7 +233,7 @@ void QtFrontEnd::ShowHelp(std::string_view windowTitle, const HelpPanel& panel) 
   QWidget* owner = WindowFor(nullptr);
   if (help_ == nullptr) help_ = new HelpWindow(owner);
   if (help_->parentWidget() != owner) help_->setParent(owner, Qt::Window);
-  help_->ShowPanel(windowTitle, panel);
+  help_->ShowPanel(windowTitle, panel, owner);
 }
 
 bool QtFrontEnd::StartEditor(std::string_view program, std::string_view arguments) {

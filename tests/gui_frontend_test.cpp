@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QWindow>
 #include <sstream>
 
@@ -447,9 +449,10 @@ TEST(Desktop, HelpShowsThePanelOfThePageOnTop) {
           if (panel.number == frontEnd.Help()->Panel()) lastPanel = panel;
         EXPECT_EQ(frontEnd.Help()->findChild<QLabel*>("help-title")->text().toStdString(),
                   lastPanel.title);
-        EXPECT_EQ(
-            frontEnd.Help()->findChild<QTextBrowser*>("help-text")->toPlainText().toStdString(),
-            lastPanel.text);
+        // The text as prose: the words of the panel, each paragraph one line.
+        QString shown = frontEnd.Help()->findChild<QTextBrowser*>("help-text")->toPlainText();
+        EXPECT_EQ(shown.simplified().toStdString(),
+                  QString::fromStdString(lastPanel.text).simplified().toStdString());
       }
     }
     // The Help button asks for the same panel as the help key.
@@ -463,6 +466,72 @@ TEST(Desktop, HelpShowsThePanelOfThePageOnTop) {
   EXPECT_NE(helpShown, "");
   EXPECT_EQ(helpShown, EventsOf(expected.output, {"help"}));
   EXPECT_EQ(user.Seen(), EventsOf(expected.output, {"box"}));
+}
+
+TEST(DesktopHelp, ABlankLineSeparatesParagraphsAndALineBreakIsABlank) {
+  QTextDocument document;
+  document.setHtml(
+      gui::HelpProse("Save writes\n  every page.\n\n\nExit <b>closes</b> &amp;\nends.\n"));
+  EXPECT_EQ(document.toPlainText().toStdString(),
+            "Save writes every page.\nExit <b>closes</b> &amp; ends.");
+}
+
+TEST(DesktopHelp, TheHelpWindowGoesBesideItsOwnerAndStaysInsideTheScreen) {
+  const QRect screen(0, 0, 1920, 1080);
+  struct Case {
+    const char* what;
+    QSize size;
+    QRect owner;
+    QRect placed;
+  };
+  const Case cases[] = {
+      {"room on the right", {600, 500}, {100, 200, 532, 439}, {640, 200, 600, 500}},
+      {"room on the left only", {600, 500}, {1300, 200, 532, 439}, {692, 200, 600, 500}},
+      {"room on neither side: against the roomier side's edge",
+       {800, 500},
+       {600, 100, 532, 439},
+       {1120, 100, 800, 500}},
+      {"taller than the room below the owner's top",
+       {600, 900},
+       {100, 400, 532, 439},
+       {640, 180, 600, 900}},
+      {"taller than the screen", {600, 1500}, {100, 400, 532, 439}, {640, 0, 600, 1080}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gui::HelpGeometry(c.size, c.owner, screen), c.placed) << c.what;
+}
+
+TEST(Desktop, TheHelpWindowOpensBesideItsOwnerInsideTheScreenAndGoesBackAfterALink) {
+  TempFolder drive;
+  CopySample(drive);
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    QTest::keyClick(TurnToPage(frontEnd, "System"), Qt::Key_F1);
+    gui::HelpWindow* help = frontEnd.Help();
+    ASSERT_NE(help, nullptr);
+    QRect screen = help->screen()->availableGeometry();
+    QRect owner = frontEnd.MainView()->frameGeometry();
+    EXPECT_EQ(help->frameGeometry(),
+              gui::HelpGeometry(help->frameGeometry().size(), owner, screen));
+    // Sized to the text: all of it shows without scrolling, or the window fills the screen.
+    auto* text = help->findChild<QTextBrowser*>("help-text");
+    EXPECT_TRUE(text->verticalScrollBar()->maximum() == 0 ||
+                help->frameGeometry().height() >= screen.height() - 1);
+    EXPECT_EQ(help->windowTitle().toStdString(), "System Settings - Marrowind Help");
+    auto* back = help->findChild<QPushButton*>("help-back");
+    EXPECT_FALSE(back->isVisible());
+    emit help->findChild<QLabel*>("help-links")->linkActivated("1");
+    EXPECT_EQ(help->Panel(), 1);
+    EXPECT_EQ(help->windowTitle().toStdString(), "Main window - Marrowind Help");
+    ASSERT_TRUE(back->isVisible());
+    Click(back);
+    EXPECT_EQ(help->Panel(), 7);
+    EXPECT_FALSE(back->isVisible());
+    // A narrower window wraps the same text anew.
+    int lines = text->document()->size().height();
+    help->resize(help->width() / 2, help->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(text->document()->size().height(), lines);
+  });
 }
 
 TEST(Desktop, TheHelpWindowWrapsLinksToTheMainPanelClosesWithEscAndOutlivesItsDialog) {
