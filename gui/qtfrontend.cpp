@@ -9,8 +9,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <array>
 #include <cstdlib>
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 #include "gui/editor.h"
 #include "gui/notebook.h"
@@ -107,7 +115,75 @@ class QtFrontEnd::Keys : public QObject {
   QtFrontEnd& frontEnd_;
 };
 
-QtFrontEnd::QtFrontEnd() : keys_(std::make_unique<Keys>(*this)) {}
+/// SIGTERM and SIGHUP end the run as they end the terminal's. The handler only writes the signal
+/// into a pipe that the event loop watches, so that nothing is cut off halfway.
+class QtFrontEnd::Signals {
+ public:
+  explicit Signals(QtFrontEnd& frontEnd) {
+#if defined(Q_OS_UNIX)
+    if (pipe(pipe_) != 0) return;
+    for (int end : pipe_) fcntl(end, F_SETFD, FD_CLOEXEC);
+    fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
+    WriteEnd = pipe_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &frontEnd] {
+      unsigned char signal = 0;
+      if (read(pipe_[0], &signal, 1) == 1) frontEnd.Ended(signal);
+    });
+    struct sigaction action {};
+    action.sa_handler = Note;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      sigaction(kSignals[i], &action, &previous_[i]);
+#else
+    static_cast<void>(frontEnd);
+#endif
+  }
+  Signals(const Signals&) = delete;
+  Signals& operator=(const Signals&) = delete;
+  ~Signals() {
+#if defined(Q_OS_UNIX)
+    if (notifier_ == nullptr) return;
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      sigaction(kSignals[i], &previous_[i], nullptr);
+    WriteEnd = -1;
+    notifier_.reset();
+    for (int end : pipe_) close(end);
+#endif
+  }
+
+ private:
+#if defined(Q_OS_UNIX)
+  static constexpr std::array<int, 2> kSignals = {SIGTERM, SIGHUP};
+  static void Note(int signal) {
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    if (WriteEnd >= 0) static_cast<void>(!write(WriteEnd, &byte, 1));
+  }
+  static inline volatile std::sig_atomic_t WriteEnd = -1;
+  int pipe_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::array<struct sigaction, 2> previous_{};
+#endif
+};
+
+QtFrontEnd::QtFrontEnd()
+    : keys_(std::make_unique<Keys>(*this)), signals_(std::make_unique<Signals>(*this)) {}
+
+void QtFrontEnd::Ended(int signal) {
+  ending_ = signal;
+  if (help_ != nullptr) help_->close();
+  if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+  for (auto& [dialog, loop] : loops_) loop->quit();
+}
+
+int RunOnQt(const StartOptions& options, QtFrontEnd& frontEnd) {
+  try {
+    return RunMarrowind(options, frontEnd);
+  } catch (const DesktopEnded& ended) {
+    return 128 + ended.signal;
+  }
+}
 
 QtFrontEnd::~QtFrontEnd() {
   delete help_.data();
@@ -171,7 +247,7 @@ void QtFrontEnd::WindowDestroyed(HWND window) {
 
 void QtFrontEnd::RunModal(HWND dialog) {
   DialogView* view = View(dialog);
-  if (view == nullptr || !view->isWindow()) return;
+  if (view == nullptr || !view->isWindow() || ending_ != 0) return;
   bool isMain = modal_.empty();
   if (!isMain) {
     view->setWindowModality(Qt::ApplicationModal);
@@ -190,10 +266,13 @@ void QtFrontEnd::RunModal(HWND dialog) {
   loops_.erase(dialog);
   modal_.pop_back();
   if (View(dialog) == view) view->hide();
+  // The main window's run stops the program; the runs inside it end as their loops did.
+  if (ending_ != 0 && isMain) throw DesktopEnded{ending_};
 }
 
 unsigned QtFrontEnd::MessageBox(const MessageBoxRequest& request) {
   bool question = (request.style & MB_YESNO) != 0;
+  if (ending_ != 0) return question ? MBID_NO : MBID_OK;
   QMessageBox box(IconOf(request.style), ToQt(request.title), ToQt(request.text),
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   WindowFor(request.owner));
@@ -212,6 +291,7 @@ unsigned QtFrontEnd::MessageBox(const MessageBoxRequest& request) {
 
 std::optional<std::string> QtFrontEnd::FileDialog(HWND owner, std::string_view title,
                                                   std::string_view initialName) {
+  if (ending_ != 0) return std::nullopt;
   FileDialogStart start = FileDialogStartOf(initialName);
   QFileDialog dialog(
       WindowFor(owner), ToQt(title),

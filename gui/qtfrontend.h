@@ -17,6 +17,12 @@ class QEventLoop;
 
 namespace mw::gui {
 
+/// What ends a run on the desktop from outside: SIGTERM or SIGHUP. Nothing is saved; the run
+/// ends as a run that stops on an error does, its temporary files deleted.
+struct DesktopEnded {
+  int signal;
+};
+
 class QtFrontEnd : public FrontEnd {
  public:
   QtFrontEnd();
@@ -52,6 +58,9 @@ class QtFrontEnd : public FrontEnd {
 
  private:
   class Keys;
+  class Signals;
+  /// A signal that ends the run arrived: every loop ends, and no window shows any more.
+  void Ended(int signal);
   /// The window a message box or file dialog for `owner` belongs to.
   QWidget* WindowFor(HWND owner) const;
   /// The innermost dialog whose view holds `widget`.
@@ -59,6 +68,8 @@ class QtFrontEnd : public FrontEnd {
   void PlaceOnDesktop(DialogView* view) const;
 
   std::unique_ptr<Keys> keys_;
+  std::unique_ptr<Signals> signals_;
+  int ending_ = 0;  ///< the signal that ends the run, or 0
   std::unordered_map<HWND, DialogView*> views_;
   std::unordered_map<HWND, DialogView*> controlViews_;
   std::vector<HWND> modal_;  ///< running modal dialogs, the main window first
@@ -66,5 +77,9 @@ class QtFrontEnd : public FrontEnd {
   QPointer<HelpWindow> help_;
   std::function<void()> mainTask_;
 };
+
+/// Runs the program on `frontEnd` and returns its exit status: 128 plus the signal's number when
+/// SIGTERM or SIGHUP ended it, as in the terminal.
+int RunOnQt(const StartOptions& options, QtFrontEnd& frontEnd);
 
 }  // namespace mw::gui

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QWindow>
+#include <csignal>
 #include <sstream>
 
 #include "app/program.h"
@@ -381,6 +382,35 @@ TEST(Desktop, TheTitleAndTheTabsMarkUnsavedPagesAndTheTitleSaysWhenASaveWroteAll
   // A Save that refused a value says no time.
   EXPECT_EQ(seen[4].note, "");
   EXPECT_EQ(user.Seen(), "box\tError\tBUFFERS value must not be over 100.\tok\n");
+}
+
+TEST(Desktop, SigtermAndSighupEndTheRunWithNothingSavedAndNoTemporaryFileLeft) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempFolder drive;
+    CopySample(drive);
+    const std::string profile = drive.Read("MW.INI");
+    DesktopUser user;
+    bool boxOpen = false;
+    RunResult result = RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+      TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3), "50");
+      // A temporary file of the engine's, as a Save in progress leaves it.
+      drive.Write("~CONFIG.TMP", "BUFFERS=50\r\n");
+      // The signal comes while the question about the changes not saved is open.
+      QTimer::singleShot(0, [&] {
+        boxOpen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        std::raise(signal);
+        QCoreApplication::processEvents();
+      });
+      frontEnd.MainView()->close();
+    });
+    EXPECT_EQ(result.status, 128 + signal);
+    EXPECT_TRUE(boxOpen);
+    EXPECT_FALSE(drive.Exists("~CONFIG.TMP"));
+    EXPECT_EQ(drive.Read("CONFIG.SYS"),
+              ReadFile(std::filesystem::path(MW_SOURCE_DIR) / "examples" / "CONFIG.SYS"));
+    EXPECT_EQ(drive.Read("MW.INI"), profile);
+  }
 }
 
 TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
