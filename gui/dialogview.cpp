@@ -499,6 +499,11 @@ void DialogView::AppendFocusChain(std::vector<QWidget*>& chain) const {
   }
 }
 
+void DialogView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (isWindow() && dialog_->owner == nullptr) frontEnd_.FrameMoved(this);
+}
+
 void DialogView::closeEvent(QCloseEvent* event) {
   event->ignore();
   WinSendMsg(dialog_, WM_CLOSE, 0, 0);

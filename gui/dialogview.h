@@ -43,6 +43,8 @@ class DialogView : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   /// A page builds its controls here, the first time it is shown.
   void showEvent(QShowEvent* event) override;
+  /// A frame that the user moves tells the window layer where it now stands.
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   /// Creates the widgets of the controls, once.

@@ -12,12 +12,17 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #endif
 
 #include "gui/editor.h"
@@ -41,6 +46,17 @@ QRect DesktopArea() {
 
 DialogUnits DesktopUnits() {
   return DialogUnits(FontFromName(kDesktopFont));
+}
+
+/// Where a frame stands in the window layer's terms: its lower left corner in units from the
+/// screen's lower left corner, rounded to the nearest unit.
+QPoint UnitPosition(const QWidget* view) {
+  DialogUnits units = DesktopUnits();
+  QRect area = DesktopArea();
+  int frame = view->frameGeometry().height() - view->height();
+  int fromBottom = area.bottom() + 1 - view->y() - view->height() - frame;
+  return QPoint(static_cast<int>(std::lround((view->x() - area.left()) / units.x)),
+                static_cast<int>(std::lround(fromBottom / units.y)));
 }
 
 QMessageBox::Icon IconOf(unsigned style) {
@@ -167,8 +183,64 @@ class QtFrontEnd::Signals {
 #endif
 };
 
+/// This run's number among the desktop runs of this user that are open at once, 0 for the first:
+/// each holds a name of its own in the abstract socket namespace (not a file) while it runs.
+class QtFrontEnd::Instance {
+ public:
+  Instance() {
+#if defined(Q_OS_LINUX)
+    constexpr int kRuns = 10;
+    for (int index = 0; index < kRuns; ++index) {
+      int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (socket < 0) return;
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::string name =
+          "marrowind-desktop-" + std::to_string(getuid()) + "-" + std::to_string(index);
+      std::copy(name.begin(), name.end(), address.sun_path + 1);
+      auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+      if (bind(socket, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+        socket_ = socket;
+        index_ = index;
+        return;
+      }
+      close(socket);
+    }
+#endif
+  }
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+  ~Instance() {
+#if defined(Q_OS_LINUX)
+    if (socket_ >= 0) close(socket_);
+#endif
+  }
+  int Index() const {
+    return index_;
+  }
+
+ private:
+  int socket_ = -1;
+  int index_ = 0;
+};
+
 QtFrontEnd::QtFrontEnd()
-    : keys_(std::make_unique<Keys>(*this)), signals_(std::make_unique<Signals>(*this)) {}
+    : keys_(std::make_unique<Keys>(*this)),
+      signals_(std::make_unique<Signals>(*this)),
+      instance_(std::make_unique<Instance>()) {}
+
+int QtFrontEnd::RunIndex() const {
+  return instance_->Index();
+}
+
+void QtFrontEnd::FrameMoved(DialogView* view) {
+  auto placed = placed_.find(view);
+  if (placed == placed_.end() || placed->second == view->pos() || !view->isVisible()) return;
+  QPoint at = UnitPosition(view);
+  MoveFrame(view->Dialog(), at.x(), at.y());
+  placed->second = view->pos();
+  userMoved_ = true;
+}
 
 void QtFrontEnd::Ended(int signal) {
   ending_ = signal;
@@ -232,6 +304,7 @@ void QtFrontEnd::WindowDestroyed(HWND window) {
   if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();
   DialogView* view = found->second;
   views_.erase(found);
+  placed_.erase(view);
   if (help_ != nullptr && help_->parentWidget() == view) {
     // The help window outlives the dialog that asked for it: it goes to the main window.
     QWidget* main = modal_.empty() || modal_.front() == window ? nullptr : View(modal_.front());
@@ -389,15 +462,26 @@ HWND QtFrontEnd::DialogOf(QWidget* widget) const {
   return nullptr;
 }
 
-void QtFrontEnd::PlaceOnDesktop(DialogView* view) const {
+void QtFrontEnd::PlaceOnDesktop(DialogView* view) {
   // The window layer places a frame by its lower left corner, in units from the screen's lower
-  // left corner.
+  // left corner. A second run at the same time stands a title bar's height lower and further
+  // right, inside the screen, until the user moves it.
   HWND dialog = view->Dialog();
+  if (userMoved_ && UnitPosition(view) == QPoint(dialog->rect.x, dialog->rect.y)) return;
   DialogUnits units = DesktopUnits();
   QRect area = DesktopArea();
   int frame = view->frameGeometry().height() - view->height();
-  view->move(area.left() + units.Width(dialog->rect.x),
-             area.bottom() + 1 - units.Height(dialog->rect.y) - view->height() - frame);
+  QPoint at(area.left() + units.Width(dialog->rect.x),
+            area.bottom() + 1 - units.Height(dialog->rect.y) - view->height() - frame);
+  if (!userMoved_) {
+    int step = 2 * QFontMetrics(FontFromName(kDesktopFont)).height() * RunIndex();
+    at += QPoint(step, step);
+    at.setX(
+        std::max(area.left(), std::min(at.x(), area.right() + 1 - view->frameGeometry().width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - view->height() - frame)));
+  }
+  placed_[view] = at;
+  view->move(at);
 }
 
 }  // namespace mw::gui

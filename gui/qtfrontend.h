@@ -52,6 +52,10 @@ class QtFrontEnd : public FrontEnd {
   HelpWindow* Help() const { return help_; }
   /// The widget of an Icon or Bitmap control of `size` pixels: its picture, or an empty frame.
   QWidget* CreatePicture(HWND control, QWidget* parent, QSize size) const;
+  /// This run's number among the desktop runs of this user open at once, 0 for the first.
+  int RunIndex() const;
+  /// A frame moved on the desktop: when the user moved it, the window layer learns where to.
+  void FrameMoved(DialogView* view);
   /// Runs `task` once, from the main window's event loop as soon as it runs (tests and the
   /// screenshots drive the program from there).
   void WhenMainWindowRuns(std::function<void()> task) { mainTask_ = std::move(task); }
@@ -59,16 +63,23 @@ class QtFrontEnd : public FrontEnd {
  private:
   class Keys;
   class Signals;
+  class Instance;
   /// A signal that ends the run arrived: every loop ends, and no window shows any more.
   void Ended(int signal);
   /// The window a message box or file dialog for `owner` belongs to.
   QWidget* WindowFor(HWND owner) const;
   /// The innermost dialog whose view holds `widget`.
   HWND DialogOf(QWidget* widget) const;
-  void PlaceOnDesktop(DialogView* view) const;
+  void PlaceOnDesktop(DialogView* view);
 
   std::unique_ptr<Keys> keys_;
   std::unique_ptr<Signals> signals_;
+  std::unique_ptr<Instance> instance_;
+  /// Where each frame was last put by the program, in pixels; a frame elsewhere was moved.
+  std::unordered_map<const DialogView*, QPoint> placed_;
+  /// Whether the user moved the main window: it then stands where the window layer says, without
+  /// the offset of a second run.
+  bool userMoved_ = false;
   int ending_ = 0;  ///< the signal that ends the run, or 0
   std::unordered_map<HWND, DialogView*> views_;
   std::unordered_map<HWND, DialogView*> controlViews_;

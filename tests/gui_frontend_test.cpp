@@ -413,6 +413,77 @@ TEST(Desktop, SigtermAndSighupEndTheRunWithNothingSavedAndNoTemporaryFileLeft) {
   }
 }
 
+TEST(Desktop, TheMainWindowStartsWhereTheProfileKeepsItWhenThatIsOnTheScreen) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    bool used;
+  };
+  const Case cases[] = {
+      {"on the screen", "10 20", true},
+      {"off the screen", "5000 20", false},
+      {"below the screen's corner", "-3 20", false},
+      {"not two numbers", "10 20 30", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder drive;
+    CopySample(drive);
+    drive.Write("MW.INI",
+                std::string("[MW]\nEnable Comments=0\nWindow Position=") + c.stored + "\n");
+    const std::string profile = drive.Read("MW.INI");
+    Rect placed;
+    RunOnDesktop(drive,
+                 [&](gui::QtFrontEnd& frontEnd) { placed = frontEnd.MainView()->Dialog()->rect; });
+    EXPECT_EQ(placed.x == 10 && placed.y == 20, c.used) << placed.x << " " << placed.y;
+    // Not moved, so nothing to keep.
+    EXPECT_EQ(drive.Read("MW.INI"), profile);
+  }
+}
+
+TEST(Desktop, AMovedMainWindowIsKeptInTheProfileForTheNextStart) {
+  TempFolder drive;
+  CopySample(drive);
+  Rect moved, next;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* main = frontEnd.MainView();
+    main->move(main->pos() + QPoint(-40, 30));
+    moved = main->Dialog()->rect;
+  });
+  EXPECT_NE(drive.Read("MW.INI").find("Window Position=" + std::to_string(moved.x) + " " +
+                                      std::to_string(moved.y) + "\n"),
+            std::string::npos)
+      << drive.Read("MW.INI");
+  RunOnDesktop(drive,
+               [&](gui::QtFrontEnd& frontEnd) { next = frontEnd.MainView()->Dialog()->rect; });
+  EXPECT_EQ(next.x, moved.x);
+  EXPECT_EQ(next.y, moved.y);
+}
+
+TEST(Desktop, ASecondRunOpensOffsetFromTheFirst) {
+  TempFolder drive;
+  CopySample(drive);
+  QPoint alone, beside;
+  int aloneIndex = 0, besideIndex = 0;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    alone = frontEnd.MainView()->pos();
+    aloneIndex = frontEnd.RunIndex();
+  });
+  {
+    gui::QtFrontEnd first;
+    RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+      beside = frontEnd.MainView()->pos();
+      besideIndex = frontEnd.RunIndex();
+      EXPECT_GT(besideIndex, first.RunIndex());
+    });
+  }
+  // Other test programs may run desktops of their own at the same time.
+  if (besideIndex > aloneIndex) {
+    EXPECT_GT(beside.x(), alone.x());
+    EXPECT_GT(beside.y(), alone.y());
+  }
+}
+
 TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
   TempFolder drive;
   WriteBootDrive(drive, "");
