@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
@@ -14,28 +15,50 @@
 namespace mw::gui {
 namespace {
 
-/// How wide the window's text is: about this many characters of the desktop's font.
+/// How wide the window's text is: about this many characters of the desktop's font, and no
+/// fewer than the second number where the screen beside the owner has less room.
 constexpr int kTextColumns = 72;
+constexpr int kNarrowestColumns = 40;
 /// The room kept between the help window and the window it explains.
 constexpr int kGap = 8;
 
 }  // namespace
 
 QString HelpProse(std::string_view text) {
-  QStringList paragraphs;
-  QStringList lines;
+  QString html;
+  QStringList words;
+  int indent = -1;        ///< the blanks before the paragraph's first line; -1 outside a paragraph
+  bool tableRow = false;  ///< whether the paragraph is a row of a table
   auto endParagraph = [&] {
-    if (!lines.isEmpty()) paragraphs << "<p>" + lines.join(' ').toHtmlEscaped() + "</p>";
-    lines.clear();
+    if (!words.isEmpty())
+      html += QString("<p style=\"margin-left:%1em\">").arg(indent / 2.0) +
+              words.join(' ').toHtmlEscaped() + "</p>";
+    words.clear();
+    indent = -1;
   };
+  static const QRegularExpression kColumnGap("\\S {2,}\\S");
   for (const QString& line : ToQt(text).split('\n')) {
-    if (line.trimmed().isEmpty())
+    QString shown = line.trimmed();
+    if (shown.isEmpty()) {
       endParagraph();
-    else
-      lines << line;
+      continue;
+    }
+    int blanks = static_cast<int>(line.indexOf(shown.front()));
+    // A line continues the paragraph at its indentation, or below a first line that is itself
+    // indented (a hanging indent); a line further out, a first indented line after a line that
+    // is not, and a row of a table (words set apart by blanks, or a line level with the row
+    // before) each begin a paragraph.
+    bool row = kColumnGap.match(shown).hasMatch() || (tableRow && blanks == indent);
+    bool continues = !row && indent >= 0 && (blanks == indent || (blanks > indent && indent > 0));
+    if (!continues) {
+      endParagraph();
+      indent = blanks;
+      tableRow = row;
+    }
+    words << shown.simplified();
   }
   endParagraph();
-  return paragraphs.join("");
+  return html;
 }
 
 QRect HelpGeometry(QSize size, QRect owner, QRect screen) {
@@ -53,6 +76,12 @@ QRect HelpGeometry(QSize size, QRect owner, QRect screen) {
   }
   int y = std::clamp(owner.top(), screen.top(), screen.bottom() + 1 - size.height());
   return QRect(QPoint(x, y), size);
+}
+
+int HelpWidth(int preferred, int minimum, QRect owner, QRect screen) {
+  int room = std::max(screen.right() - owner.right() - kGap, owner.left() - kGap - screen.left());
+  if (preferred <= room) return preferred;
+  return room >= minimum ? room : std::min(preferred, screen.width());
 }
 
 HelpWindow::HelpWindow(QWidget* parent)
@@ -139,23 +168,33 @@ void HelpWindow::GoBack() {
 void HelpWindow::PlaceBeside(QWidget* owner) {
   QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-  // As wide as a comfortable line of text and as high as the text then needs, within the screen.
+  // A window manager puts the frame around a new window a moment after it is shown: until then,
+  // the frame of the owner stands for it.
+  QSize frame = frameGeometry().size() - geometry().size();
+  QPoint corner = geometry().topLeft() - frameGeometry().topLeft();
+  if (owner != nullptr && frame.isNull()) {
+    QWidget* window = owner->window();
+    frame = window->frameGeometry().size() - window->geometry().size();
+    corner = window->geometry().topLeft() - window->frameGeometry().topLeft();
+  }
+  QRect beside =
+      owner != nullptr ? owner->window()->frameGeometry() : QRect(area.topLeft(), QSize());
+  // As wide as a comfortable line of text where the screen beside the owner has room, and as
+  // high as the text then needs, within the screen.
   QFontMetrics metrics(text_->font());
-  int textWidth = std::min(metrics.averageCharWidth() * kTextColumns, area.width() / 2);
-  text_->document()->setTextWidth(textWidth);
   int chrome = 2 * text_->frameWidth() + text_->verticalScrollBar()->sizeHint().width();
   QMargins margins = layout()->contentsMargins();
-  int width = textWidth + chrome + margins.left() + margins.right();
+  int around = chrome + margins.left() + margins.right() + frame.width();
+  int outer = HelpWidth(metrics.averageCharWidth() * kTextColumns + around,
+                        metrics.averageCharWidth() * kNarrowestColumns + around, beside, area);
+  text_->document()->setTextWidth(outer - around);
   int above = layout()->spacing() * 2 + title_->sizeHint().height() +
               std::max(back_->sizeHint().height(), links_->sizeHint().height());
   int height = static_cast<int>(text_->document()->size().height()) + 2 * text_->frameWidth() +
                above + margins.top() + margins.bottom();
-  QSize frame = frameGeometry().size() - geometry().size();
-  QRect beside =
-      owner != nullptr ? owner->window()->frameGeometry() : QRect(area.topLeft(), QSize());
-  QRect placed = HelpGeometry(QSize(width, height) + frame, beside, area);
-  resize(placed.size() - frame);
-  move(placed.topLeft());
+  QRect placed = HelpGeometry(QSize(outer, height + frame.height()), beside, area);
+  // The window's own rectangle, inside its frame.
+  setGeometry(QRect(placed.topLeft() + corner, placed.size() - frame));
 }
 
 }  // namespace mw::gui

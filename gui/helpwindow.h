@@ -22,6 +22,10 @@ QString HelpProse(std::string_view text);
 /// right where `screen` has room, else on the left, else against the screen's edge on the roomier
 /// side; level with the owner's top; always inside `screen`, smaller when it must be.
 QRect HelpGeometry(QSize size, QRect owner, QRect screen);
+/// How wide a help window that would be `preferred` wide (its frame included) is made: as wide
+/// as the room beside `owner` on the roomier side when it is narrower there but at least
+/// `minimum`, so that the window stands beside its owner rather than over it.
+int HelpWidth(int preferred, int minimum, QRect owner, QRect screen);
 
 class HelpWindow : public QWidget {
  public:

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QWindow>
 #include <csignal>
@@ -77,14 +78,15 @@ TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
       ASSERT_NE(widget, nullptr);
       EXPECT_TRUE(widget->inherits(WidgetClassOf(control))) << widget->metaObject()->className();
       // Every control lies in its template's rectangle, at its top left and of its width (a
-      // button that touches the next gives up the pixels between them); a combo box's rectangle
+      // button that touches or overlaps the next by a unit gives up that unit and a pixel); a
+      // combo box's rectangle
       // also holds its drop-down list, so the box may take its natural height, which depends on
       // the fonts.
       const QRect rect = units.ToPixels(control.rect, dialogTemplate->rect.cy);
       EXPECT_TRUE(rect.contains(widget->geometry()));
       EXPECT_EQ(widget->pos(), rect.topLeft());
       if (control.kind == WindowClass::Button)
-        EXPECT_GE(widget->width(), rect.width() - 2);
+        EXPECT_GE(widget->width(), rect.width() - units.Width(1) - 2);
       else
         EXPECT_EQ(widget->width(), rect.width());
       if (qobject_cast<QComboBox*>(widget) == nullptr)
@@ -569,12 +571,39 @@ TEST(Desktop, HelpShowsThePanelOfThePageOnTop) {
   EXPECT_EQ(user.Seen(), EventsOf(expected.output, {"box"}));
 }
 
-TEST(DesktopHelp, ABlankLineSeparatesParagraphsAndALineBreakIsABlank) {
-  QTextDocument document;
-  document.setHtml(
-      gui::HelpProse("Save writes\n  every page.\n\n\nExit <b>closes</b> &amp;\nends.\n"));
-  EXPECT_EQ(document.toPlainText().toStdString(),
-            "Save writes every page.\nExit <b>closes</b> &amp; ends.");
+TEST(DesktopHelp, ABlankLineSeparatesParagraphsAndALineBreakIsABlankTheIndentationStays) {
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* shown;    ///< the paragraphs, one per line
+    const char* indents;  ///< per paragraph: '-' flush left, '>' indented
+  };
+  const Case cases[] = {
+      {"a line break is a blank, a blank line ends a paragraph, no markup",
+       "Save writes\nevery page.\n\n\nExit <b>closes</b> &amp;\nends.\n",
+       "Save writes every page.\nExit <b>closes</b> &amp; ends.", "--"},
+      {"a heading, then its indented text",
+       "Files (FILES)\n  The number of files,\n  from 20.\nNext",
+       "Files (FILES)\nThe number of files, from 20.\nNext", "->-"},
+      {"rows of a table, one continued by a hanging indent",
+       "Buttons:\n"
+       "  Save      writes every page, one\n"
+       "            statement at a time.\n"
+       "  Exit      closes.\n"
+       "  Undo last takes back.",
+       "Buttons:\nSave writes every page, one statement at a time.\nExit closes.\nUndo last takes "
+       "back.",
+       "->>>"},
+  };
+  for (const Case& c : cases) {
+    QTextDocument document;
+    document.setHtml(gui::HelpProse(c.source));
+    EXPECT_EQ(document.toPlainText().toStdString(), c.shown) << c.what;
+    std::string indents;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+      indents += block.blockFormat().leftMargin() > 0 ? '>' : '-';
+    EXPECT_EQ(indents, c.indents) << c.what;
+  }
 }
 
 TEST(DesktopHelp, TheHelpWindowGoesBesideItsOwnerAndStaysInsideTheScreen) {
@@ -600,6 +629,11 @@ TEST(DesktopHelp, TheHelpWindowGoesBesideItsOwnerAndStaysInsideTheScreen) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(gui::HelpGeometry(c.size, c.owner, screen), c.placed) << c.what;
+  // Narrower where that keeps it beside its owner, but never too narrow to read.
+  const QRect owner(374, 181, 532, 460);
+  EXPECT_EQ(gui::HelpWidth(500, 300, owner, screen), 500);
+  EXPECT_EQ(gui::HelpWidth(500, 300, owner, QRect(0, 0, 1280, 800)), 366);
+  EXPECT_EQ(gui::HelpWidth(500, 400, owner, QRect(0, 0, 1280, 800)), 500);
 }
 
 TEST(Desktop, TheHelpWindowOpensBesideItsOwnerInsideTheScreenAndGoesBackAfterALink) {
