@@ -126,7 +126,9 @@ TEST(DesktopLayout, TheBackupsDiffIsMonospacedAndEveryFieldHasAName) {
     for (const auto& [control, widget] : view->Controls()) {
       names[{dialogTemplate.id, control->id}] = widget->accessibleName();
       if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
-        EXPECT_TRUE(QFontInfo(text->font()).fixedPitch()) << text->font().family().toStdString();
+        QFontMetrics metrics(text->font());
+        EXPECT_EQ(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("WWWW"))
+            << QFontInfo(text->font()).family().toStdString();
       }
     }
   });
