@@ -235,7 +235,21 @@ int QtFrontEnd::RunIndex() const {
 
 void QtFrontEnd::FrameMoved(DialogView* view) {
   auto placed = placed_.find(view);
-  if (placed == placed_.end() || placed->second == view->pos() || !view->isVisible()) return;
+  if (placed == placed_.end() || !view->isVisible()) return;
+  // The window manager framing the window moves it too: it then stands anew where the window
+  // layer says, now that the frame is known.
+  QRect frame = view->frameGeometry(), inside = view->geometry();
+  QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                   frame.right() - inside.right(), frame.bottom() - inside.bottom());
+  if (margins != frames_[view]) {
+    frames_[view] = margins;
+    if (userMoved_)
+      placed->second = view->pos();
+    else
+      PlaceOnDesktop(view);
+    return;
+  }
+  if (placed->second == view->pos()) return;
   QPoint at = UnitPosition(view);
   MoveFrame(view->Dialog(), at.x(), at.y());
   placed->second = view->pos();
@@ -305,6 +319,7 @@ void QtFrontEnd::WindowDestroyed(HWND window) {
   DialogView* view = found->second;
   views_.erase(found);
   placed_.erase(view);
+  frames_.erase(view);
   if (help_ != nullptr && help_->parentWidget() == view) {
     // The help window outlives the dialog that asked for it: it goes to the main window.
     QWidget* main = modal_.empty() || modal_.front() == window ? nullptr : View(modal_.front());
@@ -331,6 +346,8 @@ void QtFrontEnd::RunModal(HWND dialog) {
   modal_.push_back(dialog);
   loops_[dialog] = &loop;
   view->show();
+  // Where the platform frames the window at once, it stands anew inside its frame.
+  if (isMain) FrameMoved(view);
   view->raise();
   view->activateWindow();
   view->FocusFirstControl();

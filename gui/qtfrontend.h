@@ -1,6 +1,7 @@
 // The Qt 6 Widgets front end of the window layer.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -77,6 +78,8 @@ class QtFrontEnd : public FrontEnd {
   std::unique_ptr<Instance> instance_;
   /// Where each frame was last put by the program, in pixels; a frame elsewhere was moved.
   std::unordered_map<const DialogView*, QPoint> placed_;
+  /// The frame around each frame window as last seen, which the window manager adds after a while.
+  std::unordered_map<const DialogView*, QMargins> frames_;
   /// Whether the user moved the main window: it then stands where the window layer says, without
   /// the offset of a second run.
   bool userMoved_ = false;
