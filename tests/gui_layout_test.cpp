@@ -250,11 +250,9 @@ QColor MeanColor(const QImage& picture, QRect part) {
 TEST(DesktopLayout, TheSelectedTabStandsOutInADarkAndALightPaletteAndTabsUseThePageFont) {
   QPalette light = QApplication::palette();
   QPalette dark = light;
-  dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-  dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-  dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-  dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+  // Window and tabs alike dark, as a dark theme draws them.
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+    dark.setColor(role, QColor(0x35, 0x35, 0x35));
   dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
   for (const QPalette& palette : {dark, light}) {
     QApplication::setPalette(palette);
