@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
 #include "framework/savestep.h"
+#include "framework/settings.h"
+#include "platform/profile.h"
+#include "platform/system.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -24,6 +29,7 @@ constexpr int kPaleGrey = 15;
 /// The main window's own state, in its window.
 struct MainWindowState : WindowData {
   HWND notebook = nullptr;
+  Rect placed;  ///< where the program put the window at the start
   const ProgramWindows* parts = nullptr;
   /// The pages in the order their optimize action ran, most recent last.
   std::vector<PageIndex> optimizedPages;
@@ -53,12 +59,45 @@ void Optimize(HWND window, PageIndex page) {
   optimized.push_back(page);
 }
 
+/// The position the profile keeps for the window, when the whole window is on the screen there.
+std::optional<Rect> StoredPosition(HWND window) {
+  HINI profile = PrfOpenProfile(ProfilePath);
+  std::string stored = PrfQueryProfileString(profile, kProfileApplication, kWindowPositionKey, "");
+  PrfCloseProfile(profile);
+  Rect rect = WinQueryWindowRect(window);
+  std::istringstream fields(stored);
+  std::string rest;
+  if (!(fields >> rect.x >> rect.y) || fields >> rest) return std::nullopt;
+  if (rect.x < 0 || rect.y < 0 || rect.x + rect.cx > WinQuerySysValue(SV_CXSCREEN) ||
+      rect.y + rect.cy > WinQuerySysValue(SV_CYSCREEN))
+    return std::nullopt;
+  return rect;
+}
+
+/// Keeps where the user moved the window in the profile, for the next start.
+MRESULT StorePosition(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  Rect now = WinQueryWindowRect(window);
+  const Rect& placed = State(window).placed;
+  if (now.x != placed.x || now.y != placed.y) {
+    SaveStep step;
+    HINI profile = PrfOpenProfile(ProfilePath);
+    PrfWriteProfileString(profile, kProfileApplication, kWindowPositionKey,
+                          std::to_string(now.x) + " " + std::to_string(now.y));
+    PrfCloseProfile(profile);
+    step.End(window);
+  }
+  return FreeState(window, message, mp1, mp2);
+}
+
 MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   MainWindowState& state = State(window);
   state.parts = reinterpret_cast<const ProgramWindows*>(mp2);
   WinSetWindowText(window, "Marrowind");
   WinAddSwitchEntry(window, WinQueryWindowText(window), kIconId);
   CenterWindow(window);
+  if (std::optional<Rect> stored = StoredPosition(window))
+    WinMoveWindow(window, stored->x, stored->y);
+  state.placed = WinQueryWindowRect(window);
   HWND notebook = state.notebook = WinWindowFromID(window, kNotebook);
   BookSetColors(notebook, kPaleGrey);
   BookSetTabDimensions(notebook, 90, 25);
@@ -112,6 +151,7 @@ bool WritesRemovedFile(HWND window) {
 /// to the first field refused. When a page did not write and the step wrote no file, there is
 /// nothing to comment on: no comments dialog follows.
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
+  const unsigned long failuresBefore = FailureBoxCount();
   SaveStep step;
   if (WritesRemovedFile(window)) return 0;
   MPARAM keptPages = 0;
@@ -131,9 +171,13 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
       refused = std::pair(page, focus);
   }
   SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
-  if (!step.End(window)) return 0;
+  if (!step.End(window)) {
+    NoteSave(false, DosGetDateTime());
+    return 0;
+  }
   WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), keptPages);
   if (refused) ShowControl(window, refused->first, refused->second);
+  NoteSave(FailureBoxCount() == failuresBefore, DosGetDateTime());
   const WindowProc commentsDialog = State(window).parts->commentsDialog;
   if ((keptPages == 0 || step.Wrote()) && CommentsEnabled != 0 && commentsDialog != nullptr)
     WinDlgBox(nullptr, window, commentsDialog, ids::comments::kDialog, nullptr);
@@ -150,7 +194,8 @@ MRESULT Exit(HWND window, unsigned, MPARAM, MPARAM) {
 MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
   if (!AskQuestion(window, "Restart",
                    "Discard the changes that are not saved and reload all pages from CONFIG.SYS "
-                   "and AUTOEXEC.BAT?"))
+                   "and AUTOEXEC.BAT?",
+                   DefaultAnswer::No))
     return 0;
   NoteUnreadFiles(false);
   for (PageIndex page : kConfigurationPageOrder) {
@@ -166,7 +211,8 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
 MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
   bool changed = std::any_of(kConfigurationPageOrder.begin(), kConfigurationPageOrder.end(),
                              [](PageIndex page) { return PageShowsChanges(PageWindows[page]); });
-  if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?"))
+  if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?",
+                              DefaultAnswer::No))
     return 0;
   return WinDefDlgProc(window, message, mp1, mp2);
 }
@@ -214,7 +260,7 @@ constexpr CommandEntry kCommands[] = {
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, InitMainWindow}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_HELP, HelpForTopPage},    {WM_CLOSE, Close},
-    {WM_DESTROY, FreeState},
+    {WM_DESTROY, StorePosition},
 };
 
 }  // namespace

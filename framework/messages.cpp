@@ -28,8 +28,11 @@ unsigned long FailureBoxCount() {
   return FailureBoxes;
 }
 
-bool AskQuestion(HWND owner, std::string_view title, std::string_view text) {
-  return WinMessageBox(nullptr, owner, text, title, 0, kBox | MB_YESNO | MB_QUERY) == MBID_YES;
+bool AskQuestion(HWND owner, std::string_view title, std::string_view text,
+                 DefaultAnswer defaultAnswer) {
+  unsigned style = kBox | MB_YESNO | MB_QUERY;
+  if (defaultAnswer == DefaultAnswer::No) style |= MB_DEFBUTTON2;
+  return WinMessageBox(nullptr, owner, text, title, 0, style) == MBID_YES;
 }
 
 }  // namespace mw

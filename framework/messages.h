@@ -16,7 +16,10 @@ void ShowWarning(HWND owner, std::string_view text);
 void RefuseValue(HWND page, int field, std::string_view text);
 /// How many error and warning boxes the run has shown: each says that something was not written.
 unsigned long FailureBoxCount();
+/// The answer that Enter gives a question: No for a question whose Yes destroys work.
+enum class DefaultAnswer { Yes, No };
 /// A question with the question icon and the buttons Yes and No; true for Yes.
-bool AskQuestion(HWND owner, std::string_view title, std::string_view text);
+bool AskQuestion(HWND owner, std::string_view title, std::string_view text,
+                 DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
 }  // namespace mw

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "gui/qtfrontend.h"
 #include "gui/text.h"
 #include "platform/input.h"
+#include "resources/ids.h"
 
 namespace mw::gui {
 namespace {
@@ -75,6 +77,28 @@ void RefreshCombo(QComboBox* combo, HWND control) {
   if (combo->isEditable()) ShowEntryText(combo->lineEdit(), ToQt(control->text));
 }
 
+/// The names that controls without a label or a text of their own are known by to a screen
+/// reader.
+struct OwnName {
+  int dialog;  ///< the dialog's id, or 0 for every dialog
+  int control;
+  const char* text;  ///< the control's template text, when `control` is kNoId
+  const char* name;
+};
+constexpr OwnName kOwnNames[] = {
+    {0, kNoId, "+", "Add path"},
+    {0, kNoId, "-", "Remove path"},
+    {ids::swap_file::kDialog, ids::swap_file::kSwapPathField, nullptr,
+     "Swap path, minimum free space and size"},
+};
+
+/// A label's text as a name: without its mnemonic and the colon and blanks after it.
+QString NameFromText(std::string_view text) {
+  QString name = PlainText(text).trimmed();
+  if (name.endsWith(':')) name.chop(1);
+  return name.trimmed();
+}
+
 /// Blue text that stays readable: a light blue on a dark background.
 QColor ReadableBlue(const QPalette& palette) {
   constexpr int kDark = 128;
@@ -116,10 +140,22 @@ void DialogView::BuildControls() {
     // A combo box's rectangle holds its drop-down list; the box itself sits at its top.
     if (auto* combo = qobject_cast<QComboBox*>(widget))
       combo->resize(combo->width(), std::min(combo->height(), combo->sizeHint().height()));
+    // The tabs are labelled in the font of the pages' text.
+    if (auto* book = dynamic_cast<NotebookWidget*>(widget))
+      book->Tabs()->setFont(FontFromName(ControlTemplate{}.font));
+    // The Backups diff lines up its columns.
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+      QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      fixed.setPointSizeF(widget->font().pointSizeF());
+      text->setFont(fixed);
+    }
     controls_.emplace_back(control, widget);
     ConnectInput(widget);
   }
+  KeepButtonsApart();
   SetBuddies();
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    controls_[i].second->setAccessibleName(AccessibleName(i));
   // Each group of radio buttons is exclusive, so that the arrow keys move through it and select.
   for (auto& [control, widget] : controls_) {
     if (control->kind != WindowClass::Radio || RadioGroup(control).front() != control) continue;
@@ -134,13 +170,9 @@ void DialogView::BuildControls() {
   }
   if (isVisible())
     for (auto& [control, widget] : controls_) widget->show();
-  // The window that holds this page orders the focus anew and looks at the page's mnemonics.
+  // The window that holds this page orders the focus anew.
   if (auto* owner = dynamic_cast<DialogView*>(window()); owner != nullptr && owner != this)
-    for (const auto& [control, widget] : owner->controls_)
-      if (control != nullptr && control->kind == WindowClass::Notebook) {
-        owner->OrderFocus();
-        owner->Refresh(control);
-      }
+    owner->OrderFocus();
 }
 
 void DialogView::showEvent(QShowEvent* event) {
@@ -238,17 +270,59 @@ void DialogView::ConnectInput(QWidget* widget) {
 }
 
 void DialogView::SetBuddies() {
-  // A label's mnemonic moves the focus to the control that follows it.
+  // The mnemonic of a label or a group box moves the focus to the control that follows it.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     auto* label = qobject_cast<QLabel*>(controls_[i].second);
-    if (label == nullptr) continue;
+    auto* group = dynamic_cast<GroupBox*>(controls_[i].second);
+    if (label == nullptr && group == nullptr) continue;
     auto next =
         std::find_if(controls_.begin() + static_cast<std::ptrdiff_t>(i) + 1, controls_.end(),
                      [](const auto& entry) { return TakesFocus(entry.first); });
     if (next != controls_.end() &&
-        std::string_view(controls_[i].first->text).find('~') != std::string_view::npos)
-      label->setBuddy(next->second);
+        std::string_view(controls_[i].first->text).find('~') != std::string_view::npos) {
+      if (label != nullptr) label->setBuddy(next->second);
+      if (group != nullptr) group->SetBuddy(next->second);
+    }
   }
+}
+
+void DialogView::KeepButtonsApart() {
+  // Buttons that touch or overlap by a unit of rounding in the template are drawn a pixel apart.
+  for (auto& [left, leftWidget] : controls_) {
+    if (left->kind != WindowClass::Button) continue;
+    for (auto& [right, rightWidget] : controls_) {
+      if (right->kind != WindowClass::Button || right == left) continue;
+      QRect a = leftWidget->geometry(), b = rightWidget->geometry();
+      bool sideBySide = a.left() < b.left() && a.top() <= b.bottom() && b.top() <= a.bottom();
+      if (sideBySide && a.right() >= b.left() - 1) {
+        a.setRight(b.left() - 2);
+        leftWidget->setGeometry(a);
+      }
+    }
+  }
+}
+
+QString DialogView::AccessibleName(std::size_t index) const {
+  HWND control = controls_[index].first;
+  for (const OwnName& own : kOwnNames)
+    if ((own.dialog == 0 || own.dialog == dialog_->id) &&
+        (own.control == kNoId ? std::string_view(control->text) == own.text
+                              : own.control == control->id))
+      return own.name;
+  if (control->kind != WindowClass::Entry && control->kind != WindowClass::Combo)
+    return NameFromText(control->text);
+  // A field is named by the label before it, or by the group box around it.
+  if (index > 0 && controls_[index - 1].first->kind == WindowClass::Static &&
+      (controls_[index - 1].first->style & SS_HEADING) == 0 &&
+      !NameFromText(controls_[index - 1].first->text).isEmpty())
+    return NameFromText(controls_[index - 1].first->text);
+  for (std::size_t i = index; i-- > 0;) {
+    HWND group = controls_[i].first;
+    if (group->kind == WindowClass::GroupBox && !NameFromText(group->text).isEmpty() &&
+        controls_[i].second->geometry().contains(controls_[index].second->geometry()))
+      return NameFromText(group->text);
+  }
+  return {};
 }
 
 QWidget* DialogView::ControlWidget(HWND control) const {
@@ -279,7 +353,9 @@ void DialogView::Typed(const QWidget* widget, const QString& before, const QStri
 
 void DialogView::Refresh(HWND window) {
   if (window == dialog_) {
-    if (isWindow()) setWindowTitle(ToQt(dialog_->text));
+    // A frame's title carries the desktop's modified marker and what the last Save did.
+    bool frame = isWindow() && dialog_->owner == nullptr;
+    if (isWindow()) setWindowTitle(ToQt(dialog_->text) + (frame ? "[*]" + titleNote_ : ""));
     return;
   }
   QWidget* widget = ControlWidget(window);
@@ -301,7 +377,7 @@ void DialogView::Refresh(HWND window) {
     case WindowClass::Check:
     case WindowClass::Radio: {
       auto* button = static_cast<QAbstractButton*>(widget);
-      button->setText(ShownText(window));
+      button->setText(MnemonicText(window->text));
       if (auto* check = qobject_cast<QCheckBox*>(button)) {
         check->setCheckState(window->check == 0   ? Qt::Unchecked
                              : window->check == 1 ? Qt::Checked
@@ -319,21 +395,36 @@ void DialogView::Refresh(HWND window) {
       RefreshCombo(static_cast<QComboBox*>(widget), window);
       break;
     case WindowClass::Button:
-      static_cast<QPushButton*>(widget)->setText(ShownText(window));
+      static_cast<QPushButton*>(widget)->setText(MnemonicText(window->text));
       break;
     case WindowClass::GroupBox:
-      static_cast<QGroupBox*>(widget)->setTitle(PlainText(window->text));
+      static_cast<QGroupBox*>(widget)->setTitle(MnemonicText(window->text));
       break;
     case WindowClass::Notebook:
       RefreshNotebook(window, widget);
       break;
     case WindowClass::Static:
       if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(label->buddy() != nullptr ? ShownText(window) : PlainText(window->text));
+        label->setText(label->buddy() != nullptr ? MnemonicText(window->text)
+                                                 : PlainText(window->text));
       }
       break;
     default:
       break;
+  }
+}
+
+void DialogView::ShowWorkState(const WorkState& state) {
+  setWindowModified(!state.unsavedPages.empty());
+  titleNote_ = state.savedAt.empty() ? QString() : " - Saved " + ToQt(state.savedAt);
+  Refresh(dialog_);
+  for (const auto& [control, widget] : controls_) {
+    auto* book = dynamic_cast<NotebookWidget*>(widget);
+    if (control == nullptr || book == nullptr) continue;
+    for (std::size_t i = 0; i < control->pages.size(); ++i)
+      book->Tabs()->SetTabMarked(static_cast<int>(i),
+                                 std::find(state.unsavedPages.begin(), state.unsavedPages.end(),
+                                           control->pages[i].window) != state.unsavedPages.end());
   }
 }
 
@@ -362,12 +453,6 @@ void DialogView::RefreshNotebook(HWND notebook, QWidget* widget) {
   if (changed) OrderFocus();
   for (std::size_t i = 0; i < notebook->pages.size(); ++i)
     if (notebook->pages[i].id == notebook->topPage) book->setCurrentIndex(static_cast<int>(i));
-  auto* top = dynamic_cast<DialogView*>(book->currentWidget());
-  std::set<QChar> letters = top != nullptr ? top->MnemonicLetters() : std::set<QChar>();
-  if (letters == pageLetters_) return;
-  pageLetters_ = std::move(letters);
-  for (const auto& [control, shown] : controls_)
-    if (control != nullptr && control->kind != WindowClass::Notebook) Refresh(control);
 }
 
 std::set<QChar> DialogView::MnemonicLetters() const {
@@ -375,17 +460,14 @@ std::set<QChar> DialogView::MnemonicLetters() const {
   for (const auto& [control, widget] : controls_) {
     if (control == nullptr) continue;
     auto* label = qobject_cast<QLabel*>(widget);
+    auto* group = dynamic_cast<GroupBox*>(widget);
     bool shown = qobject_cast<QAbstractButton*>(widget) != nullptr ||
-                 (label != nullptr && label->buddy() != nullptr);
+                 (label != nullptr && label->buddy() != nullptr) ||
+                 (group != nullptr && group->Buddy() != nullptr);
     if (QChar letter = MnemonicLetter(control->text); shown && !letter.isNull())
       letters.insert(letter);
   }
   return letters;
-}
-
-QString DialogView::ShownText(HWND control) const {
-  if (pageLetters_.contains(MnemonicLetter(control->text))) return PlainText(control->text);
-  return MnemonicText(control->text);
 }
 
 void DialogView::FocusFirstControl() {
@@ -415,6 +497,11 @@ void DialogView::AppendFocusChain(std::vector<QWidget*>& chain) const {
       chain.push_back(widget);
     }
   }
+}
+
+void DialogView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (isWindow() && dialog_->owner == nullptr) frontEnd_.FrameMoved(this);
 }
 
 void DialogView::closeEvent(QCloseEvent* event) {

@@ -17,9 +17,9 @@ bool ClickControl(HWND control);
 /// buttons around it, bounded by a WS_GROUP control or any other kind of control. A click on one
 /// unchecks the others.
 std::span<const HWND> RadioGroup(HWND radio);
-/// What the user entered, as a field takes it: every control character (below 32: CR, LF, Ctrl-Z,
-/// TAB and the rest) is dropped, so that nothing typed or pasted can end a line or a file that
-/// the program writes.
+/// What the user entered, as a field takes it: a line break (CR LF, LF or CR) becomes one blank
+/// and every other control character (below 32: Ctrl-Z, TAB and the rest) is dropped, so that
+/// nothing typed or pasted can end a line or a file that the program writes.
 std::string WithoutControlCharacters(std::string_view entered);
 /// What the user entered into `control`, as it takes it: without control characters, and
 /// without any character that its typed characters (WinSetTypedCharacters) leave out, byte by byte,
@@ -37,6 +37,9 @@ bool TypeText(HWND control, std::string_view text);
 bool EditText(HWND control, std::string_view edited);
 /// The user picks an item of a combo box's list, or none with LIT_NONE.
 bool ChooseItem(HWND combo, int index);
+/// The user moved a frame window on the desktop: its lower left corner now stands at `x`, `y`
+/// (the units of window rectangles, from the screen's lower left corner).
+void MoveFrame(HWND window, int x, int y);
 /// Enter and Esc in a dialog: WM_COMMAND 1 and 2.
 void PressEnter(HWND dialog);
 void PressEsc(HWND dialog);

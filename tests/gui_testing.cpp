@@ -118,7 +118,9 @@ void DesktopUser::Look() {
     QAbstractButton* pressed = box->button(answer);
     seen_ += Line({"box", box->windowTitle(), box->text(),
                    pressed != nullptr ? pressed->text().remove('&').toLower() : "none"});
-    details_ += Line({IconName(box->icon()), buttons});
+    QAbstractButton* preset = box->defaultButton();
+    details_ += Line({IconName(box->icon()), buttons,
+                      preset != nullptr ? preset->text().remove('&').toLower() : "none"});
     if (pressed != nullptr) QTest::mouseClick(pressed, Qt::LeftButton);
   } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
              dialog != nullptr && dialog->isVisible()) {
@@ -167,7 +169,7 @@ RunResult RunOnDesktop(const TempFolder& drive, const std::function<void(gui::Qt
       // The run ends as a script's end ends it, without the question about changes not saved.
       if (gui::DialogView* main = frontEnd.MainView()) WinDismissDlg(main->Dialog(), DID_CANCEL);
     });
-    return RunMarrowind(options, frontEnd);
+    return gui::RunOnQt(options, frontEnd);
   };
   RunResult result;
   result.status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, desktop);
