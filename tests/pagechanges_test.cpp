@@ -46,7 +46,7 @@ std::string Marks(const std::string& script) {
   std::ostringstream output, errors;
   std::string marks;
   auto marking = [&](const StartOptions& options, std::ostream&) {
-    MarkingRunner runner(lines, output, ids::main_window::kExitButton);
+    MarkingRunner runner(lines, output, errors, ids::main_window::kExitButton);
     int status = RunMarrowind(options, runner);
     marks = runner.marks;
     return status;
