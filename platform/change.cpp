@@ -457,10 +457,14 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
       });
   }
   if (error != 0) {
-    // A record whose files could not all be put back stays, so that the next start finishes
-    // the change rather than leaving it half done.
+    // A record whose files could not all be put back stays, and so do the staged versions it
+    // names, so that the next start finishes the change rather than leaving it half done.
     state.committed.clear();
-    if (PutBack(changed, renamed) && !record.empty()) Files().Remove(record);
+    if (PutBack(changed, renamed)) {
+      if (!record.empty()) Files().Remove(record);
+    } else if (!record.empty()) {
+      for (Staged& each : changed) each.version.path.clear();
+    }
     return fail(*failed, error);
   }
   if (!record.empty()) Files().Remove(record);

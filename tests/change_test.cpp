@@ -1,6 +1,7 @@
 #include "platform/change.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,11 @@ class ReplaceFileTest : public ::testing::Test {
 
   testing::TempFolder folder_;
 };
+
+ino_t InodeOf(const fs::path& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
 
 ReplaceResult WriteText(const fs::path& target, const std::string& text) {
   return ReplaceFile(target, "C:\\CONFIG.SYS", [&](OutputFile& out) { return out.Write(text); });
@@ -177,6 +183,38 @@ TEST_F(ReplaceFileTest, EveryFailurePointLeavesTheOldOrTheNewFile) {
   }
 }
 
+/// Renames a file of another program's over the staged version once it is flushed, before the
+/// step puts it in place.
+class StagedNameTaken : public testing::RecordingFileSystem {
+ public:
+  StagedNameTaken(FileSystem& inner, fs::path intruder)
+      : RecordingFileSystem(inner), intruder_(std::move(intruder)) {}
+  int Sync(int fd) override {
+    int error = RecordingFileSystem::Sync(fd);
+    for (const testing::Call& call : calls())
+      if (call.kind == testing::FileOperation::kCreateNew && !intruder_.empty()) {
+        fs::rename(intruder_, call.path);
+        intruder_.clear();
+      }
+    return error;
+  }
+
+ private:
+  fs::path intruder_;
+};
+
+TEST_F(ReplaceFileTest, AFileRenamedOverTheStagedVersionIsNotPutInPlace) {
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  ino_t inode = InodeOf(file);
+  StagedNameTaken files(HostFiles(), folder_.Write("INTRUDER", "DEVICE=EVIL.SYS"));
+  {
+    ScopedFileSystem use(files);
+    EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kNotWritten);
+  }
+  EXPECT_EQ(testing::ReadFile(file), "old");
+  EXPECT_EQ(InodeOf(file), inode);
+}
+
 /// Within a step every read sees what the step staged; the file changes when the step ends.
 TEST_F(ReplaceFileTest, AStepStagesItsVersionsBesideTheFilesUntilItEnds) {
   fs::path file = folder_.Write("CONFIG.SYS", "old\r\n");
@@ -308,39 +346,130 @@ TEST_F(TwoFileStepTest, KilledAtAnyCallAndStartedAgainBothFilesAgree) {
   EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
 }
 
+/// A record of an interrupted change as the program writes it: `body` after its header, then its
+/// checksum, plus `checksumError`.
+std::string RecordText(const std::string& body, std::uint64_t checksumError = 0) {
+  std::string text = "marrowind change\n" + body;
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return text + "end " + std::to_string(hash + checksumError) + "\n";
+}
+
+/// The record's entry that names `staged` as the new version of `file`, with the identity of the
+/// file `staged` is now.
+std::string RecordEntry(const fs::path& staged, const fs::path& file) {
+  struct stat status {};
+  ::stat(staged.c_str(), &status);
+  return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino) + " " +
+         std::to_string(status.st_size) + " " + std::to_string(staged.string().size()) + " " +
+         std::to_string(file.string().size()) + "\n" + staged.string() + file.string() + "\n";
+}
+
 TEST_F(TwoFileStepTest, ARecordThatIsDamagedOrDoesNotMatchIsDroppedWithAMessage) {
-  std::string record = ".A.change-1-0";
-  folder_.Write(".A.new-1-1", "new A");
+  const fs::path staged = folder_.path() / ".A.new-1-1";
+  const fs::path record = folder_.path() / ".A.change-1-0";
+  const std::string damaged = "dropped the damaged record of an interrupted change: ";
   struct Case {
     const char* what;
     std::string content;
     std::string message;
   } cases[] = {
-      {"damaged", "marrowind change\n2\n1 2 3",
-       "dropped the damaged record of an interrupted change: "},
-      {"empty", "", "dropped the damaged record of an interrupted change: "},
+      {"cut short", "marrowind change\n2\n1 2 3", damaged},
+      {"empty", "", damaged},
+      {"a wrong checksum over what matches the files",
+       RecordText("1\n" + RecordEntry(staged, folder_.path() / "A"), 1), damaged},
       {"not matching",
-       "marrowind change\n1\n1 2 5 " +
-           std::to_string((folder_.path() / ".A.new-1-1").string().size()) + " " +
-           std::to_string((folder_.path() / "A").string().size()) + "\n" +
-           (folder_.path() / ".A.new-1-1").string() + (folder_.path() / "A").string() + "\n",
+       RecordText("1\n1 2 5 " + std::to_string(staged.string().size()) + " " +
+                  std::to_string((folder_.path() / "A").string().size()) + "\n" + staged.string() +
+                  (folder_.path() / "A").string() + "\n"),
        "ignored the record of an interrupted change "},
   };
   for (Case& c : cases) {
-    if (c.content.starts_with("marrowind change\n1")) {
-      // A valid checksum over what does not match the files.
-      std::uint64_t hash = 14695981039346656037ull;
-      for (char ch : c.content) hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-      c.content += "end " + std::to_string(hash) + "\n";
-    }
-    folder_.Write(record, c.content);
     folder_.Write(".A.new-1-1", "new A");
+    folder_.Write(record.filename(), c.content);
     std::vector<std::string> messages = RecoverChanges({folder_.path()});
     ASSERT_EQ(messages.size(), 1u) << c.what;
-    EXPECT_TRUE(messages[0].starts_with(c.message)) << c.what << ": " << messages[0];
+    EXPECT_EQ(messages[0].substr(0, c.message.size()), c.message) << c.what;
     EXPECT_EQ(Versions(), "old") << c.what;
     EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << c.what;
   }
+}
+
+TEST_F(TwoFileStepTest, ARecordThatMatchesItsFilesIsFinished) {
+  fs::path staged = folder_.Write(".A.new-1-1", "new A");
+  folder_.Write("B", "new B");
+  folder_.Write(".A.change-1-0", RecordText("1\n" + RecordEntry(staged, folder_.path() / "A")));
+  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
+  EXPECT_EQ(Versions(), "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
+}
+
+// What is under a staged name's form but is no file of the program's own stays where it is.
+TEST_F(TwoFileStepTest, ALinkOrAnotherUsersFileUnderAStagedNameSurvivesTheStart) {
+  fs::path outside = folder_.Write("outside/REAL.SYS", "outside");
+  fs::create_symlink(outside, folder_.path() / ".A.new-1-1");
+  std::set<std::string> names = {"A", "B", "outside", ".A.new-1-1"};
+  if (::geteuid() == 0) {
+    fs::path other = folder_.Write(".B.new-1-2", "another user's");
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+    names.insert(".B.new-1-2");
+  }
+  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
+  EXPECT_EQ(Names(), names);
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / ".A.new-1-1"));
+  EXPECT_EQ(testing::ReadFile(outside), "outside");
+}
+
+// The put-back after a failed rename fails too: the record and the staged versions it names stay,
+// and the next start finishes the change.
+TEST_F(TwoFileStepTest, WhenEveryRenameFromTheSecondOnFailsTheNextStartFinishesTheChange) {
+  testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
+  failing.FailFromThenOn();
+  std::optional<ChangeFailure> failure;
+  {
+    ScopedFileSystem use(failing);
+    failure = Step();
+  }
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->file, "B");
+  EXPECT_EQ(failure->error, EIO);
+  EXPECT_EQ(Versions(), "new A / old B");
+  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
+  EXPECT_EQ(Versions(), "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
+}
+
+/// The names that the program's next files beside `file` get, `count` of them: the program
+/// numbers the names it makes in one run.
+std::vector<fs::path> NextNamesBeside(const fs::path& file, int count) {
+  fs::path scratch = file.parent_path() / "SCRATCH";
+  testing::RecordingFileSystem recording(HostFiles());
+  {
+    ScopedFileSystem use(recording);
+    WriteText(scratch, "scratch");
+  }
+  fs::remove(scratch);
+  std::string made;
+  for (const testing::Call& call : recording.calls())
+    if (call.kind == testing::FileOperation::kCreateNew) made = call.path.filename().string();
+  std::size_t pid = made.find(".new-") + 5, number = made.rfind('-') + 1;
+  std::vector<fs::path> names;
+  for (int i = 1; i <= count; ++i)
+    names.push_back(file.parent_path() /
+                    ("." + file.filename().string() + ".new-" + made.substr(pid, number - pid) +
+                     std::to_string(std::stoi(made.substr(number)) + i)));
+  return names;
+}
+
+TEST_F(TwoFileStepTest, HardLinksPlantedAtTheStagedNamesLeaveTheirFileUntouched) {
+  fs::path outside = folder_.Write("outside/REAL.SYS", "outside");
+  std::vector<fs::path> planted = NextNamesBeside(folder_.path() / "A", 8);
+  for (const fs::path& name : NextNamesBeside(folder_.path() / "B", 8)) planted.push_back(name);
+  for (const fs::path& name : planted) fs::create_hard_link(outside, name);
+  EXPECT_EQ(Step(), std::nullopt);
+  EXPECT_EQ(Versions(), "new");
+  EXPECT_EQ(testing::ReadFile(outside), "outside");
+  EXPECT_EQ(fs::hard_link_count(outside), planted.size() + 1);
 }
 
 }  // namespace

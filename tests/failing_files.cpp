@@ -13,7 +13,7 @@ FailingFileSystem::FailingFileSystem(int failAt, int error, std::vector<FileOper
 bool FailingFileSystem::Fails(FileOperation kind) {
   if (!kinds_.empty() && std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end())
     return false;
-  return ++count_ == failAt_;
+  return ++count_ == failAt_ || (onward_ && count_ > failAt_);
 }
 
 int FailingFileSystem::OpenRead(const std::filesystem::path& path, int* fd) {

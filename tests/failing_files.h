@@ -41,6 +41,8 @@ class FailingFileSystem : public FileSystem {
   int count() const { return count_; }
   /// Whether the failure happened.
   bool failed() const { return count_ >= failAt_; }
+  /// Makes every operation of the counted kinds from the `failAt`th on fail, not that one only.
+  void FailFromThenOn() { onward_ = true; }
 
   int OpenRead(const std::filesystem::path& path, int* fd) override;
   int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override;
@@ -70,6 +72,7 @@ class FailingFileSystem : public FileSystem {
   int error_;
   std::vector<FileOperation> kinds_;
   bool links_;
+  bool onward_ = false;
   int count_ = 0;
 };
 

@@ -81,6 +81,8 @@ TEST(InputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFieldHeld)
        "12345B",
        "A123B"},
       {"deleting keeps the rest whole", "C:\\LONG\tFOLDER", 4, "C:\\LONGFOLDER", "C:\\LONGFOLDER"},
+      {"one character of a text longer than the limit replaced", "C:\\LONG\tFOLDER", 4,
+       "C:\\LONG\tFOLDEX", "C:\\LONG\tFOLDEX"},
   };
   std::istringstream script;
   std::ostringstream events;
