@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/change.h"
+
 namespace mw {
 
 /// Whether `line` begins with `key`, compared without regard to the case of A to Z.
@@ -61,8 +63,10 @@ EngineResult SetEntry(std::string_view file, std::string_view temp, std::string_
 /// Writes key + value as the first line.
 EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,
                          std::string_view value);
-/// Makes `destination` a line-by-line copy of `source`.
-EngineResult CopyFileLines(std::string_view source, std::string_view destination);
+/// Makes `destination` a line-by-line copy of `source`; a symbolic link at `destination` is
+/// followed or replaced as `links` says.
+EngineResult CopyFileLines(std::string_view source, std::string_view destination,
+                           LinkAtTarget links = LinkAtTarget::kFollow);
 /// Replaces every IFS= line naming HPFS by "IFS=" + value; adds nothing when there is none.
 EngineResult SetHpfsIfsEntry(std::string_view file, std::string_view temp, std::string_view value);
 /// Writes "IFS=" + value as the first line.

@@ -38,6 +38,8 @@ struct Staged {
   /// Whether it surely differs from the file on the disk, so that the end of the step need not
   /// compare them.
   bool differs = false;
+  /// Whether it replaces a symbolic link at the file's name, which is not followed.
+  bool replacesLink = false;
   /// The version staged before it, which the next rewrite of the file in the step writes anew:
   /// a step makes at most two new files beside each file, whatever the number of rewrites.
   NewFile spare;
@@ -106,14 +108,19 @@ bool SamePath(const fs::path& a, const fs::path& b) {
   return a.native() == b.native();
 }
 
+/// The path made absolute and normal, as the staged versions are known by.
+fs::path Absolute(const fs::path& path) {
+  std::error_code error;
+  fs::path file = fs::absolute(path, error);
+  return (error ? path : file).lexically_normal();
+}
+
 /// The file that a path names, as the staged versions are known by.
 fs::path Key(const fs::path& path) {
   State& state = Changes();
   for (const auto& [named, file] : state.keys)
     if (SamePath(named, path)) return file;
-  std::error_code error;
-  fs::path file = fs::absolute(FollowLinks(path), error);
-  file = (error ? path : file).lexically_normal();
+  fs::path file = Absolute(FollowLinks(path));
   if (state.Viewing()) state.keys.emplace_back(path, file);
   return file;
 }
@@ -361,6 +368,13 @@ int CheckStagedName(const Staged& staged, FileStatus* open) {
   return named.link || named.device != open->device || named.inode != open->inode ? EEXIST : 0;
 }
 
+/// Whether the file's name now names the staged version `placed` that the step renamed to it.
+int CheckPlaced(const Staged& staged, const FileStatus& placed) {
+  FileStatus named;
+  if (int error = Files().StatLink(staged.file, &named)) return error;
+  return named.link || named.device != placed.device || named.inode != placed.inode ? EEXIST : 0;
+}
+
 /// The folders of the files, each once.
 std::vector<fs::path> FoldersOf(const std::vector<Staged>& staged) {
   std::vector<fs::path> folders;
@@ -405,7 +419,7 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
 std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   std::vector<Staged> changed;
   for (Staged& each : staged) {
-    if (!each.differs && SameAsOnDisk(each.version.fd, each.file))
+    if (!each.differs && !each.replacesLink && SameAsOnDisk(each.version.fd, each.file))
       Discard(each);
     else
       changed.push_back(each);
@@ -423,6 +437,7 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   if (changed.size() > 1)
     if (int error = WriteRecord(changed, &record)) return fail(changed.front(), error);
   for (Staged& each : changed) {
+    if (each.replacesLink) continue;
     int error = Files().OpenRead(each.file, &each.original);
     if (error == ENOENT) continue;
     if (error != 0) {
@@ -445,6 +460,13 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
       break;
     }
     each.version.path.clear();
+    // What was renamed may have been put at the staged name after the check: whatever it is, the
+    // put-back replaces it with the old version.
+    if ((error = CheckPlaced(each, placed)) != 0) {
+      failed = &each;
+      ++renamed;
+      break;
+    }
     state.committed.push_back(
         {each.serial,
          {0, placed.device, placed.inode, placed.size, placed.modified, state.stepNumber}});
@@ -481,13 +503,14 @@ void KeepStep(std::vector<Staged> staged) {
   State& state = Changes();
   for (Staged& each : staged) {
     auto kept = Find(state.dryKept, each.file);
-    if (kept != state.dryKept.end() ? SameContent(each.version.fd, kept->version.fd)
-                                    : SameAsOnDisk(each.version.fd, each.file)) {
+    if (kept != state.dryKept.end()
+            ? SameContent(each.version.fd, kept->version.fd)
+            : !each.replacesLink && SameAsOnDisk(each.version.fd, each.file)) {
       Discard(each);
       continue;
     }
     int original = -1;
-    if (Files().OpenRead(each.file, &original) != 0) original = -1;
+    if (each.replacesLink || Files().OpenRead(each.file, &original) != 0) original = -1;
     KeepOriginal(each, original);
     if (kept != state.dryKept.end()) {
       Discard(*kept);
@@ -559,10 +582,14 @@ std::optional<ReplaceResult> Adopt(const fs::path& file, int fd,
 }
 
 ReplaceResult Stage(const fs::path& target, std::string_view name,
-                    const std::function<bool(OutputFile&)>& write, MadeVersion* made) {
-  fs::path file = Key(target);
+                    const std::function<bool(OutputFile&)>& write, MadeVersion* made,
+                    LinkAtTarget links) {
+  bool follow = links == LinkAtTarget::kFollow;
+  fs::path file = follow ? Key(target) : Absolute(target);
   FileStatus status;
-  int statError = StatOnce(file, &status);
+  int statError = follow ? StatOnce(file, &status) : Files().StatLink(file, &status);
+  bool replacesLink = !follow && statError == 0 && status.link;
+  if (replacesLink) statError = ENOENT;
   bool exists = statError == 0;
   if ((!exists && statError != ENOENT) || (exists && !status.regular))
     return ReplaceResult::kNotCreated;
@@ -585,7 +612,8 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   }
   // Made from the file on the disk when the step staged nothing of it before.
   bool differs = made != nullptr && made->differs && earlier == step.end();
-  Staged staged{file, std::string(name), version, -1, Changes().nextSerial++, differs, {}};
+  Staged staged{file,    std::string(name), version, -1, Changes().nextSerial++,
+                differs, replacesLink,      {}};
   if (earlier == step.end()) {
     step.push_back(std::move(staged));
   } else {
@@ -651,10 +679,11 @@ int WriteProtection(const FileStatus& status) {
 }
 
 ReplaceResult ReplaceFile(const fs::path& target, std::string_view name,
-                          const std::function<bool(OutputFile&)>& write, MadeVersion* made) {
-  if (Changes().stepping) return Stage(target, name, write, made);
+                          const std::function<bool(OutputFile&)>& write, MadeVersion* made,
+                          LinkAtTarget links) {
+  if (Changes().stepping) return Stage(target, name, write, made, links);
   ChangeStep step({Key(target).parent_path()});
-  ReplaceResult result = Stage(target, name, write, made);
+  ReplaceResult result = Stage(target, name, write, made, links);
   if (result != ReplaceResult::kReplaced) return result;
   return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
 }

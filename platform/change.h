@@ -46,18 +46,24 @@ struct MadeVersion {
   bool differs = false;
 };
 
+/// What ReplaceFile does with a symbolic link at the target's name.
+enum class LinkAtTarget {
+  kFollow,   ///< replaces the file the link leads to, and the link stays: a file the user named
+  kReplace,  ///< replaces the link itself: a file the program makes, such as a backup
+};
+
 /// Replaces `target`, named `name` in messages and events, with the content that `write` puts
 /// into a new file in the same folder. Within a step the new file is the staged version that the
 /// end of the step puts in place; outside one the replacement is a step of its own. The target's
-/// permission bits are kept, and a symbolic link is followed so that the file it names is
-/// replaced and the link stays; a write-protected target is left alone. `write` returns false
+/// permission bits are kept, and a symbolic link is followed or replaced as `links` says; a
+/// write-protected target is left alone. `write` returns false
 /// when it could not write everything. `made`, when given, is the version that `write` copies:
 /// when it is large and the file system lets it, that file itself becomes the staged version
 /// under a second name, and is not copied; the step then owns its descriptor (`made->fd` becomes
 /// -1).
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view name,
                           const std::function<bool(OutputFile&)>& write,
-                          MadeVersion* made = nullptr);
+                          MadeVersion* made = nullptr, LinkAtTarget links = LinkAtTarget::kFollow);
 
 /// Why the end of a step could not be written.
 struct ChangeFailure {

@@ -65,7 +65,7 @@ std::string WithoutControlCharacters(std::string_view entered) {
   std::string taken;
   taken.reserve(entered.size());
   for (char c : entered)
-    if (static_cast<unsigned char>(c) >= 32) taken += c;
+    if (static_cast<unsigned char>(c) >= 32 && c != '\x7f') taken += c;
   return taken;
 }
 

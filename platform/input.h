@@ -18,8 +18,8 @@ bool ClickControl(HWND control);
 /// unchecks the others.
 std::span<const HWND> RadioGroup(HWND radio);
 /// What the user entered, as a field takes it: every control character (below 32: CR, LF, Ctrl-Z,
-/// TAB and the rest) is dropped, so that nothing typed or pasted can end a line or a file that
-/// the program writes.
+/// TAB and the rest, and DEL) is dropped, so that nothing typed or pasted can end a line or a file
+/// that the program writes.
 std::string WithoutControlCharacters(std::string_view entered);
 /// The user types `text` into an entry field or a combo box's entry part, replacing its text:
 /// its control characters are dropped, and what goes beyond the control's text limit is not

@@ -215,6 +215,39 @@ TEST_F(ReplaceFileTest, AFileRenamedOverTheStagedVersionIsNotPutInPlace) {
   EXPECT_EQ(InodeOf(file), inode);
 }
 
+/// Puts a link to a file outside in place of the staged version between the step's look at it
+/// and its rename.
+class StagedNameSwapped : public testing::RecordingFileSystem {
+ public:
+  StagedNameSwapped(FileSystem& inner, fs::path outside)
+      : RecordingFileSystem(inner), outside_(std::move(outside)) {}
+  int Rename(const fs::path& from, const fs::path& to) override {
+    if (!outside_.empty()) {
+      fs::remove(from);
+      fs::create_symlink(outside_, from);
+      outside_.clear();
+    }
+    return RecordingFileSystem::Rename(from, to);
+  }
+
+ private:
+  fs::path outside_;
+};
+
+TEST_F(ReplaceFileTest, ALinkSwappedInBeforeTheRenameDoesNotBecomeTheFile) {
+  testing::TempFolder outside;
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  StagedNameSwapped files(HostFiles(), outside.Write("REAL.SYS", "outside"));
+  {
+    ScopedFileSystem use(files);
+    EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kNotWritten);
+  }
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(testing::ReadFile(file), "old");
+  EXPECT_EQ(outside.Read("REAL.SYS"), "outside");
+  EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
+}
+
 /// Within a step every read sees what the step staged; the file changes when the step ends.
 TEST_F(ReplaceFileTest, AStepStagesItsVersionsBesideTheFilesUntilItEnds) {
   fs::path file = folder_.Write("CONFIG.SYS", "old\r\n");

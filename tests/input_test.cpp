@@ -45,7 +45,7 @@ TEST(InputTest, ControlCharactersInAScriptsTextNeverReachTheFile) {
       {"every control character in a comment", "[MW]\nEnable Comments=1\n",
        "main 990\ntext 4 \x01\x02\x07\x08\t\x0b\x0c\x0e\x1a\x1b\x1f"
        "A\x7f\xe9\nclick 1\n",
-       config, "@REM * 12/22/2026, 9:05 -- A\x7f\xe9\r\n" + autoexec},
+       config, "@REM * 12/22/2026, 9:05 -- A\xe9\r\n" + autoexec},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
