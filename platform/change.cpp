@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "platform/filesystem.h"
@@ -31,6 +30,7 @@ struct NewFile {
 /// A staged version of a file: a complete new version, written but not yet put in place.
 struct Staged {
   fs::path file;             ///< the file it replaces, links followed
+  fs::path named;            ///< the file it replaces as the caller named it
   std::string name;          ///< the file as the program names it
   NewFile version;           ///< the staged version itself
   int original = -1;         ///< while the step ends: the old version of the file, -1 when new
@@ -273,12 +273,25 @@ void KeepOriginal(const Staged& staged, int& fd) {
   CloseFd(fd);
 }
 
-/// The record of a change that replaces several files: for each, the staged version's name and
-/// identity and the file it replaces; then a checksum of all that, so that a record cut short
-/// is known as one.
-struct RecordEntry {
+/// The identity, size and time of a version of a file in the record of a change.
+struct RecordedVersion {
   std::uint64_t device = 0, inode = 0, size = 0;
-  std::string staged, file;
+  std::int64_t modified = 0;
+  bool operator==(const RecordedVersion&) const = default;
+};
+
+RecordedVersion VersionIn(const FileStatus& status) {
+  return {status.device, status.inode, status.size, status.modified};
+}
+
+/// The record of a change that replaces several files: for each, the staged version's name and
+/// version, the file it replaces, as the program names it too, and the version that file had
+/// when the step began (none when it was new); then a checksum of all that, so that a record
+/// cut short is known as one.
+struct RecordEntry {
+  RecordedVersion staged, old;
+  bool hadOld = false;
+  std::string stagedPath, file, name;
 };
 
 constexpr std::string_view kRecordHeader = "marrowind change\n";
@@ -289,13 +302,19 @@ std::uint64_t Checksum(std::string_view text) {
   return hash;
 }
 
+std::string VersionText(const RecordedVersion& version) {
+  return std::to_string(version.device) + " " + std::to_string(version.inode) + " " +
+         std::to_string(version.size) + " " + std::to_string(version.modified) + " ";
+}
+
 std::string RecordText(const std::vector<RecordEntry>& entries) {
   std::string text(kRecordHeader);
   text += std::to_string(entries.size()) + "\n";
   for (const RecordEntry& entry : entries)
-    text += std::to_string(entry.device) + " " + std::to_string(entry.inode) + " " +
-            std::to_string(entry.size) + " " + std::to_string(entry.staged.size()) + " " +
-            std::to_string(entry.file.size()) + "\n" + entry.staged + entry.file + "\n";
+    text += VersionText(entry.staged) + (entry.hadOld ? "1 " : "0 ") + VersionText(entry.old) +
+            std::to_string(entry.stagedPath.size()) + " " + std::to_string(entry.file.size()) +
+            " " + std::to_string(entry.name.size()) + "\n" + entry.stagedPath + entry.file +
+            entry.name + "\n";
   return text + "end " + std::to_string(Checksum(text)) + "\n";
 }
 
@@ -309,6 +328,15 @@ bool ReadNumber(std::string_view& text, std::uint64_t& number, char after) {
     number = number * 10 + static_cast<std::uint64_t>(c - '0');
   }
   text.remove_prefix(end + 1);
+  return true;
+}
+
+bool ReadVersion(std::string_view& text, RecordedVersion& version) {
+  std::uint64_t modified = 0;
+  if (!ReadNumber(text, version.device, ' ') || !ReadNumber(text, version.inode, ' ') ||
+      !ReadNumber(text, version.size, ' ') || !ReadNumber(text, modified, ' '))
+    return false;
+  version.modified = static_cast<std::int64_t>(modified);
   return true;
 }
 
@@ -326,32 +354,38 @@ std::optional<std::vector<RecordEntry>> ParseRecord(std::string_view text) {
   std::vector<RecordEntry> entries;
   for (std::uint64_t i = 0; i < count; ++i) {
     RecordEntry entry;
-    std::uint64_t stagedLength = 0, fileLength = 0;
-    if (!ReadNumber(body, entry.device, ' ') || !ReadNumber(body, entry.inode, ' ') ||
-        !ReadNumber(body, entry.size, ' ') || !ReadNumber(body, stagedLength, ' ') ||
-        !ReadNumber(body, fileLength, '\n') || body.size() < stagedLength + fileLength + 1 ||
-        body[stagedLength + fileLength] != '\n')
+    std::uint64_t hadOld = 0, stagedLength = 0, fileLength = 0, nameLength = 0;
+    if (!ReadVersion(body, entry.staged) || !ReadNumber(body, hadOld, ' ') || hadOld > 1 ||
+        !ReadVersion(body, entry.old) || !ReadNumber(body, stagedLength, ' ') ||
+        !ReadNumber(body, fileLength, ' ') || !ReadNumber(body, nameLength, '\n'))
       return std::nullopt;
-    entry.staged = body.substr(0, stagedLength);
+    std::uint64_t length = stagedLength + fileLength + nameLength;
+    if (body.size() < length + 1 || body[length] != '\n') return std::nullopt;
+    entry.hadOld = hadOld == 1;
+    entry.stagedPath = body.substr(0, stagedLength);
     entry.file = body.substr(stagedLength, fileLength);
-    body.remove_prefix(stagedLength + fileLength + 1);
+    entry.name = body.substr(stagedLength + fileLength, nameLength);
+    body.remove_prefix(length + 1);
     entries.push_back(std::move(entry));
   }
   if (!body.empty()) return std::nullopt;
   return entries;
 }
 
-/// Writes the record of `changed` beside its first file and flushes it and its folder.
+/// Writes the record of `changed`, whose old versions are open, beside the first file as the
+/// program names it, and flushes it and its folder.
 int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
   std::vector<RecordEntry> entries;
   for (const Staged& staged : changed) {
-    FileStatus status;
+    FileStatus status, old;
     if (int error = Files().StatOpen(staged.version.fd, &status)) return error;
-    entries.push_back({status.device, status.inode, status.size, staged.version.path.string(),
-                       staged.file.string()});
+    if (staged.original >= 0)
+      if (int error = Files().StatOpen(staged.original, &old)) return error;
+    entries.push_back({VersionIn(status), VersionIn(old), staged.original >= 0,
+                       staged.version.path.string(), staged.file.string(), staged.name});
   }
   OutputFile out;
-  if (int error = CreateBeside(changed.front().file, "change", out, record)) return error;
+  if (int error = CreateBeside(changed.front().named, "change", out, record)) return error;
   bool written = out.Write(RecordText(entries)) && out.Sync();
   written = out.Close() && written;
   int error = written ? Files().SyncFolder(record->parent_path()) : out.error();
@@ -434,17 +468,13 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   };
   for (const Staged& each : changed)
     if (int error = Files().Sync(each.version.fd)) return fail(each, error);
-  if (changed.size() > 1)
-    if (int error = WriteRecord(changed, &record)) return fail(changed.front(), error);
   for (Staged& each : changed) {
     if (each.replacesLink) continue;
     int error = Files().OpenRead(each.file, &each.original);
-    if (error == ENOENT) continue;
-    if (error != 0) {
-      if (!record.empty()) Files().Remove(record);
-      return fail(each, error);
-    }
+    if (error != 0 && error != ENOENT) return fail(each, error);
   }
+  if (changed.size() > 1)
+    if (int error = WriteRecord(changed, &record)) return fail(changed.front(), error);
 
   std::size_t renamed = 0;
   int error = 0;
@@ -612,8 +642,9 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   }
   // Made from the file on the disk when the step staged nothing of it before.
   bool differs = made != nullptr && made->differs && earlier == step.end();
-  Staged staged{file,    std::string(name), version, -1, Changes().nextSerial++,
-                differs, replacesLink,      {}};
+  Staged staged{file, Absolute(target),       std::string(name), version,
+                -1,   Changes().nextSerial++, differs,           replacesLink,
+                {}};
   if (earlier == step.end()) {
     step.push_back(std::move(staged));
   } else {
@@ -624,8 +655,62 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   return ReplaceResult::kReplaced;
 }
 
-/// Finishes the change that `record` describes when its files are as it left them, or drops it.
-void Recover(const fs::path& record, std::vector<std::string>& messages) {
+/// Whether what StatLink told of a file is a regular file of the user's own.
+bool IsOwnFile(const FileStatus& status) {
+  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
+}
+
+/// Whether `path` is a regular file of the user who runs the program, not a link.
+bool IsOwnFile(const fs::path& path) {
+  FileStatus status;
+  return Files().StatLink(path, &status) == 0 && IsOwnFile(status);
+}
+
+/// Whether `path` is `folder` or lies inside it.
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+/// Whether a record's entry names a file inside one of `folders` and, beside it, a staged version
+/// of the name the program gives it: a record is obeyed only then.
+bool IsOfThisRun(const RecordEntry& entry, const std::vector<fs::path>& folders) {
+  fs::path file(entry.file), staged(entry.stagedPath);
+  std::string stagedName = staged.filename().string();
+  return file.is_absolute() && file.lexically_normal() == file && file.has_filename() &&
+         staged.parent_path() == file.parent_path() &&
+         stagedName.starts_with("." + file.filename().string() + ".new-") &&
+         IsNameOfKind(stagedName, "new") &&
+         std::any_of(folders.begin(), folders.end(),
+                     [&](const fs::path& folder) { return IsInside(file.parent_path(), folder); });
+}
+
+/// How a file that a record names is found at the next start.
+enum class Found {
+  kOld,      ///< the version it had when the step began (or absent, when it was new)
+  kNew,      ///< the step's new version
+  kChanged,  ///< neither: changed since, or it cannot be told
+};
+
+/// What the file of `entry` is now; `*renamed` tells whether it is the step's new version, even
+/// if changed since.
+Found FoundVersion(const RecordEntry& entry, bool* renamed) {
+  FileStatus status;
+  int error = Files().StatLink(entry.file, &status);
+  *renamed =
+      error == 0 && status.device == entry.staged.device && status.inode == entry.staged.inode;
+  if (error == ENOENT) return entry.hadOld ? Found::kChanged : Found::kOld;
+  if (error != 0 || !status.regular || status.link) return Found::kChanged;
+  if (VersionIn(status) == entry.staged) return Found::kNew;
+  return entry.hadOld && VersionIn(status) == entry.old ? Found::kOld : Found::kChanged;
+}
+
+/// Finishes the change that `record` describes when a rename of it was begun, or drops it. A
+/// file changed since is left as it is, and its name goes to `unfinished`. The folders of the
+/// files of a record obeyed go to `stagedFolders`.
+void Recover(const fs::path& record, const std::vector<fs::path>& folders,
+             std::vector<std::string>& messages, std::vector<std::string>& unfinished,
+             std::vector<fs::path>& stagedFolders) {
   int fd = -1;
   std::string text;
   FileStatus status;
@@ -640,36 +725,45 @@ void Recover(const fs::path& record, std::vector<std::string>& messages) {
     Files().Remove(record);
     return;
   }
-  std::vector<const RecordEntry*> pending;
-  for (const RecordEntry& entry : *entries) {
-    auto matches = [&](int statError, const FileStatus& found) {
-      return statError == 0 && found.regular && found.device == entry.device &&
-             found.inode == entry.inode && found.size == entry.size;
-    };
-    FileStatus found;
-    if (matches(Files().StatLink(entry.staged, &found), found)) {
-      pending.push_back(&entry);
-    } else if (!matches(Files().Stat(entry.file, &found), found)) {
+  for (const RecordEntry& entry : *entries)
+    if (!IsOfThisRun(entry, folders)) {
       messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
-                         entry.file + " is not as the change left it");
+                         entry.file + " is not a file of this run");
       Files().Remove(record);
       return;
     }
+  std::vector<Found> found;
+  bool begun = false;
+  for (const RecordEntry& entry : *entries) {
+    bool renamed = false;
+    found.push_back(FoundVersion(entry, &renamed));
+    begun = begun || renamed;
   }
-  for (const RecordEntry* entry : pending) Files().Rename(entry->staged, entry->file);
-  for (const RecordEntry* entry : pending) Files().SyncFolder(fs::path(entry->file).parent_path());
+  std::vector<fs::path> renamedIn;
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    const RecordEntry& entry = (*entries)[i];
+    fs::path folder = fs::path(entry.file).parent_path();
+    if (std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
+      stagedFolders.push_back(folder);
+    if (found[i] == Found::kChanged) {
+      messages.push_back("left " + entry.name + " as it is, which was changed after the change " +
+                         record.string() + " was cut off");
+      unfinished.push_back(entry.name);
+      continue;
+    }
+    if (!begun || found[i] == Found::kNew) continue;
+    FileStatus staged;
+    if (Files().StatLink(entry.stagedPath, &staged) != 0 || !IsOwnFile(staged) ||
+        VersionIn(staged) != entry.staged) {
+      messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
+                         entry.stagedPath + " is not as the change left it");
+      unfinished.push_back(entry.name);
+      continue;
+    }
+    if (Files().Rename(entry.stagedPath, entry.file) == 0) renamedIn.push_back(folder);
+  }
+  for (const fs::path& folder : renamedIn) Files().SyncFolder(folder);
   Files().Remove(record);
-}
-
-/// Whether what StatLink told of a file is a regular file of the user's own.
-bool IsOwnFile(const FileStatus& status) {
-  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
-}
-
-/// Whether `path` is a regular file of the user who runs the program, not a link.
-bool IsOwnFile(const fs::path& path) {
-  FileStatus status;
-  return Files().StatLink(path, &status) == 0 && IsOwnFile(status);
 }
 
 }  // namespace
@@ -895,23 +989,25 @@ void EndChanges() {
   }
 }
 
-std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders) {
-  std::vector<std::string> messages;
+std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders,
+                                        std::vector<std::string>* unfinished) {
+  std::vector<std::string> messages, left;
   ChangeStep step(folders);
-  std::set<fs::path> seen;
+  std::vector<fs::path> keys;
   for (const fs::path& folder : folders) {
     fs::path key = Key(folder.empty() ? "." : folder);
-    if (!seen.insert(key).second) continue;
-    std::vector<fs::path> records, staged;
-    for (const std::string& name : FolderNames(key)) {
-      if (IsNameOfKind(name, "change")) records.push_back(key / name);
-      if (IsNameOfKind(name, "new")) staged.push_back(key / name);
-    }
-    for (const fs::path& record : records)
-      if (IsOwnFile(record)) Recover(record, messages);
-    for (const fs::path& path : staged)
-      if (IsOwnFile(path)) Files().Remove(path);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   }
+  // Every record first: a record in one folder may name staged versions in another.
+  std::vector<fs::path> stagedFolders = keys;
+  for (const fs::path& key : keys)
+    for (const std::string& name : FolderNames(key))
+      if (IsNameOfKind(name, "change") && IsOwnFile(key / name))
+        Recover(key / name, keys, messages, left, stagedFolders);
+  for (const fs::path& folder : stagedFolders)
+    for (const std::string& name : FolderNames(folder))
+      if (IsNameOfKind(name, "new") && IsOwnFile(folder / name)) Files().Remove(folder / name);
+  if (unfinished != nullptr) *unfinished = std::move(left);
   return messages;
 }
 

@@ -172,8 +172,12 @@ std::vector<ChangedFile> ChangedFiles();
 void EndChanges();
 
 /// Finishes or drops the changes that an earlier run left cut off in `folders`, and removes the
-/// staged versions it left there. Returns a message for standard error for each record that does
-/// not match its files (and is ignored) or is damaged (and is dropped).
-std::vector<std::string> RecoverChanges(const std::vector<std::filesystem::path>& folders);
+/// staged versions it left there and in the folders of its files. A change of which a rename was
+/// begun is finished, one of which none was is dropped; a file changed since is left as it is,
+/// and its name, as the program names it, goes to `unfinished`. A record is obeyed only when it
+/// names files inside `folders` and their staged versions beside them. Returns a message for
+/// standard error for each record that is ignored, damaged (and dropped), or left unfinished.
+std::vector<std::string> RecoverChanges(const std::vector<std::filesystem::path>& folders,
+                                        std::vector<std::string>* unfinished = nullptr);
 
 }  // namespace mw

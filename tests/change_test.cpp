@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/filesystem.h"
 #include "tests/failing_files.h"
+#include "tests/page_testing.h"
 #include "tests/testing.h"
 
 namespace mw {
@@ -32,6 +34,10 @@ class ReplaceFileTest : public ::testing::Test {
 
   testing::TempFolder folder_;
 };
+
+void WriteTo(const fs::path& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+}
 
 ino_t InodeOf(const fs::path& file) {
   struct stat status {};
@@ -388,53 +394,161 @@ std::string RecordText(const std::string& body, std::uint64_t checksumError = 0)
   return text + "end " + std::to_string(hash + checksumError) + "\n";
 }
 
-/// The record's entry that names `staged` as the new version of `file`, with the identity of the
-/// file `staged` is now.
-std::string RecordEntry(const fs::path& staged, const fs::path& file) {
+/// The identity, size and time of the file at `path`, as a record holds them.
+std::string VersionText(const fs::path& path) {
   struct stat status {};
-  ::stat(staged.c_str(), &status);
+  ::stat(path.c_str(), &status);
   return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino) + " " +
-         std::to_string(status.st_size) + " " + std::to_string(staged.string().size()) + " " +
-         std::to_string(file.string().size()) + "\n" + staged.string() + file.string() + "\n";
+         std::to_string(status.st_size) + " " +
+         std::to_string(status.st_mtim.tv_sec * 1'000'000'000ll + status.st_mtim.tv_nsec) + " ";
 }
 
-TEST_F(TwoFileStepTest, ARecordThatIsDamagedOrDoesNotMatchIsDroppedWithAMessage) {
-  const fs::path staged = folder_.path() / ".A.new-1-1";
-  const fs::path record = folder_.path() / ".A.change-1-0";
-  const std::string damaged = "dropped the damaged record of an interrupted change: ";
-  struct Case {
-    const char* what;
-    std::string content;
-    std::string message;
-  } cases[] = {
-      {"cut short", "marrowind change\n2\n1 2 3", damaged},
-      {"empty", "", damaged},
-      {"a wrong checksum over what matches the files",
-       RecordText("1\n" + RecordEntry(staged, folder_.path() / "A"), 1), damaged},
-      {"not matching",
-       RecordText("1\n1 2 5 " + std::to_string(staged.string().size()) + " " +
-                  std::to_string((folder_.path() / "A").string().size()) + "\n" + staged.string() +
-                  (folder_.path() / "A").string() + "\n"),
-       "ignored the record of an interrupted change "},
-  };
-  for (Case& c : cases) {
-    folder_.Write(".A.new-1-1", "new A");
-    folder_.Write(record.filename(), c.content);
-    std::vector<std::string> messages = RecoverChanges({folder_.path()});
-    ASSERT_EQ(messages.size(), 1u) << c.what;
-    EXPECT_EQ(messages[0].substr(0, c.message.size()), c.message) << c.what;
-    EXPECT_EQ(Versions(), "old") << c.what;
-    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << c.what;
-  }
+/// The record's entry that names `staged`, as it is now, as the new version of `file`, as it is
+/// now; the file is named `name`, by default its own name.
+std::string RecordEntry(const fs::path& staged, const fs::path& file, std::string name = "") {
+  if (name.empty()) name = file.filename().string();
+  return VersionText(staged) + (fs::exists(file) ? "1 " : "0 ") + VersionText(file) +
+         std::to_string(staged.string().size()) + " " + std::to_string(file.string().size()) + " " +
+         std::to_string(name.size()) + "\n" + staged.string() + file.string() + name + "\n";
 }
 
-TEST_F(TwoFileStepTest, ARecordThatMatchesItsFilesIsFinished) {
+/// The new versions of A and B staged, and B's renamed already, as a step cut off after its
+/// first rename leaves them; the entry of B in its record, as the program writes it.
+std::string BRenamed(const testing::TempFolder& folder) {
+  fs::path stagedB = folder.Write(".B.new-1-2", "new B");
+  std::string entry = RecordEntry(stagedB, folder.path() / "B");
+  fs::rename(stagedB, folder.path() / "B");
+  return entry;
+}
+
+TEST_F(TwoFileStepTest, ARecordOfARenameBegunIsFinished) {
   fs::path staged = folder_.Write(".A.new-1-1", "new A");
-  folder_.Write("B", "new B");
-  folder_.Write(".A.change-1-0", RecordText("1\n" + RecordEntry(staged, folder_.path() / "A")));
+  std::string entryA = RecordEntry(staged, folder_.path() / "A");
+  folder_.Write(".A.change-1-0", RecordText("2\n" + entryA + BRenamed(folder_)));
   EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
   EXPECT_EQ(Versions(), "new");
   EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
+}
+
+TEST_F(TwoFileStepTest, ARecordOfNoRenameBegunIsDropped) {
+  std::string body = "2\n";
+  for (const char* name : {"A", "B"}) {
+    fs::path staged = folder_.Write("." + std::string(name) + ".new-1-1", "new");
+    body += RecordEntry(staged, folder_.path() / name);
+  }
+  folder_.Write(".A.change-1-0", RecordText(body));
+  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
+  EXPECT_EQ(Versions(), "old");
+  EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
+}
+
+TEST_F(TwoFileStepTest, ADamagedRecordIsDroppedWithAMessage) {
+  const fs::path record = folder_.path() / ".A.change-1-0";
+  enum Damage { kCutShort, kEmpty, kWrongChecksum };
+  for (Damage damage : {kCutShort, kEmpty, kWrongChecksum}) {
+    SetUp();
+    fs::path staged = folder_.Write(".A.new-1-1", "new A");
+    std::string entryA = RecordEntry(staged, folder_.path() / "A");
+    std::string body = "2\n" + entryA + BRenamed(folder_);
+    std::string content = damage == kCutShort ? RecordText(body).substr(0, body.size() / 2)
+                          : damage == kEmpty  ? ""
+                                              : RecordText(body, 1);
+    folder_.Write(record.filename(), content);
+    EXPECT_EQ(RecoverChanges({folder_.path()}),
+              std::vector<std::string>{"dropped the damaged record of an interrupted change: " +
+                                       record.string()})
+        << damage;
+    EXPECT_EQ(folder_.Read("A"), "old A") << damage;
+    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << damage;
+  }
+}
+
+// A record is obeyed only when it names files inside the run's folders and staged versions of
+// the program's names beside them, as they were.
+TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
+  testing::TempFolder outside;
+  const fs::path real = outside.path() / "REAL.SYS";
+  const fs::path a = folder_.path() / "A";
+  const fs::path up = folder_.path() / ".." / outside.path().filename();
+  struct Case {
+    const char* what;
+    fs::path staged, file;
+    std::string message;
+  } cases[] = {
+      {"a file outside the drive", outside.path() / ".REAL.SYS.new-1-1", real,
+       real.string() + " is not a file of this run"},
+      {"a path through ..", up / ".REAL.SYS.new-1-1", up / "REAL.SYS",
+       (up / "REAL.SYS").string() + " is not a file of this run"},
+      {"a relative path", fs::relative(outside.path() / ".REAL.SYS.new-1-1"), fs::relative(real),
+       fs::relative(real).string() + " is not a file of this run"},
+      {"a staged name not of the program's form", folder_.path() / "B", a,
+       a.string() + " is not a file of this run"},
+      {"the staged name of another file", folder_.path() / ".B.new-1-1", a,
+       a.string() + " is not a file of this run"},
+      {"a staged version that is not the one recorded", folder_.path() / ".A.new-1-1", a,
+       (folder_.path() / ".A.new-1-1").string() + " is not as the change left it"},
+  };
+  const fs::path record = folder_.path() / ".A.change-1-0";
+  for (const Case& c : cases) {
+    SetUp();
+    outside.Write("REAL.SYS", "outside");
+    if (c.staged != folder_.path() / "B") WriteTo(c.staged, "planted");
+    std::string entry = RecordEntry(c.staged, c.file);
+    if (c.staged == folder_.path() / ".A.new-1-1") WriteTo(c.staged, "other");
+    folder_.Write(record.filename(), RecordText("2\n" + entry + BRenamed(folder_)));
+    EXPECT_EQ(RecoverChanges({folder_.path()}),
+              std::vector<std::string>{"ignored the record of an interrupted change " +
+                                       record.string() + ": " + c.message})
+        << c.what;
+    EXPECT_EQ(outside.Read("REAL.SYS"), "outside") << c.what;
+    EXPECT_EQ(folder_.Read("A"), "old A") << c.what;
+    EXPECT_FALSE(fs::exists(record)) << c.what;
+  }
+}
+
+// An edit made after the crash is not overwritten: the change is not finished for its file.
+TEST_F(TwoFileStepTest, AFileChangedAfterTheCutIsLeftAsItIsAndNamed) {
+  const fs::path record = folder_.path() / ".A.change-1-0";
+  for (bool renamedA : {false, true}) {
+    SetUp();
+    fs::path stagedA = folder_.Write(".A.new-1-1", "new A");
+    fs::path stagedB = folder_.Write(".B.new-1-2", "new B");
+    folder_.Write(record.filename(), RecordText("2\n" + RecordEntry(stagedA, folder_.path() / "A") +
+                                                RecordEntry(stagedB, folder_.path() / "B")));
+    if (renamedA) fs::rename(stagedA, folder_.path() / "A");
+    std::ofstream(folder_.path() / "A", std::ios::app) << " edited";
+    std::vector<std::string> unfinished;
+    EXPECT_EQ(RecoverChanges({folder_.path()}, &unfinished),
+              std::vector<std::string>{"left A as it is, which was changed after the change " +
+                                       record.string() + " was cut off"})
+        << renamedA;
+    EXPECT_EQ(unfinished, std::vector<std::string>{"A"}) << renamedA;
+    // The change is finished for B when it was begun, else dropped.
+    EXPECT_EQ(Versions(), renamedA ? "new A edited / new B" : "old A edited / old B");
+    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << renamedA;
+  }
+}
+
+TEST(RecoveryTest, TheStartSaysWhichFileItLeftUnfinished) {
+  testing::TempFolder drive;
+  testing::CopySampleBootDrive(drive);
+  fs::path config = drive.path() / "CONFIG.SYS", autoexec = drive.path() / "AUTOEXEC.BAT";
+  fs::path stagedConfig = drive.Write(".CONFIG.SYS.new-1-1", "REM new\r\n");
+  fs::path stagedAutoexec = drive.Write(".AUTOEXEC.BAT.new-1-2", "REM new\r\n");
+  drive.Write(".CONFIG.SYS.change-1-0",
+              RecordText("2\n" + RecordEntry(stagedConfig, config, "C:\\CONFIG.SYS") +
+                         RecordEntry(stagedAutoexec, autoexec, "C:\\AUTOEXEC.BAT")));
+  fs::rename(stagedConfig, config);
+  std::ofstream(config, std::ios::app) << "REM edited\r\n";
+  testing::RunResult result = testing::RunScript(drive, "");
+  const std::string text =
+      "A Save that was cut off was not finished for C:\\CONFIG.SYS, which was changed since. The "
+      "file was left as it is.";
+  EXPECT_EQ(result.output, "box\tWarning\t" + text + "\tok\n");
+  EXPECT_NE(result.errors.find("marrowind: left C:\\CONFIG.SYS as it is"), std::string::npos)
+      << result.errors;
+  EXPECT_EQ(drive.Read("CONFIG.SYS"), "REM new\r\nREM edited\r\n");
+  EXPECT_EQ(drive.Read("AUTOEXEC.BAT"), "REM new\r\n");
 }
 
 // What is under a staged name's form but is no file of the program's own stays where it is.
