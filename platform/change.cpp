@@ -19,12 +19,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// What a new version keeps of the file it replaces: its permission bits, and its owner and
+/// group when the program runs as root (any other user cannot give a file away).
+struct Kept {
+  unsigned mode = 0, owner = 0, group = 0;
+  bool operator==(const Kept&) const = default;
+};
+
+Kept KeptOf(const FileStatus& status) {
+  return {status.mode, status.owner, status.group};
+}
+
+/// Gives the new file `fd` the owner and the group it keeps, as root; 0 or an errno value.
+int KeepOwner(int fd, const Kept& kept) {
+  return ::geteuid() == 0 ? Files().SetOwner(fd, kept.owner, kept.group) : 0;
+}
+
+/// As KeepOwner, on the file that `out` writes, and then its permission bits.
+bool KeepOn(OutputFile& out, const Kept& kept) {
+  int fd = out.Duplicate();
+  if (fd < 0) return false;
+  int error = KeepOwner(fd, kept);
+  Files().Close(fd);
+  return error == 0 && out.SetMode(kept.mode);
+}
+
 /// A new file beside a file, made by the step: its name (empty in a dry run, or once renamed),
-/// its descriptor, open for reading and writing, and the permission bits it was given.
+/// its descriptor, open for reading and writing, and what it was given of the file it replaces.
 struct NewFile {
   fs::path path;
   int fd = -1;
-  std::optional<unsigned> mode;
+  std::optional<Kept> kept;
 };
 
 /// A staged version of a file: a complete new version, written but not yet put in place.
@@ -432,7 +457,7 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
     OutputFile out;
     fs::path copy;
     bool written = Files().StatOpen(staged.original, &status) == 0 &&
-                   CreateBeside(staged.file, "new", out, &copy) == 0 && out.SetMode(status.mode);
+                   CreateBeside(staged.file, "new", out, &copy) == 0 && KeepOn(out, KeptOf(status));
     if (written) {
       LineReader old;
       old.Attach(staged.original);
@@ -553,11 +578,11 @@ void KeepStep(std::vector<Staged> staged) {
 }
 
 /// Writes the new version of `file` with `write` to a new file beside it, or to `spare` anew
-/// when that has the permission bits `mode`; `spare` is dropped, or kept as it was when nothing
+/// when that was given `kept` too; `spare` is dropped, or kept as it was when nothing
 /// could be written.
-ReplaceResult WriteBeside(const fs::path& file, const std::optional<unsigned>& mode, NewFile& spare,
+ReplaceResult WriteBeside(const fs::path& file, const std::optional<Kept>& kept, NewFile& spare,
                           const std::function<bool(OutputFile&)>& write, NewFile* made) {
-  if (spare.mode == mode) *made = std::exchange(spare, {});
+  if (spare.kept == kept) *made = std::exchange(spare, {});
   Drop(spare);
   bool renewed = made->fd >= 0;
   OutputFile out;
@@ -568,7 +593,7 @@ ReplaceResult WriteBeside(const fs::path& file, const std::optional<unsigned>& m
     if (renewed) spare = std::exchange(*made, {});
     return ReplaceResult::kNotCreated;
   }
-  bool written = (renewed || !mode || out.SetMode(*mode)) && write(out);
+  bool written = (renewed || !kept || KeepOn(out, *kept)) && write(out);
   int fd = written ? out.Release() : -1;
   if (fd < 0) {
     out.Close();
@@ -581,32 +606,32 @@ ReplaceResult WriteBeside(const fs::path& file, const std::optional<unsigned>& m
   }
   CloseFd(made->fd);
   made->fd = fd;
-  made->mode = mode;
+  made->kept = kept;
   return ReplaceResult::kReplaced;
 }
 
 /// Makes the open file `fd`, which holds the whole new version of `file`, its staged version: it
-/// gets the permission bits `mode` and a second name beside `file`, so that nothing is copied.
+/// gets `kept` and a second name beside `file`, so that nothing is copied.
 /// Nothing where it cannot get that name there (LinksUnsupported) or in a dry run: the content
 /// is to be copied then.
-std::optional<ReplaceResult> Adopt(const fs::path& file, int fd,
-                                   const std::optional<unsigned>& mode, NewFile* made) {
+std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
+                                   NewFile* made) {
   State& state = Changes();
   if (state.dryRun) return std::nullopt;
   int error = MakeBeside(
       file, "new", [&](const fs::path& path) { return Files().Link(fd, path); }, &made->path);
   if (error != 0)
     return LinksUnsupported(error) ? std::nullopt : std::optional(ReplaceResult::kNotCreated);
-  if (mode && Files().SetMode(fd, *mode) != 0) {
+  if (kept && (KeepOwner(fd, *kept) != 0 || Files().SetMode(fd, kept->mode) != 0)) {
     Files().Remove(made->path);
     *made = {};
     return ReplaceResult::kNotWritten;
   }
   made->fd = fd;
-  made->mode = mode;
+  made->kept = kept;
   // A temporary file that is a staged version now must never be written anew: the rewrites
   // after it make temporary files of their own.
-  for (auto& [path, kept] : state.scratch) CloseFd(kept);
+  for (auto& [path, open] : state.scratch) CloseFd(open);
   state.scratch.clear();
   return ReplaceResult::kReplaced;
 }
@@ -624,8 +649,8 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   if ((!exists && statError != ENOENT) || (exists && !status.regular))
     return ReplaceResult::kNotCreated;
   if (exists && WriteProtection(status) != 0) return ReplaceResult::kNotWritten;
-  std::optional<unsigned> mode;
-  if (exists) mode = status.mode;
+  std::optional<Kept> kept;
+  if (exists) kept = KeptOf(status);
 
   std::vector<Staged>& step = Changes().step;
   auto earlier = Find(step, file);
@@ -633,8 +658,8 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   NewFile& spare = earlier != step.end() ? earlier->spare : none;
   std::optional<ReplaceResult> adopted;
   if (made != nullptr && made->fd >= 0 && made->size >= kAdoptedVersionSize)
-    adopted = Adopt(file, made->fd, mode, &version);
-  ReplaceResult result = adopted ? *adopted : WriteBeside(file, mode, spare, write, &version);
+    adopted = Adopt(file, made->fd, kept, &version);
+  ReplaceResult result = adopted ? *adopted : WriteBeside(file, kept, spare, write, &version);
   if (result != ReplaceResult::kReplaced) return result;
   if (adopted) {
     made->fd = -1;

@@ -88,6 +88,9 @@ class PosixFileSystem : public FileSystem {
   int SetMode(int fd, unsigned mode) override {
     return ErrnoOr(::fchmod(fd, static_cast<mode_t>(mode)));
   }
+  int SetOwner(int fd, unsigned owner, unsigned group) override {
+    return ErrnoOr(::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)));
+  }
   int Close(int fd) override { return ErrnoOr(::close(fd)); }
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return ErrnoOr(::rename(from.c_str(), to.c_str()));
@@ -137,6 +140,7 @@ class PosixFileSystem : public FileSystem {
     status->modified =
         static_cast<std::int64_t>(host.st_mtim.tv_sec) * 1'000'000'000 + host.st_mtim.tv_nsec;
     status->owner = host.st_uid;
+    status->group = host.st_gid;
   }
 };
 

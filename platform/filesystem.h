@@ -21,6 +21,7 @@ struct FileStatus {
   std::uint64_t size = 0;
   std::int64_t modified = 0;  ///< the time of the last change of the content, in nanoseconds
   unsigned owner = 0;         ///< the user id of its owner
+  unsigned group = 0;         ///< the group id of its group
 };
 
 /// The file operations through which the engine and the profile read and write. Each returns 0
@@ -55,6 +56,8 @@ class FileSystem {
   virtual int Sync(int fd) = 0;
   /// Sets the permission bits of an open file.
   virtual int SetMode(int fd, unsigned mode) = 0;
+  /// Sets the owner and the group of an open file.
+  virtual int SetOwner(int fd, unsigned owner, unsigned group) = 0;
   /// Closes the file; the descriptor is released even when an error is reported.
   virtual int Close(int fd) = 0;
   /// Renames `from` to `to`, putting it in place of `to` in one step.

@@ -70,6 +70,12 @@ int FailingFileSystem::SetMode(int fd, unsigned mode) {
   return HostFiles().SetMode(fd, mode);
 }
 
+// Setting the owner counts as setting the permission bits.
+int FailingFileSystem::SetOwner(int fd, unsigned owner, unsigned group) {
+  if (Fails(FileOperation::kSetMode)) return error_;
+  return HostFiles().SetOwner(fd, owner, group);
+}
+
 int FailingFileSystem::Close(int fd) {
   int error = HostFiles().Close(fd);
   return Fails(FileOperation::kClose) ? error_ : error;
@@ -157,6 +163,11 @@ int RecordingFileSystem::Sync(int fd) {
 int RecordingFileSystem::SetMode(int fd, unsigned mode) {
   Note(FileOperation::kSetMode, fd);
   return inner_.SetMode(fd, mode);
+}
+
+int RecordingFileSystem::SetOwner(int fd, unsigned owner, unsigned group) {
+  Note(FileOperation::kSetMode, fd);
+  return inner_.SetOwner(fd, owner, group);
 }
 
 int RecordingFileSystem::Close(int fd) {

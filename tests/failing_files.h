@@ -19,7 +19,7 @@ enum class FileOperation {
                ///< name of a file (Link) as one too
   kWrite,
   kSync,
-  kSetMode,
+  kSetMode,  ///< also setting the owner and the group
   kClose,
   kRename,
   kSyncFolder,
@@ -55,6 +55,7 @@ class FailingFileSystem : public FileSystem {
   int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
+  int SetOwner(int fd, unsigned owner, unsigned group) override;
   int Close(int fd) override;
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int SyncFolder(const std::filesystem::path& folder) override;
@@ -100,6 +101,7 @@ class RecordingFileSystem : public FileSystem {
   int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
+  int SetOwner(int fd, unsigned owner, unsigned group) override;
   int Close(int fd) override;
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int SyncFolder(const std::filesystem::path& folder) override;

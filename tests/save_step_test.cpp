@@ -3,6 +3,7 @@
 // step cannot be written, the write events, --dry-run and --diff.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,28 @@ TEST_F(SaveStepTest, ASaveThatChangesNothingWritesNothing) {
   EXPECT_EQ(Identity(drive_.path() / "CONFIG.SYS"), config);
   EXPECT_EQ(Identity(drive_.path() / "AUTOEXEC.BAT"), autoexec);
   EXPECT_EQ(Identity(drive_.path() / "MW.INI"), profile);
+}
+
+// Root saving a user's files gives them back to the user: their owner, group and mode stay.
+TEST_F(SaveStepTest, ASaveByRootKeepsTheOwnerGroupAndModeOfEachFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  const char* files[] = {"CONFIG.SYS", "AUTOEXEC.BAT", "MW.INI"};
+  for (const char* name : files) {
+    fs::path file = drive_.path() / name;
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << name;
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0) << name;
+  }
+  // A Save, the settings saved with the comments dialog on.
+  RunResult result = Run(std::string(kSave) + "page User Settings\nclick 11\nclick 10\n");
+  EXPECT_EQ(result.writes,
+            "write\tC:\\CONFIG.SYS\nwrite\tC:\\AUTOEXEC.BAT\nwrite\t" + Profile() + "\n");
+  for (const char* name : files) {
+    struct stat status {};
+    ASSERT_EQ(::stat((drive_.path() / name).c_str(), &status), 0) << name;
+    EXPECT_EQ(status.st_uid, 65534u) << name;
+    EXPECT_EQ(status.st_gid, 65534u) << name;
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << name;
+  }
 }
 
 TEST_F(SaveStepTest, AnEndThatCannotBeWrittenWritesNothingAndASecondSaveCan) {
