@@ -162,13 +162,23 @@ bool LinksUnsupported(int error) {
   }
 }
 
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error) {
   std::vector<std::string> names;
+  if (error != nullptr) *error = 0;
   DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (entries == nullptr) return names;
+  if (entries == nullptr) {
+    if (error != nullptr) *error = errno;
+    return names;
+  }
+  errno = 0;
   while (const dirent* entry = ::readdir(entries)) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  if (errno != 0) {
+    if (error != nullptr) *error = errno;
+    names.clear();
   }
   ::closedir(entries);
   return names;

@@ -81,8 +81,9 @@ class FileSystem {
 bool LinksUnsupported(int error);
 
 /// The names of the entries of `folder` (an empty path: the current folder), "." and ".." left
-/// out, in the folder's own order; none when it cannot be read.
-std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+/// out, in the folder's own order; none when it cannot be read, and then `*error`, when given,
+/// is why.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error = nullptr);
 
 /// The host's own file operations, whatever is in use.
 FileSystem& HostFiles();
