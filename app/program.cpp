@@ -113,8 +113,10 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   if (!line.script) {
     status = desktop(line.start, errors);
   } else {
-    ScriptRunner runner(*line.script == "-" ? input : file, output, ids::main_window::kExitButton);
     try {
+      // The runner reads the answers at the head of the script as it is made.
+      ScriptRunner runner(*line.script == "-" ? input : file, output,
+                          ids::main_window::kExitButton);
       status = RunMarrowind(line.start, runner, windows);
     } catch (const ScriptError& error) {
       errors << error.what() << "\n";

@@ -266,6 +266,10 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.errors,
             "marrowind: cannot read the script " + (drive_.path() / "none.txt").string() + "\n");
+  // A folder opens, but reading it fails.
+  RunResult unreadable = RunProgram({"--script", drive_.path().string()});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.errors, "script line 1: cannot read the script\n");
 }
 
 }  // namespace
