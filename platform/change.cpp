@@ -1029,6 +1029,19 @@ std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders,
     for (const std::string& name : FolderNames(key))
       if (IsNameOfKind(name, "change") && IsOwnFile(key / name))
         Recover(key / name, keys, messages, left, stagedFolders);
+  // A step cut off before its record was written leaves its staged versions beside the files
+  // that links of the drive lead to as well.
+  for (const fs::path& key : keys)
+    for (const std::string& name : FolderNames(key)) {
+      FileStatus status;
+      if (Files().StatLink(key / name, &status) != 0 || !status.link) continue;
+      fs::path folder = Key(key / name).parent_path();
+      bool inside = std::any_of(keys.begin(), keys.end(),
+                                [&](const fs::path& run) { return IsInside(folder, run); });
+      if (inside &&
+          std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
+        stagedFolders.push_back(folder);
+    }
   for (const fs::path& folder : stagedFolders)
     for (const std::string& name : FolderNames(folder))
       if (IsNameOfKind(name, "new") && IsOwnFile(folder / name)) Files().Remove(folder / name);

@@ -361,28 +361,53 @@ TEST_F(TwoFileStepTest, KilledAtAnyCallAndStartedAgainBothFilesAgree) {
     int killAt_;
     int calls_ = 0;
   };
-  std::set<std::string> seen;
-  for (int killAt = 1; killAt < 100; ++killAt) {
-    SetUp();
-    pid_t child = ::fork();
-    if (child == 0) {
-      KillingFileSystem killing(killAt);
-      ScopedFileSystem use(killing);
-      Step();
-      ::_exit(1);
+  // Each file as it is, or each a link into a folder of its own, where its staged versions go.
+  for (bool linked : {false, true}) {
+    std::set<std::string> seen;
+    for (int killAt = 1; killAt < 100; ++killAt) {
+      SetUp();
+      if (linked) {
+        for (const char* name : {"A", "B"}) {
+          fs::path real =
+              folder_.Write(std::string("sub") + name + "/REAL", "old " + std::string(name));
+          fs::remove(folder_.path() / name);
+          fs::create_symlink(real, folder_.path() / name);
+        }
+      }
+      pid_t child = ::fork();
+      if (child == 0) {
+        KillingFileSystem killing(killAt);
+        ScopedFileSystem use(killing);
+        Step();
+        ::_exit(1);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      std::string where = std::to_string(linked) + " " + std::to_string(killAt);
+      // A record cut short is dropped with a note; none is ignored for not matching.
+      for (const std::string& message : RecoverChanges({folder_.path()}))
+        EXPECT_TRUE(message.starts_with("dropped the damaged record")) << where << ": " << message;
+      std::string versions = Versions();
+      seen.insert(versions);
+      EXPECT_TRUE(versions == "old" || versions == "new") << where << ": " << versions;
+      if (linked) {
+        EXPECT_EQ(Names(), (std::set<std::string>{"A", "B", "subA", "subB"})) << where;
+        for (const char* sub : {"subA", "subB"})
+          EXPECT_EQ(
+              std::distance(fs::directory_iterator(folder_.path() / sub), fs::directory_iterator()),
+              1)
+              << where << " " << sub;
+        fs::remove_all(folder_.path() / "subA");
+        fs::remove_all(folder_.path() / "subB");
+        fs::remove(folder_.path() / "A");
+        fs::remove(folder_.path() / "B");
+      } else {
+        EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << where;
+      }
+      if (WEXITSTATUS(status) == 1) break;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // A record cut short is dropped with a note; none is ignored for not matching.
-    for (const std::string& message : RecoverChanges({folder_.path()}))
-      EXPECT_TRUE(message.starts_with("dropped the damaged record")) << killAt << ": " << message;
-    std::string versions = Versions();
-    seen.insert(versions);
-    EXPECT_TRUE(versions == "old" || versions == "new") << killAt << ": " << versions;
-    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << killAt;
-    if (WEXITSTATUS(status) == 1) break;
+    EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << linked;
   }
-  EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
 }
 
 /// A record of an interrupted change as the program writes it: `body` after its header, then its
