@@ -327,9 +327,11 @@ std::uint64_t Checksum(std::string_view text) {
   return hash;
 }
 
+// A time before 1970 is written as the unsigned number of the same bits.
 std::string VersionText(const RecordedVersion& version) {
   return std::to_string(version.device) + " " + std::to_string(version.inode) + " " +
-         std::to_string(version.size) + " " + std::to_string(version.modified) + " ";
+         std::to_string(version.size) + " " +
+         std::to_string(static_cast<std::uint64_t>(version.modified)) + " ";
 }
 
 std::string RecordText(const std::vector<RecordEntry>& entries) {
@@ -383,6 +385,8 @@ std::optional<std::vector<RecordEntry>> ParseRecord(std::string_view text) {
     if (!ReadVersion(body, entry.staged) || !ReadNumber(body, hadOld, ' ') || hadOld > 1 ||
         !ReadVersion(body, entry.old) || !ReadNumber(body, stagedLength, ' ') ||
         !ReadNumber(body, fileLength, ' ') || !ReadNumber(body, nameLength, '\n'))
+      return std::nullopt;
+    if (stagedLength > body.size() || fileLength > body.size() || nameLength > body.size())
       return std::nullopt;
     std::uint64_t length = stagedLength + fileLength + nameLength;
     if (body.size() < length + 1 || body[length] != '\n') return std::nullopt;
@@ -770,16 +774,22 @@ void Recover(const fs::path& record, const std::vector<fs::path>& folders,
     fs::path folder = fs::path(entry.file).parent_path();
     if (std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
       stagedFolders.push_back(folder);
+    if (found[i] == Found::kNew) continue;
+    // The staged version is the one the step wrote when it is that very file, whoever owns it
+    // now: a new version gets the owner of the file it replaces.
+    FileStatus staged;
+    bool written = Files().StatLink(entry.stagedPath, &staged) == 0 && staged.regular &&
+                   !staged.link && VersionIn(staged) == entry.staged;
     if (found[i] == Found::kChanged) {
       messages.push_back("left " + entry.name + " as it is, which was changed after the change " +
                          record.string() + " was cut off");
       unfinished.push_back(entry.name);
+    }
+    if (!begun || found[i] == Found::kChanged) {
+      if (written) Files().Remove(entry.stagedPath);
       continue;
     }
-    if (!begun || found[i] == Found::kNew) continue;
-    FileStatus staged;
-    if (Files().StatLink(entry.stagedPath, &staged) != 0 || !IsOwnFile(staged) ||
-        VersionIn(staged) != entry.staged) {
+    if (!written) {
       messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
                          entry.stagedPath + " is not as the change left it");
       unfinished.push_back(entry.name);

@@ -595,20 +595,30 @@ TEST_F(TwoFileStepTest, ALinkOrAnotherUsersFileUnderAStagedNameSurvivesTheStart)
 // The put-back after a failed rename fails too: the record and the staged versions it names stay,
 // and the next start finishes the change.
 TEST_F(TwoFileStepTest, WhenEveryRenameFromTheSecondOnFailsTheNextStartFinishesTheChange) {
-  testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
-  failing.FailFromThenOn();
-  std::optional<ChangeFailure> failure;
-  {
-    ScopedFileSystem use(failing);
-    failure = Step();
+  // The files of the user who runs it, and when root runs it, another user's files, which their
+  // staged versions belong to as well.
+  for (bool othersFiles : {false, ::geteuid() == 0}) {
+    SetUp();
+    for (const char* name : {"A", "B"}) {
+      if (othersFiles) {
+        ASSERT_EQ(::chown((folder_.path() / name).c_str(), 65534, 65534), 0);
+      }
+    }
+    testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
+    failing.FailFromThenOn();
+    std::optional<ChangeFailure> failure;
+    {
+      ScopedFileSystem use(failing);
+      failure = Step();
+    }
+    ASSERT_TRUE(failure) << othersFiles;
+    EXPECT_EQ(failure->file, "B");
+    EXPECT_EQ(failure->error, EIO);
+    EXPECT_EQ(Versions(), "new A / old B") << othersFiles;
+    EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>()) << othersFiles;
+    EXPECT_EQ(Versions(), "new") << othersFiles;
+    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << othersFiles;
   }
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->file, "B");
-  EXPECT_EQ(failure->error, EIO);
-  EXPECT_EQ(Versions(), "new A / old B");
-  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
-  EXPECT_EQ(Versions(), "new");
-  EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
 }
 
 /// The names that the program's next files beside `file` get, `count` of them: the program
