@@ -81,14 +81,20 @@ MRESULT HelpForTopPage(HWND window, unsigned, MPARAM, MPARAM) {
 /// Saves every page, then the User Settings page, as one change of the files; when that cannot be
 /// written the pages keep what the user entered, so that a second Save can write it.
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
-  SaveStep step;
-  // The pages show defaults for a file that could not be read: a Save neither checks nor writes
-  // them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two files.
-  for (PageIndex page : kConfigurationPageOrder)
-    if (page == kDosSettingsPage || !FileUnread(ConfigSysPath))
-      SendToPage(page, WM_COMMAND, kSaveCommand);
-  SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
-  if (!step.End(window)) return 0;
+  // A step in which a file changed while a question was open is run again on the files as they
+  // are now.
+  for (bool again = true; again;) {
+    SaveStep step;
+    // The pages show defaults for a file that could not be read: a Save neither checks nor
+    // writes them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two
+    // files.
+    for (PageIndex page : kConfigurationPageOrder)
+      if (page == kDosSettingsPage || !FileUnread(ConfigSysPath))
+        SendToPage(page, WM_COMMAND, kSaveCommand);
+    SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
+    again = step.Stale();
+    if (!again && !step.End(window)) return 0;
+  }
   SendToPage(kUserPage, WM_COMMAND, kRefreshCommand);
   const WindowProc commentsDialog = State(window).parts->commentsDialog;
   if (CommentsEnabled != 0 && commentsDialog != nullptr)

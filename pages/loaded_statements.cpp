@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "framework/messages.h"
+#include "framework/savestep.h"
 #include "platform/change.h"
 
 namespace mw {
@@ -108,7 +108,7 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   else if (now.value.empty())
     change = name + " is now empty. Write your value over it?";
   return before->inFile &&
-         AskQuestion(
+         AskInStep(
              nullptr, "Save",
              std::string(file) + " was changed by another program since it was loaded: " + change);
 }

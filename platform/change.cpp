@@ -85,7 +85,10 @@ struct Original {
 };
 
 struct State {
-  bool stepping = false;  ///< a step is in progress
+  bool stepping = false;              ///< a step is in progress
+  std::vector<int>* locks = nullptr;  ///< the locks of the step in progress
+  int released = 0;                   ///< the LocksReleased objects alive
+  bool stale = false;  ///< a file the step looked at changed while its locks were released
   std::uint64_t stepNumber = 0;
   std::vector<std::uint64_t> failedSteps;
   std::vector<Staged> step;     ///< what the step in progress staged
@@ -846,6 +849,8 @@ ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Chang
     }
     locks_.push_back(each.second);
   }
+  Changes().locks = &locks_;
+  Changes().stale = false;
   ForgetSeen();
 }
 
@@ -857,6 +862,7 @@ ChangeStep::~ChangeStep() {
   state.step.clear();
   ForgetSeen();
   state.stepping = false;
+  state.locks = nullptr;
   for (int fd : locks_) ::close(fd);
 }
 
@@ -868,16 +874,53 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
   ForgetSeen();
   for (Staged& each : staged) Drop(each.spare);
   std::optional<ChangeFailure> failure;
-  if (state.dryRun)
+  if (state.stale) {
+    // Made from files that changed since: writing it would lose what changed.
+    if (!staged.empty()) failure = ChangeFailure{staged.front().name, EAGAIN};
+    for (Staged& each : staged) Discard(each);
+  } else if (state.dryRun) {
     KeepStep(std::move(staged));
-  else
+  } else {
     failure = WriteStep(std::move(staged));
+  }
   if (failure) state.failedSteps.push_back(state.stepNumber);
   state.stepping = false;
+  state.locks = nullptr;
   for (int fd : locks_) ::close(fd);
   locks_.clear();
   outermost_ = false;
   return failure;
+}
+
+LocksReleased::LocksReleased() {
+  State& state = Changes();
+  if (state.locks == nullptr || state.released++ > 0) return;
+  for (int fd : *state.locks) ::flock(fd, LOCK_UN);
+}
+
+LocksReleased::~LocksReleased() {
+  State& state = Changes();
+  if (state.locks == nullptr || --state.released > 0) return;
+  for (int fd : *state.locks) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  // What the step saw must still be so: the files it looked at, and where their links lead.
+  for (const Seen& seen : state.seen) {
+    FileStatus now;
+    int error = Files().Stat(seen.path, &now);
+    bool same =
+        error == seen.error &&
+        (error != 0 || (now.device == seen.status.device && now.inode == seen.status.inode &&
+                        now.size == seen.status.size && now.modified == seen.status.modified));
+    state.stale = state.stale || !same;
+  }
+  for (const auto& [named, file] : state.keys)
+    state.stale = state.stale || !SamePath(Absolute(FollowLinks(named)), file);
+}
+
+bool StepStale() {
+  return Changes().stale && Changes().stepping;
 }
 
 std::uint64_t CurrentStep() {

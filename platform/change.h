@@ -91,6 +91,21 @@ class ChangeStep {
   std::vector<int> locks_;
 };
 
+/// While it lives, the step in progress holds none of its locks, so that a question to the user
+/// keeps no other instance waiting; then it takes them again, and when a file the step looked at
+/// changed meanwhile, or a link of it leads elsewhere, the step is stale (StepStale): its
+/// Commit() writes nothing and fails with EAGAIN, and the step is to be run again.
+class LocksReleased {
+ public:
+  LocksReleased();
+  ~LocksReleased();
+  LocksReleased(const LocksReleased&) = delete;
+  LocksReleased& operator=(const LocksReleased&) = delete;
+};
+
+/// Whether the step in progress is stale (LocksReleased).
+bool StepStale();
+
 /// The number of the step in progress, or of the last one.
 std::uint64_t CurrentStep();
 /// Whether a step is in progress.

@@ -1,7 +1,9 @@
 // A step of the user's as one change of the files, through the whole program on the sample boot
 // drive: one replacement per file, none when nothing changed, one error box when the end of the
 // step cannot be written, the write events, --dry-run and --diff.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/program.h"
 #include "pages/system_page.h"
+#include "platform/scriptrunner.h"
+#include "resources/ids.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
@@ -260,6 +269,61 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
       ++lines;
     EXPECT_EQ(lines, c.lines) << c.what;
   }
+}
+
+/// The script runner, but each question first runs `beforeQuestion`.
+class AskingRunner : public ScriptRunner {
+ public:
+  using ScriptRunner::ScriptRunner;
+  unsigned MessageBox(const MessageBoxRequest& request) override {
+    if ((request.style & MB_YESNO) != 0 && beforeQuestion) beforeQuestion();
+    return ScriptRunner::MessageBox(request);
+  }
+  std::function<void()> beforeQuestion;
+};
+
+// An open question keeps no other instance waiting, and what it asked about is checked again once
+// it is answered: a file changed meanwhile is asked about again.
+TEST(OutsideChangeTest, TheQuestionIsAskedWithNoLockHeldAndAgainWhenTheFileChangedMeanwhile) {
+  TempFolder drive;
+  drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+  drive.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+  bool changed = false;
+  testing::OutsideChange = [&] {
+    if (!std::exchange(changed, true)) drive.Write("CONFIG.SYS", "BUFFERS=77\r\n");
+  };
+  ProgramWindows windows = testing::OnlyPage(kSystemPage);
+  windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+  std::istringstream script("answer yes\nanswer yes\npage System\ntext 3 40\nmain 990\n");
+  std::ostringstream events;
+  std::vector<bool> lockFree;
+  auto desktop = [&](const StartOptions& options, std::ostream&) {
+    AskingRunner runner(script, events, ids::main_window::kExitButton);
+    runner.beforeQuestion = [&] {
+      int folder = ::open(drive.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      lockFree.push_back(::flock(folder, LOCK_EX | LOCK_NB) == 0);
+      ::close(folder);
+      if (lockFree.size() == 1) drive.Write("CONFIG.SYS", "BUFFERS=88\r\n");
+    };
+    return RunMarrowind(options, runner, windows);
+  };
+  const std::vector<std::string> arguments = {
+      "--drive", "C=" + drive.path().string(), "--profile",     (drive.path() / "MW.INI").string(),
+      "--now",   "2026-12-22 09:05",           "C:\\CONFIG.SYS"};
+  std::istringstream input;
+  std::ostringstream output, errors;
+  EXPECT_EQ(MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, desktop), 0)
+      << errors.str();
+  testing::OutsideChange = nullptr;
+  const std::string question =
+      "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: BUFFERS now "
+      "reads ";
+  EXPECT_EQ(events.str(), question + "77. Write your value over it?\tyes\n" + question +
+                              "88. Write your value over it?\tyes\nwrite\tC:\\CONFIG.SYS\n");
+  EXPECT_EQ(lockFree, (std::vector<bool>{true, true}));
+  // The statements the page adds follow.
+  EXPECT_TRUE(drive.Read("CONFIG.SYS").starts_with("BUFFERS=40\r\nSET PROMPT"))
+      << drive.Read("CONFIG.SYS");
 }
 
 }  // namespace
