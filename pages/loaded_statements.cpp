@@ -1,10 +1,14 @@
 #include "pages/loaded_statements.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/savestep.h"
 #include "platform/change.h"
+#include "platform/drivemap.h"
 
 namespace mw {
 
@@ -87,6 +91,14 @@ bool LoadedStatements::NeedsWrite(std::string_view file, std::string_view key,
 bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
                                 std::string_view shown) const {
   if (!NeedsWrite(file, key, shown)) return false;
+  // A link put in place of the file, or led elsewhere, since it was loaded is asked about once.
+  if (std::optional<std::filesystem::path> host = Drives().Resolve(file);
+      host && LinkChangedSinceRead(*host) &&
+      !AskInStep(nullptr, "Save",
+                 std::string(file) +
+                     " was changed by another program since it was loaded: it is now another "
+                     "file. Write your values to it?"))
+    return false;
   const Statement* before = AtLoad(file, key);
   if (before == nullptr) return true;
   Holding holding = Read(file, key, before->lookup);

@@ -84,6 +84,16 @@ struct Original {
   int fd;  ///< the old version, -1 when the file was new
 };
 
+/// What a file that the user named was when a read outside a step (a Load) last looked at it:
+/// a link, and then the file it leads to and that file's identity, or not.
+struct LinkNote {
+  fs::path named;
+  bool link = false;
+  fs::path target;
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const LinkNote&) const = default;
+};
+
 struct State {
   bool stepping = false;              ///< a step is in progress
   std::vector<int>* locks = nullptr;  ///< the locks of the step in progress
@@ -108,7 +118,9 @@ struct State {
   std::vector<std::pair<fs::path, int>> scratch;
   /// What the staged versions that the last step put in place became on the disk.
   std::vector<std::pair<std::uint64_t, FileVersion>> committed;
-  int views = 0;  ///< the FileView objects alive
+  std::vector<LinkNote> linkNotes;  ///< what reads outside steps saw of the files
+  std::uint64_t linkNotesView = 0;  ///< the view in which they were last taken
+  int views = 0;                    ///< the FileView objects alive
   std::uint64_t viewNumber = 0;
   /// Whether what is seen is kept: a step or a FileView is in progress.
   bool Viewing() const { return stepping || views > 0; }
@@ -190,6 +202,38 @@ fs::path NameBeside(const fs::path& file, std::string_view kind) {
   static const std::string pid = std::to_string(::getpid());
   return file.parent_path() / ("." + file.filename().string() + "." + std::string(kind) + "-" +
                                pid + "-" + std::to_string(Changes().nextName++));
+}
+
+/// What `named` is now: a link, the file it leads to and its identity, or not a link. Looked at
+/// as FollowLinks looks, so that a read still asks the file system once for each file.
+LinkNote LinkNow(const fs::path& named) {
+  LinkNote note;
+  note.named = Absolute(named);
+  std::error_code error;
+  if (!fs::is_symlink(named, error)) return note;
+  note.link = true;
+  note.target = Absolute(FollowLinks(named));
+  struct stat status;
+  if (::stat(note.target.c_str(), &status) == 0) {
+    note.device = status.st_dev;
+    note.inode = status.st_ino;
+  }
+  return note;
+}
+
+/// Notes what `named` is now, once in each view.
+void NoteLink(const fs::path& named) {
+  State& state = Changes();
+  fs::path absolute = Absolute(named);
+  auto known = std::find_if(state.linkNotes.begin(), state.linkNotes.end(),
+                            [&](const LinkNote& note) { return SamePath(note.named, absolute); });
+  if (known != state.linkNotes.end() && state.Viewing() && state.linkNotesView == state.viewNumber)
+    return;
+  state.linkNotesView = state.viewNumber;
+  if (known != state.linkNotes.end())
+    *known = LinkNow(named);
+  else
+    state.linkNotes.push_back(LinkNow(named));
 }
 
 /// Whether `name` is one that NameBeside made for `kind`, in this run or another.
@@ -884,6 +928,9 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
     failure = WriteStep(std::move(staged));
   }
   if (failure) state.failedSteps.push_back(state.stepNumber);
+  // What the step wrote is what the files are now, links as it found them.
+  for (LinkNote& note : state.linkNotes)
+    if (!failure) note = LinkNow(note.named);
   state.stepping = false;
   state.locks = nullptr;
   for (int fd : locks_) ::close(fd);
@@ -917,6 +964,14 @@ LocksReleased::~LocksReleased() {
   }
   for (const auto& [named, file] : state.keys)
     state.stale = state.stale || !SamePath(Absolute(FollowLinks(named)), file);
+}
+
+bool LinkChangedSinceRead(const fs::path& file) {
+  State& state = Changes();
+  fs::path absolute = Absolute(file);
+  for (const LinkNote& note : state.linkNotes)
+    if (SamePath(note.named, absolute)) return !(LinkNow(file) == note);
+  return false;
 }
 
 bool StepStale() {
@@ -965,6 +1020,7 @@ std::optional<FileVersion> CommittedVersion(const FileVersion& staged) {
 
 std::optional<FileVersion> VersionOf(const fs::path& file) {
   State& state = Changes();
+  if (!state.stepping) NoteLink(file);
   if (!state.step.empty() || !state.dryKept.empty()) {
     fs::path key = Key(file);
     for (std::vector<Staged>* staged : {&state.step, &state.dryKept}) {
@@ -1060,6 +1116,7 @@ void EndChanges() {
   state.dryKept.clear();
   for (Original& original : state.originals) CloseFd(original.fd);
   state.originals.clear();
+  state.linkNotes.clear();
   if (!state.dryFolder.empty()) {
     std::error_code error;
     fs::remove_all(state.dryFolder, error);

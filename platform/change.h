@@ -131,8 +131,12 @@ struct FileVersion {
   std::uint64_t step = 0;
   bool operator==(const FileVersion&) const = default;
 };
-/// The version of `file` that a read sees now; nothing when it cannot be told.
+/// The version of `file` that a read sees now; nothing when it cannot be told. A read outside a
+/// step notes too whether `file` is a link, and to which file (LinkChangedSinceRead).
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
+/// Whether `file` became a link, stopped being one, or leads to another file since a read
+/// outside a step last looked at it; after a step that wrote the files, since that step.
+bool LinkChangedSinceRead(const std::filesystem::path& file);
 /// The generation of the inode that `file` is now, which tells apart two files that had the same
 /// inode number one after the other; nothing where the file system keeps none.
 std::optional<std::uint64_t> GenerationOf(const std::filesystem::path& file);

@@ -271,6 +271,50 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
   }
 }
 
+// A link put in place of CONFIG.SYS, or led to another file, between Load and Save is asked
+// about as a change of its content is, even when the content is the same.
+TEST(OutsideChangeTest, ALinkSwappedOntoTheFileIsAskedAbout) {
+  const std::string kQuestion =
+      "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: it is now "
+      "another file. Write your values to it?\t";
+  struct Case {
+    const char* what;
+    bool linkedAtLoad;
+    std::string answer;
+    std::string outsideAfter;
+  } cases[] = {
+      {"a link put in place of the file, left", false, "no", "BUFFERS=30\r\n"},
+      {"a link put in place of the file, written", false, "yes", "BUFFERS=40\r\n"},
+      {"a link led to another file, left", true, "no", "BUFFERS=30\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder drive, outside;
+    drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    fs::path config = drive.path() / "CONFIG.SYS";
+    drive.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+    if (c.linkedAtLoad) {
+      fs::rename(config, drive.path() / "REAL.SYS");
+      fs::create_symlink(drive.path() / "REAL.SYS", config);
+    }
+    testing::OutsideChange = [&] {
+      outside.Write("REAL.SYS", "BUFFERS=30\r\n");
+      fs::remove(config);
+      fs::create_symlink(outside.path() / "REAL.SYS", config);
+    };
+    ProgramWindows windows = testing::OnlyPage(kSystemPage);
+    windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+    RunResult result = testing::RunScript(
+        drive, "answer " + c.answer + "\npage System\ntext 3 40\nmain 990\n", {}, windows);
+    testing::OutsideChange = nullptr;
+    EXPECT_EQ(result.output, kQuestion + c.answer + "\n") << c.what;
+    EXPECT_TRUE(outside.Read("REAL.SYS").starts_with(c.outsideAfter)) << c.what;
+    EXPECT_TRUE(fs::is_symlink(config)) << c.what;
+    if (c.linkedAtLoad) {
+      EXPECT_EQ(drive.Read("REAL.SYS"), "BUFFERS=30\r\n") << c.what;
+    }
+  }
+}
+
 /// The script runner, but each question first runs `beforeQuestion`.
 class AskingRunner : public ScriptRunner {
  public:
