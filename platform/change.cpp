@@ -1128,17 +1128,20 @@ std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders,
                                         std::vector<std::string>* unfinished) {
   std::vector<std::string> messages, left;
   ChangeStep step(folders);
-  std::vector<fs::path> keys;
+  std::vector<fs::path> keys, inside;
   for (const fs::path& folder : folders) {
     fs::path key = Key(folder.empty() ? "." : folder);
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    // The files of a step are named by the folders as given, or as their links lead.
+    for (const fs::path& each : {key, Absolute(folder.empty() ? "." : folder)})
+      if (std::find(inside.begin(), inside.end(), each) == inside.end()) inside.push_back(each);
   }
   // Every record first: a record in one folder may name staged versions in another.
   std::vector<fs::path> stagedFolders = keys;
   for (const fs::path& key : keys)
     for (const std::string& name : FolderNames(key))
       if (IsNameOfKind(name, "change") && IsOwnFile(key / name))
-        Recover(key / name, keys, messages, left, stagedFolders);
+        Recover(key / name, inside, messages, left, stagedFolders);
   // A step cut off before its record was written leaves its staged versions beside the files
   // that links of the drive lead to as well.
   for (const fs::path& key : keys)
@@ -1146,9 +1149,9 @@ std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders,
       FileStatus status;
       if (Files().StatLink(key / name, &status) != 0 || !status.link) continue;
       fs::path folder = Key(key / name).parent_path();
-      bool inside = std::any_of(keys.begin(), keys.end(),
-                                [&](const fs::path& run) { return IsInside(folder, run); });
-      if (inside &&
+      bool isInside = std::any_of(inside.begin(), inside.end(),
+                                  [&](const fs::path& run) { return IsInside(folder, run); });
+      if (isInside &&
           std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
         stagedFolders.push_back(folder);
     }

@@ -621,6 +621,26 @@ TEST_F(TwoFileStepTest, WhenEveryRenameFromTheSecondOnFailsTheNextStartFinishesT
   }
 }
 
+TEST_F(TwoFileStepTest, AChangeInAFolderNamedThroughALinkIsFinishedAtTheNextStart) {
+  const fs::path link = folder_.path().string() + "-link";
+  fs::create_directory_symlink(folder_.path(), link);
+  testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
+  failing.FailFromThenOn();
+  {
+    ScopedFileSystem use(failing);
+    ChangeStep step({link});
+    for (const char* name : {"A", "B"})
+      ReplaceFile(link / name, name,
+                  [&](OutputFile& out) { return out.Write(std::string("new ") + name); });
+    EXPECT_TRUE(step.Commit());
+  }
+  EXPECT_EQ(Versions(), "new A / old B");
+  EXPECT_EQ(RecoverChanges({link}), std::vector<std::string>());
+  EXPECT_EQ(Versions(), "new");
+  EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
+  fs::remove(link);
+}
+
 /// The names that the program's next files beside `file` get, `count` of them: the program
 /// numbers the names it makes in one run.
 std::vector<fs::path> NextNamesBeside(const fs::path& file, int count) {
