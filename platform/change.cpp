@@ -478,10 +478,10 @@ int CheckStagedName(const Staged& staged, FileStatus* open) {
   return named.link || named.device != open->device || named.inode != open->inode ? EEXIST : 0;
 }
 
-/// Whether the file's name now names the staged version `placed` that the step renamed to it.
-int CheckPlaced(const Staged& staged, const FileStatus& placed) {
+/// Whether `file` now names the new version `placed` that was renamed to it.
+int CheckPlaced(const fs::path& file, const FileStatus& placed) {
   FileStatus named;
-  if (int error = Files().StatLink(staged.file, &named)) return error;
+  if (int error = Files().StatLink(file, &named)) return error;
   return named.link || named.device != placed.device || named.inode != placed.inode ? EEXIST : 0;
 }
 
@@ -494,6 +494,30 @@ std::vector<fs::path> FoldersOf(const std::vector<Staged>& staged) {
   return folders;
 }
 
+/// Puts a copy of the old version of `staged` in place of the file; true when the file is that
+/// copy now.
+bool PutBackOne(const Staged& staged) {
+  FileStatus status, made;
+  OutputFile out;
+  fs::path copy;
+  bool written = Files().StatOpen(staged.original, &status) == 0 &&
+                 CreateBeside(staged.file, "new", out, &copy) == 0 && KeepOn(out, KeptOf(status));
+  if (written) {
+    LineReader old;
+    old.Attach(staged.original);
+    written = old.CopyRest(out) && out.Sync();
+    int fd = out.Duplicate();
+    written = fd >= 0 && Files().StatOpen(fd, &made) == 0 && written;
+    if (fd >= 0) Files().Close(fd);
+  }
+  written = out.Close() && written;
+  if (!written || Files().Rename(copy, staged.file) != 0) {
+    if (!copy.empty()) Files().Remove(copy);
+    return false;
+  }
+  return CheckPlaced(staged.file, made) == 0;
+}
+
 /// Puts the old version back in place of each of the first `count` files, which the step
 /// already replaced; true when all are back.
 bool PutBack(std::vector<Staged>& changed, std::size_t count) {
@@ -504,21 +528,11 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
       restored = Files().Remove(staged.file) == 0 && restored;
       continue;
     }
-    FileStatus status;
-    OutputFile out;
-    fs::path copy;
-    bool written = Files().StatOpen(staged.original, &status) == 0 &&
-                   CreateBeside(staged.file, "new", out, &copy) == 0 && KeepOn(out, KeptOf(status));
-    if (written) {
-      LineReader old;
-      old.Attach(staged.original);
-      written = old.CopyRest(out) && out.Sync();
-    }
-    written = out.Close() && written;
-    if (!written || Files().Rename(copy, staged.file) != 0) {
-      if (!copy.empty()) Files().Remove(copy);
-      restored = false;
-    }
+    // What is renamed may have been swapped for something else at the copy's name: then the
+    // copy is made again, a few times at most.
+    bool back = false;
+    for (int attempt = 0; attempt < 3 && !back; ++attempt) back = PutBackOne(staged);
+    restored = back && restored;
   }
   for (const fs::path& folder : FoldersOf(changed))
     restored = Files().SyncFolder(folder) == 0 && restored;
@@ -568,7 +582,7 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
     each.version.path.clear();
     // What was renamed may have been put at the staged name after the check: whatever it is, the
     // put-back replaces it with the old version.
-    if ((error = CheckPlaced(each, placed)) != 0) {
+    if ((error = CheckPlaced(each.file, placed)) != 0) {
       failed = &each;
       ++renamed;
       break;

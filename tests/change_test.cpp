@@ -221,37 +221,40 @@ TEST_F(ReplaceFileTest, AFileRenamedOverTheStagedVersionIsNotPutInPlace) {
   EXPECT_EQ(InodeOf(file), inode);
 }
 
-/// Puts a link to a file outside in place of the staged version between the step's look at it
-/// and its rename.
+/// Puts a link to a file outside in place of each of the first `swaps` files renamed, between
+/// the step's look at it and its rename.
 class StagedNameSwapped : public testing::RecordingFileSystem {
  public:
-  StagedNameSwapped(FileSystem& inner, fs::path outside)
-      : RecordingFileSystem(inner), outside_(std::move(outside)) {}
+  StagedNameSwapped(FileSystem& inner, fs::path outside, int swaps)
+      : RecordingFileSystem(inner), outside_(std::move(outside)), swaps_(swaps) {}
   int Rename(const fs::path& from, const fs::path& to) override {
-    if (!outside_.empty()) {
+    if (swaps_-- > 0) {
       fs::remove(from);
       fs::create_symlink(outside_, from);
-      outside_.clear();
     }
     return RecordingFileSystem::Rename(from, to);
   }
 
  private:
   fs::path outside_;
+  int swaps_;
 };
 
+// The second swap is of the copy of the old version that the failed step puts back.
 TEST_F(ReplaceFileTest, ALinkSwappedInBeforeTheRenameDoesNotBecomeTheFile) {
-  testing::TempFolder outside;
-  fs::path file = folder_.Write("CONFIG.SYS", "old");
-  StagedNameSwapped files(HostFiles(), outside.Write("REAL.SYS", "outside"));
-  {
-    ScopedFileSystem use(files);
-    EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kNotWritten);
+  for (int swaps : {1, 2}) {
+    testing::TempFolder outside;
+    fs::path file = folder_.Write("CONFIG.SYS", "old");
+    StagedNameSwapped files(HostFiles(), outside.Write("REAL.SYS", "outside"), swaps);
+    {
+      ScopedFileSystem use(files);
+      EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kNotWritten) << swaps;
+    }
+    EXPECT_FALSE(fs::is_symlink(file)) << swaps;
+    EXPECT_EQ(testing::ReadFile(file), "old") << swaps;
+    EXPECT_EQ(outside.Read("REAL.SYS"), "outside") << swaps;
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"}) << swaps;
   }
-  EXPECT_FALSE(fs::is_symlink(file));
-  EXPECT_EQ(testing::ReadFile(file), "old");
-  EXPECT_EQ(outside.Read("REAL.SYS"), "outside");
-  EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
 }
 
 /// Within a step every read sees what the step staged; the file changes when the step ends.
