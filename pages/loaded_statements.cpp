@@ -93,12 +93,14 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   if (!NeedsWrite(file, key, shown)) return false;
   // A link put in place of the file, or led elsewhere, since it was loaded is asked about once.
   if (std::optional<std::filesystem::path> host = Drives().Resolve(file);
-      host && LinkChangedSinceRead(*host) &&
-      !AskInStep(nullptr, "Save",
-                 std::string(file) +
-                     " was changed by another program since it was loaded: it is now another "
-                     "file. Write your values to it?"))
-    return false;
+      host && LinkChangedSinceRead(*host)) {
+    if (!AskInStep(nullptr, "Save",
+                   std::string(file) +
+                       " was changed by another program since it was loaded: it is now another "
+                       "file. Write your values to it?"))
+      return false;
+    AcceptLink(*host);
+  }
   const Statement* before = AtLoad(file, key);
   if (before == nullptr) return true;
   Holding holding = Read(file, key, before->lookup);

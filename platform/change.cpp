@@ -705,6 +705,8 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
                     const std::function<bool(OutputFile&)>& write, MadeVersion* made,
                     LinkAtTarget links) {
   bool follow = links == LinkAtTarget::kFollow;
+  // A link put in place of the file since it was read is not followed unless the user agreed.
+  if (follow && LinkChangedSinceRead(target)) return ReplaceResult::kNotWritten;
   fs::path file = follow ? Key(target) : Absolute(target);
   FileStatus status;
   int statError = follow ? StatOnce(file, &status) : Files().StatLink(file, &status);
@@ -986,6 +988,13 @@ bool LinkChangedSinceRead(const fs::path& file) {
   for (const LinkNote& note : state.linkNotes)
     if (SamePath(note.named, absolute)) return !(LinkNow(file) == note);
   return false;
+}
+
+void AcceptLink(const fs::path& file) {
+  State& state = Changes();
+  fs::path absolute = Absolute(file);
+  for (LinkNote& note : state.linkNotes)
+    if (SamePath(note.named, absolute)) note = LinkNow(file);
 }
 
 bool StepStale() {

@@ -136,7 +136,10 @@ struct FileVersion {
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
 /// Whether `file` became a link, stopped being one, or leads to another file since a read
 /// outside a step last looked at it; after a step that wrote the files, since that step.
+/// ReplaceFile refuses such a file (kNotWritten) until AcceptLink.
 bool LinkChangedSinceRead(const std::filesystem::path& file);
+/// Takes `file` as it is now for what a read saw, so that it may be replaced: the user agreed.
+void AcceptLink(const std::filesystem::path& file);
 /// The generation of the inode that `file` is now, which tells apart two files that had the same
 /// inode number one after the other; nothing where the file system keeps none.
 std::optional<std::uint64_t> GenerationOf(const std::filesystem::path& file);

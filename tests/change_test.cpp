@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/filesystem.h"
@@ -255,6 +257,55 @@ TEST_F(ReplaceFileTest, ALinkSwappedInBeforeTheRenameDoesNotBecomeTheFile) {
     EXPECT_EQ(outside.Read("REAL.SYS"), "outside") << swaps;
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"}) << swaps;
   }
+}
+
+TEST_F(ReplaceFileTest, ALinkPutInPlaceOfTheFileSinceItWasReadIsFollowedOnlyOnceAccepted) {
+  testing::TempFolder outside;
+  fs::path real = outside.Write("REAL.SYS", "outside");
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  ASSERT_TRUE(VersionOf(file));  // as a Load looks at it
+  fs::remove(file);
+  fs::create_symlink(real, file);
+  EXPECT_TRUE(LinkChangedSinceRead(file));
+  EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kNotWritten);
+  EXPECT_EQ(outside.Read("REAL.SYS"), "outside");
+  AcceptLink(file);
+  EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kReplaced);
+  EXPECT_EQ(outside.Read("REAL.SYS"), "new");
+  EXPECT_TRUE(fs::is_symlink(file));
+}
+
+// Another user swaps a link to a file outside for every staged version it sees, in a loop, while
+// the file is saved again and again: the file outside is never written, a save that reports
+// success leaves the file it wrote, and a link that stays in the file's place is not followed.
+TEST_F(ReplaceFileTest, ASwapperLoopNeverWritesOutside) {
+  testing::TempFolder outside;
+  fs::path real = outside.Write("REAL.SYS", "outside");
+  fs::path file = folder_.Write("CONFIG.SYS", "old");
+  ASSERT_TRUE(VersionOf(file));  // as a Load looks at it
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    for (int n = 0; !done; ++n)
+      for (const std::string& name : FolderNames(folder_.path()))
+        if (name.starts_with(".CONFIG.SYS.new-")) {
+          fs::path planted = folder_.path() / ("planted-" + std::to_string(n));
+          std::error_code error;
+          fs::create_symlink(real, planted, error);
+          if (!error) ::rename(planted.c_str(), (folder_.path() / name).c_str());
+          fs::remove(planted, error);
+        }
+  });
+  for (int i = 0; i < 300; ++i) {
+    std::string text = "new " + std::to_string(i);
+    if (WriteText(file, text) == ReplaceResult::kReplaced) {
+      EXPECT_FALSE(fs::is_symlink(file)) << i;
+      EXPECT_EQ(testing::ReadFile(file), text) << i;
+    }
+    ASSERT_EQ(testing::ReadFile(real), "outside") << i;
+  }
+  done = true;
+  swapper.join();
+  EXPECT_EQ(outside.Read("REAL.SYS"), "outside");
 }
 
 /// Within a step every read sees what the step staged; the file changes when the step ends.
