@@ -152,34 +152,46 @@ bool WritesRemovedFile(HWND window) {
 /// nothing to comment on: no comments dialog follows.
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   const unsigned long failuresBefore = FailureBoxCount();
-  SaveStep step;
-  if (WritesRemovedFile(window)) return 0;
   MPARAM keptPages = 0;
   std::optional<std::pair<PageIndex, HWND>> refused;
-  // The pages show defaults for a file that could not be read: a Save neither checks nor writes
-  // them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two files.
-  for (PageIndex page : kConfigurationPageOrder) {
-    if (page != kDosSettingsPage && FileUnread(ConfigSysPath)) continue;
-    const unsigned long failures = FailureBoxCount();
-    const HWND focusBefore = WinQueryFocus();
-    SendToPage(page, WM_COMMAND, kSaveCommand);
-    if (FailureBoxCount() == failures) continue;
-    keptPages |= MPARAM{1} << page;
-    // A refusal gives the focus to the field refused.
-    HWND focus = WinQueryFocus();
-    if (!refused && focus != focusBefore && focus != nullptr && focus->parent == PageWindows[page])
-      refused = std::pair(page, focus);
-  }
-  SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
-  if (!step.End(window)) {
-    NoteSave(false, DosGetDateTime());
-    return 0;
+  bool wrote = false;
+  // A step in which a file changed while a question was open is run again on the files as they
+  // are now.
+  for (bool again = true; again;) {
+    SaveStep step;
+    if (WritesRemovedFile(window)) return 0;
+    keptPages = 0;
+    refused.reset();
+    // The pages show defaults for a file that could not be read: a Save neither checks nor
+    // writes them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two
+    // files.
+    for (PageIndex page : kConfigurationPageOrder) {
+      if (page != kDosSettingsPage && FileUnread(ConfigSysPath)) continue;
+      const unsigned long failures = FailureBoxCount();
+      const HWND focusBefore = WinQueryFocus();
+      SendToPage(page, WM_COMMAND, kSaveCommand);
+      if (FailureBoxCount() == failures) continue;
+      keptPages |= MPARAM{1} << page;
+      // A refusal gives the focus to the field refused.
+      HWND focus = WinQueryFocus();
+      if (!refused && focus != focusBefore && focus != nullptr &&
+          focus->parent == PageWindows[page])
+        refused = std::pair(page, focus);
+    }
+    SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
+    again = step.Stale();
+    if (again) continue;
+    if (!step.End(window)) {
+      NoteSave(false, DosGetDateTime());
+      return 0;
+    }
+    wrote = step.Wrote();
   }
   WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), keptPages);
   if (refused) ShowControl(window, refused->first, refused->second);
   NoteSave(FailureBoxCount() == failuresBefore, DosGetDateTime());
   const WindowProc commentsDialog = State(window).parts->commentsDialog;
-  if ((keptPages == 0 || step.Wrote()) && CommentsEnabled != 0 && commentsDialog != nullptr)
+  if ((keptPages == 0 || wrote) && CommentsEnabled != 0 && commentsDialog != nullptr)
     WinDlgBox(nullptr, window, commentsDialog, ids::comments::kDialog, nullptr);
   return 0;
 }

@@ -131,9 +131,10 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   if (!line.script) {
     status = desktop(line.start, errors);
   } else {
-    ScriptRunner runner(*line.script == "-" ? input : file, output, errors,
-                        ids::main_window::kExitButton);
     try {
+      // The runner reads the answers at the head of the script as it is made.
+      ScriptRunner runner(*line.script == "-" ? input : file, output, errors,
+                          ids::main_window::kExitButton);
       status = RunMarrowind(line.start, runner, windows);
       if (runner.Failed()) status = std::max(status, 1);
     } catch (const ScriptError& error) {

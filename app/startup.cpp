@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/mainwindow.h"
 #include "framework/bootdrive.h"
@@ -65,6 +67,17 @@ void CleanUp() {
       if (auto host = Drives().Resolve(temporary)) Files().Remove(*host);
 }
 
+/// The box that tells which files a change cut off earlier was not finished for.
+std::string UnfinishedChangeText(const std::vector<std::string>& files) {
+  std::string names = files.front();
+  for (std::size_t i = 1; i < files.size(); ++i)
+    names += (i + 1 == files.size() ? " and " : ", ") + files[i];
+  return files.size() == 1 ? "A Save that was cut off was not finished for " + names +
+                                 ", which was changed since. The file was left as it is."
+                           : "A Save that was cut off was not finished for " + names +
+                                 ", which were changed since. The files were left as they are.";
+}
+
 }  // namespace
 
 char BootDriveLetter(std::uint32_t drive) {
@@ -79,8 +92,9 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   // A dry run changes nothing on the disk, not even to finish what an earlier run left. A change
   // that recovery could not finish is a run that failed.
   int status = 0;
+  std::vector<std::string> unfinished;
   if (!DryRun())
-    for (const std::string& message : RecoverChanges(StepFolders())) {
+    for (const std::string& message : RecoverChanges(StepFolders(), &unfinished)) {
       if (options.errors != nullptr) *options.errors << "marrowind: " << message << "\n";
       status = 1;
     }
@@ -89,6 +103,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   // A run starts with no Save behind it.
   NoteSave(false, DosGetDateTime());
   WinSetWorkStateSource(PagesWorkState);
+  if (!unfinished.empty()) ShowWarning(nullptr, UnfinishedChangeText(unfinished));
   SetReplacementListener([&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
   // Without a CONFIG.SYS to edit, the user is first offered to open one; one that is there but
   // cannot be read is reported instead.

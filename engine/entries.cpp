@@ -634,7 +634,8 @@ EngineResult InsertEntry(std::string_view file, std::string_view temp, std::stri
   return Rewrite(file, temp, {Action::kInsert, {}, Entry(key, value), value}, kSetMessages);
 }
 
-EngineResult CopyFileLines(std::string_view source, std::string_view destination) {
+EngineResult CopyFileLines(std::string_view source, std::string_view destination,
+                           LinkAtTarget links) {
   auto sourceHost = HostFile(source);
   LineReader in;
   if (!sourceHost || in.Open(*sourceHost) != 0) return kCopyMessages[kOpenFile];
@@ -645,7 +646,7 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
       if (!CopyLine(in, head, out)) return false;
     return in.error() == 0 && in.CopyRest(out);
   };
-  switch (ReplaceFile(*destinationHost, destination, copy)) {
+  switch (ReplaceFile(*destinationHost, destination, copy, nullptr, links)) {
     case ReplaceResult::kReplaced:
       return "";
     case ReplaceResult::kNotCreated:

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/change.h"
+
 namespace mw {
 
 /// Whether `line` holds the statement `key`: after any blanks and tabs, the key's letters in any
@@ -79,8 +81,10 @@ EngineResult SetStatement(std::string_view file, std::string_view temp,
 /// Writes key + value as the first line.
 EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,
                          std::string_view value);
-/// Makes `destination` a line-by-line copy of `source`.
-EngineResult CopyFileLines(std::string_view source, std::string_view destination);
+/// Makes `destination` a line-by-line copy of `source`; a symbolic link at `destination` is
+/// followed or replaced as `links` says.
+EngineResult CopyFileLines(std::string_view source, std::string_view destination,
+                           LinkAtTarget links = LinkAtTarget::kFollow);
 /// Gives the first IFS= line naming HPFS the value `value`; adds nothing when there is none.
 EngineResult SetHpfsIfsEntry(std::string_view file, std::string_view temp, std::string_view value);
 /// Writes "IFS=" + value as the first line.

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/messages.h"
 #include "framework/settings.h"
@@ -22,7 +25,46 @@ std::vector<std::filesystem::path> StepFolders() {
   return folders;
 }
 
-SaveStep::SaveStep() : step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {}
+namespace {
+
+/// The questions asked in the steps that went stale since the last step that did not, with their
+/// answers, for the step run again.
+struct Answers {
+  std::vector<std::pair<std::string, bool>> given;
+  bool again = false;  ///< the last step went stale
+};
+
+Answers& AnswersGiven() {
+  static Answers answers;
+  return answers;
+}
+
+}  // namespace
+
+SaveStep::SaveStep() : step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {
+  if (!std::exchange(AnswersGiven().again, false)) AnswersGiven().given.clear();
+}
+
+SaveStep::~SaveStep() {
+  AnswersGiven().again = StepStale();
+}
+
+bool SaveStep::Stale() const {
+  return StepStale();
+}
+
+bool AskInStep(HWND owner, std::string_view title, std::string_view text) {
+  std::string question = std::string(title) + "\n" + std::string(text);
+  for (const auto& [asked, answer] : AnswersGiven().given)
+    if (asked == question) return answer;
+  bool answer = false;
+  {
+    LocksReleased released;
+    answer = AskQuestion(owner, title, text);
+  }
+  AnswersGiven().given.emplace_back(question, answer);
+  return answer;
+}
 
 bool SaveStep::End(HWND owner) {
   std::optional<ChangeFailure> failure = step_.Commit();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/change.h"
@@ -19,6 +20,12 @@ std::vector<std::filesystem::path> StepFolders();
 class SaveStep {
  public:
   SaveStep();
+  ~SaveStep();
+  SaveStep(const SaveStep&) = delete;
+  SaveStep& operator=(const SaveStep&) = delete;
+  /// Whether a file changed while a question was open (AskInStep): the step writes nothing and is
+  /// to be run again; the questions asked in it are then answered as they were.
+  bool Stale() const;
   /// Ends the step; false, after an error box owned by `owner`, when nothing of it was written.
   bool End(HWND owner);
   /// After End: whether the step replaced a file.
@@ -28,5 +35,10 @@ class SaveStep {
   ChangeStep step_;
   std::uint64_t replacementsAtStart_;
 };
+
+/// Asks a question about what the step in progress is to write, with its locks released (see
+/// LocksReleased), so that an open question keeps no other instance waiting. In a step run again
+/// after one went stale, a question asked in that one gets the same answer without being asked.
+bool AskInStep(HWND owner, std::string_view title, std::string_view text);
 
 }  // namespace mw

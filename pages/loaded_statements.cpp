@@ -1,11 +1,16 @@
 #include "pages/loaded_statements.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/messages.h"
+#include "framework/savestep.h"
 #include "framework/settings.h"
 #include "platform/change.h"
+#include "platform/drivemap.h"
 
 namespace mw {
 
@@ -82,6 +87,16 @@ bool LoadedStatements::Edited(std::string_view file, std::string_view key,
 bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
                                 std::string_view shown) const {
   if (!Edited(file, key, shown)) return false;
+  // A link put in place of the file, or led elsewhere, since it was loaded is asked about once.
+  if (std::optional<std::filesystem::path> host = Drives().Resolve(file);
+      host && LinkChangedSinceRead(*host)) {
+    if (!AskInStep(nullptr, "Save",
+                   std::string(file) +
+                       " was changed by another program since it was loaded: it is now another "
+                       "file. Write your values to it?"))
+      return false;
+    AcceptLink(*host);
+  }
   const Statement* before = AtLoad(file, key);
   if (before == nullptr) return true;
   Holding holding = Read(file, key, before->lookup);
@@ -103,7 +118,7 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   else if (now.value.empty())
     change = name + " is now empty. Write your value over it?";
   return before->inFile &&
-         AskQuestion(
+         AskInStep(
              nullptr, "Save",
              std::string(file) + " was changed by another program since it was loaded: " + change);
 }

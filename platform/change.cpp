@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "platform/filesystem.h"
@@ -20,17 +19,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// What a new version keeps of the file it replaces: its permission bits, and its owner and
+/// group when the program runs as root (any other user cannot give a file away).
+struct Kept {
+  unsigned mode = 0, owner = 0, group = 0;
+  bool operator==(const Kept&) const = default;
+};
+
+Kept KeptOf(const FileStatus& status) {
+  return {status.mode, status.owner, status.group};
+}
+
+/// Gives the new file `fd` the owner and the group it keeps, as root; 0 or an errno value.
+int KeepOwner(int fd, const Kept& kept) {
+  return ::geteuid() == 0 ? Files().SetOwner(fd, kept.owner, kept.group) : 0;
+}
+
+/// As KeepOwner, on the file that `out` writes, and then its permission bits.
+bool KeepOn(OutputFile& out, const Kept& kept) {
+  int fd = out.Duplicate();
+  if (fd < 0) return false;
+  int error = KeepOwner(fd, kept);
+  Files().Close(fd);
+  return error == 0 && out.SetMode(kept.mode);
+}
+
 /// A new file beside a file, made by the step: its name (empty in a dry run, or once renamed),
-/// its descriptor, open for reading and writing, and the permission bits it was given.
+/// its descriptor, open for reading and writing, and what it was given of the file it replaces.
 struct NewFile {
   fs::path path;
   int fd = -1;
-  std::optional<unsigned> mode;
+  std::optional<Kept> kept;
 };
 
 /// A staged version of a file: a complete new version, written but not yet put in place.
 struct Staged {
   fs::path file;             ///< the file it replaces, links followed
+  fs::path named;            ///< the file it replaces as the caller named it
   std::string name;          ///< the file as the program names it
   NewFile version;           ///< the staged version itself
   int original = -1;         ///< while the step ends: the old version of the file, -1 when new
@@ -38,6 +63,8 @@ struct Staged {
   /// Whether it surely differs from the file on the disk, so that the end of the step need not
   /// compare them.
   bool differs = false;
+  /// Whether it replaces a symbolic link at the file's name, which is not followed.
+  bool replacesLink = false;
   /// The version staged before it, which the next rewrite of the file in the step writes anew:
   /// a step makes at most two new files beside each file, whatever the number of rewrites.
   NewFile spare;
@@ -57,8 +84,21 @@ struct Original {
   int fd;  ///< the old version, -1 when the file was new
 };
 
+/// What a file that the user named was when a read outside a step (a Load) last looked at it:
+/// a link, and then the file it leads to and that file's identity, or not.
+struct LinkNote {
+  fs::path named;
+  bool link = false;
+  fs::path target;
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const LinkNote&) const = default;
+};
+
 struct State {
-  bool stepping = false;  ///< a step is in progress
+  bool stepping = false;              ///< a step is in progress
+  std::vector<int>* locks = nullptr;  ///< the locks of the step in progress
+  int released = 0;                   ///< the LocksReleased objects alive
+  bool stale = false;  ///< a file the step looked at changed while its locks were released
   std::uint64_t stepNumber = 0;
   std::vector<std::uint64_t> failedSteps;
   std::vector<Staged> step;     ///< what the step in progress staged
@@ -79,7 +119,9 @@ struct State {
   std::vector<std::pair<fs::path, int>> scratch;
   /// What the staged versions that the last step put in place became on the disk.
   std::vector<std::pair<std::uint64_t, FileVersion>> committed;
-  int views = 0;  ///< the FileView objects alive
+  std::vector<LinkNote> linkNotes;  ///< what reads outside steps saw of the files
+  std::uint64_t linkNotesView = 0;  ///< the view in which they were last taken
+  int views = 0;                    ///< the FileView objects alive
   std::uint64_t viewNumber = 0;
   /// Whether what is seen is kept: a step or a FileView is in progress.
   bool Viewing() const { return stepping || views > 0; }
@@ -107,14 +149,19 @@ bool SamePath(const fs::path& a, const fs::path& b) {
   return a.native() == b.native();
 }
 
+/// The path made absolute and normal, as the staged versions are known by.
+fs::path Absolute(const fs::path& path) {
+  std::error_code error;
+  fs::path file = fs::absolute(path, error);
+  return (error ? path : file).lexically_normal();
+}
+
 /// The file that a path names, as the staged versions are known by.
 fs::path Key(const fs::path& path) {
   State& state = Changes();
   for (const auto& [named, file] : state.keys)
     if (SamePath(named, path)) return file;
-  std::error_code error;
-  fs::path file = fs::absolute(FollowLinks(path), error);
-  file = (error ? path : file).lexically_normal();
+  fs::path file = Absolute(FollowLinks(path));
   if (state.Viewing()) state.keys.emplace_back(path, file);
   return file;
 }
@@ -156,6 +203,38 @@ fs::path NameBeside(const fs::path& file, std::string_view kind) {
   static const std::string pid = std::to_string(::getpid());
   return file.parent_path() / ("." + file.filename().string() + "." + std::string(kind) + "-" +
                                pid + "-" + std::to_string(Changes().nextName++));
+}
+
+/// What `named` is now: a link, the file it leads to and its identity, or not a link. Looked at
+/// as FollowLinks looks, so that a read still asks the file system once for each file.
+LinkNote LinkNow(const fs::path& named) {
+  LinkNote note;
+  note.named = Absolute(named);
+  std::error_code error;
+  if (!fs::is_symlink(named, error)) return note;
+  note.link = true;
+  note.target = Absolute(FollowLinks(named));
+  struct stat status;
+  if (::stat(note.target.c_str(), &status) == 0) {
+    note.device = status.st_dev;
+    note.inode = status.st_ino;
+  }
+  return note;
+}
+
+/// Notes what `named` is now, once in each view.
+void NoteLink(const fs::path& named) {
+  State& state = Changes();
+  fs::path absolute = Absolute(named);
+  auto known = std::find_if(state.linkNotes.begin(), state.linkNotes.end(),
+                            [&](const LinkNote& note) { return SamePath(note.named, absolute); });
+  if (known != state.linkNotes.end() && state.Viewing() && state.linkNotesView == state.viewNumber)
+    return;
+  state.linkNotesView = state.viewNumber;
+  if (known != state.linkNotes.end())
+    *known = LinkNow(named);
+  else
+    state.linkNotes.push_back(LinkNow(named));
 }
 
 /// Whether `name` is one that NameBeside made for `kind`, in this run or another.
@@ -268,12 +347,25 @@ void KeepOriginal(const Staged& staged, int& fd) {
   CloseFd(fd);
 }
 
-/// The record of a change that replaces several files: for each, the staged version's name and
-/// identity and the file it replaces; then a checksum of all that, so that a record cut short
-/// is known as one.
-struct RecordEntry {
+/// The identity, size and time of a version of a file in the record of a change.
+struct RecordedVersion {
   std::uint64_t device = 0, inode = 0, size = 0;
-  std::string staged, file;
+  std::int64_t modified = 0;
+  bool operator==(const RecordedVersion&) const = default;
+};
+
+RecordedVersion VersionIn(const FileStatus& status) {
+  return {status.device, status.inode, status.size, status.modified};
+}
+
+/// The record of a change that replaces several files: for each, the staged version's name and
+/// version, the file it replaces, as the program names it too, and the version that file had
+/// when the step began (none when it was new); then a checksum of all that, so that a record
+/// cut short is known as one.
+struct RecordEntry {
+  RecordedVersion staged, old;
+  bool hadOld = false;
+  std::string stagedPath, file, name;
 };
 
 constexpr std::string_view kRecordHeader = "marrowind change\n";
@@ -284,13 +376,21 @@ std::uint64_t Checksum(std::string_view text) {
   return hash;
 }
 
+// A time before 1970 is written as the unsigned number of the same bits.
+std::string VersionText(const RecordedVersion& version) {
+  return std::to_string(version.device) + " " + std::to_string(version.inode) + " " +
+         std::to_string(version.size) + " " +
+         std::to_string(static_cast<std::uint64_t>(version.modified)) + " ";
+}
+
 std::string RecordText(const std::vector<RecordEntry>& entries) {
   std::string text(kRecordHeader);
   text += std::to_string(entries.size()) + "\n";
   for (const RecordEntry& entry : entries)
-    text += std::to_string(entry.device) + " " + std::to_string(entry.inode) + " " +
-            std::to_string(entry.size) + " " + std::to_string(entry.staged.size()) + " " +
-            std::to_string(entry.file.size()) + "\n" + entry.staged + entry.file + "\n";
+    text += VersionText(entry.staged) + (entry.hadOld ? "1 " : "0 ") + VersionText(entry.old) +
+            std::to_string(entry.stagedPath.size()) + " " + std::to_string(entry.file.size()) +
+            " " + std::to_string(entry.name.size()) + "\n" + entry.stagedPath + entry.file +
+            entry.name + "\n";
   return text + "end " + std::to_string(Checksum(text)) + "\n";
 }
 
@@ -304,6 +404,15 @@ bool ReadNumber(std::string_view& text, std::uint64_t& number, char after) {
     number = number * 10 + static_cast<std::uint64_t>(c - '0');
   }
   text.remove_prefix(end + 1);
+  return true;
+}
+
+bool ReadVersion(std::string_view& text, RecordedVersion& version) {
+  std::uint64_t modified = 0;
+  if (!ReadNumber(text, version.device, ' ') || !ReadNumber(text, version.inode, ' ') ||
+      !ReadNumber(text, version.size, ' ') || !ReadNumber(text, modified, ' '))
+    return false;
+  version.modified = static_cast<std::int64_t>(modified);
   return true;
 }
 
@@ -321,32 +430,40 @@ std::optional<std::vector<RecordEntry>> ParseRecord(std::string_view text) {
   std::vector<RecordEntry> entries;
   for (std::uint64_t i = 0; i < count; ++i) {
     RecordEntry entry;
-    std::uint64_t stagedLength = 0, fileLength = 0;
-    if (!ReadNumber(body, entry.device, ' ') || !ReadNumber(body, entry.inode, ' ') ||
-        !ReadNumber(body, entry.size, ' ') || !ReadNumber(body, stagedLength, ' ') ||
-        !ReadNumber(body, fileLength, '\n') || body.size() < stagedLength + fileLength + 1 ||
-        body[stagedLength + fileLength] != '\n')
+    std::uint64_t hadOld = 0, stagedLength = 0, fileLength = 0, nameLength = 0;
+    if (!ReadVersion(body, entry.staged) || !ReadNumber(body, hadOld, ' ') || hadOld > 1 ||
+        !ReadVersion(body, entry.old) || !ReadNumber(body, stagedLength, ' ') ||
+        !ReadNumber(body, fileLength, ' ') || !ReadNumber(body, nameLength, '\n'))
       return std::nullopt;
-    entry.staged = body.substr(0, stagedLength);
+    if (stagedLength > body.size() || fileLength > body.size() || nameLength > body.size())
+      return std::nullopt;
+    std::uint64_t length = stagedLength + fileLength + nameLength;
+    if (body.size() < length + 1 || body[length] != '\n') return std::nullopt;
+    entry.hadOld = hadOld == 1;
+    entry.stagedPath = body.substr(0, stagedLength);
     entry.file = body.substr(stagedLength, fileLength);
-    body.remove_prefix(stagedLength + fileLength + 1);
+    entry.name = body.substr(stagedLength + fileLength, nameLength);
+    body.remove_prefix(length + 1);
     entries.push_back(std::move(entry));
   }
   if (!body.empty()) return std::nullopt;
   return entries;
 }
 
-/// Writes the record of `changed` beside its first file and flushes it and its folder.
+/// Writes the record of `changed`, whose old versions are open, beside the first file as the
+/// program names it, and flushes it and its folder.
 int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
   std::vector<RecordEntry> entries;
   for (const Staged& staged : changed) {
-    FileStatus status;
+    FileStatus status, old;
     if (int error = Files().StatOpen(staged.version.fd, &status)) return error;
-    entries.push_back({status.device, status.inode, status.size, staged.version.path.string(),
-                       staged.file.string()});
+    if (staged.original >= 0)
+      if (int error = Files().StatOpen(staged.original, &old)) return error;
+    entries.push_back({VersionIn(status), VersionIn(old), staged.original >= 0,
+                       staged.version.path.string(), staged.file.string(), staged.name});
   }
   OutputFile out;
-  if (int error = CreateBeside(changed.front().file, "change", out, record)) return error;
+  if (int error = CreateBeside(changed.front().named, "change", out, record)) return error;
   bool written = out.Write(RecordText(entries)) && out.Sync();
   written = out.Close() && written;
   int error = written ? Files().SyncFolder(record->parent_path()) : out.error();
@@ -363,6 +480,13 @@ int CheckStagedName(const Staged& staged, FileStatus* open) {
   return named.link || named.device != open->device || named.inode != open->inode ? EEXIST : 0;
 }
 
+/// Whether `file` now names the new version `placed` that was renamed to it.
+int CheckPlaced(const fs::path& file, const FileStatus& placed) {
+  FileStatus named;
+  if (int error = Files().StatLink(file, &named)) return error;
+  return named.link || named.device != placed.device || named.inode != placed.inode ? EEXIST : 0;
+}
+
 /// The folders of the files, each once.
 std::vector<fs::path> FoldersOf(const std::vector<Staged>& staged) {
   std::vector<fs::path> folders;
@@ -370,6 +494,30 @@ std::vector<fs::path> FoldersOf(const std::vector<Staged>& staged) {
     if (std::find(folders.begin(), folders.end(), each.file.parent_path()) == folders.end())
       folders.push_back(each.file.parent_path());
   return folders;
+}
+
+/// Puts a copy of the old version of `staged` in place of the file; true when the file is that
+/// copy now.
+bool PutBackOne(const Staged& staged) {
+  FileStatus status, made;
+  OutputFile out;
+  fs::path copy;
+  bool written = Files().StatOpen(staged.original, &status) == 0 &&
+                 CreateBeside(staged.file, "new", out, &copy) == 0 && KeepOn(out, KeptOf(status));
+  if (written) {
+    LineReader old;
+    old.Attach(staged.original);
+    written = old.CopyRest(out) && out.Sync();
+    int fd = out.Duplicate();
+    written = fd >= 0 && Files().StatOpen(fd, &made) == 0 && written;
+    if (fd >= 0) Files().Close(fd);
+  }
+  written = out.Close() && written;
+  if (!written || Files().Rename(copy, staged.file) != 0) {
+    if (!copy.empty()) Files().Remove(copy);
+    return false;
+  }
+  return CheckPlaced(staged.file, made) == 0;
 }
 
 /// Puts the old version back in place of each of the first `count` files, which the step
@@ -382,21 +530,11 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
       restored = Files().Remove(staged.file) == 0 && restored;
       continue;
     }
-    FileStatus status;
-    OutputFile out;
-    fs::path copy;
-    bool written = Files().StatOpen(staged.original, &status) == 0 &&
-                   CreateBeside(staged.file, "new", out, &copy) == 0 && out.SetMode(status.mode);
-    if (written) {
-      LineReader old;
-      old.Attach(staged.original);
-      written = old.CopyRest(out) && out.Sync();
-    }
-    written = out.Close() && written;
-    if (!written || Files().Rename(copy, staged.file) != 0) {
-      if (!copy.empty()) Files().Remove(copy);
-      restored = false;
-    }
+    // What is renamed may have been swapped for something else at the copy's name: then the
+    // copy is made again, a few times at most.
+    bool back = false;
+    for (int attempt = 0; attempt < 3 && !back; ++attempt) back = PutBackOne(staged);
+    restored = back && restored;
   }
   for (const fs::path& folder : FoldersOf(changed))
     restored = Files().SyncFolder(folder) == 0 && restored;
@@ -407,7 +545,7 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
 std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   std::vector<Staged> changed;
   for (Staged& each : staged) {
-    if (!each.differs && SameAsOnDisk(each.version.fd, each.file))
+    if (!each.differs && !each.replacesLink && SameAsOnDisk(each.version.fd, each.file))
       Discard(each);
     else
       changed.push_back(each);
@@ -422,16 +560,13 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   };
   for (const Staged& each : changed)
     if (int error = Files().Sync(each.version.fd)) return fail(each, error);
+  for (Staged& each : changed) {
+    if (each.replacesLink) continue;
+    int error = Files().OpenRead(each.file, &each.original);
+    if (error != 0 && error != ENOENT) return fail(each, error);
+  }
   if (changed.size() > 1)
     if (int error = WriteRecord(changed, &record)) return fail(changed.front(), error);
-  for (Staged& each : changed) {
-    int error = Files().OpenRead(each.file, &each.original);
-    if (error == ENOENT) continue;
-    if (error != 0) {
-      if (!record.empty()) Files().Remove(record);
-      return fail(each, error);
-    }
-  }
 
   std::size_t renamed = 0;
   int error = 0;
@@ -447,6 +582,13 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
       break;
     }
     each.version.path.clear();
+    // What was renamed may have been put at the staged name after the check: whatever it is, the
+    // put-back replaces it with the old version.
+    if ((error = CheckPlaced(each.file, placed)) != 0) {
+      failed = &each;
+      ++renamed;
+      break;
+    }
     state.committed.push_back(
         {each.serial,
          {0, placed.device, placed.inode, placed.size, placed.modified, state.stepNumber}});
@@ -459,10 +601,14 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
       });
   }
   if (error != 0) {
-    // A record whose files could not all be put back stays, so that the next start finishes
-    // the change rather than leaving it half done.
+    // A record whose files could not all be put back stays, and so do the staged versions it
+    // names, so that the next start finishes the change rather than leaving it half done.
     state.committed.clear();
-    if (PutBack(changed, renamed) && !record.empty()) Files().Remove(record);
+    if (PutBack(changed, renamed)) {
+      if (!record.empty()) Files().Remove(record);
+    } else if (!record.empty()) {
+      for (Staged& each : changed) each.version.path.clear();
+    }
     return fail(*failed, error);
   }
   if (!record.empty()) Files().Remove(record);
@@ -479,13 +625,14 @@ void KeepStep(std::vector<Staged> staged) {
   State& state = Changes();
   for (Staged& each : staged) {
     auto kept = Find(state.dryKept, each.file);
-    if (kept != state.dryKept.end() ? SameContent(each.version.fd, kept->version.fd)
-                                    : SameAsOnDisk(each.version.fd, each.file)) {
+    if (kept != state.dryKept.end()
+            ? SameContent(each.version.fd, kept->version.fd)
+            : !each.replacesLink && SameAsOnDisk(each.version.fd, each.file)) {
       Discard(each);
       continue;
     }
     int original = -1;
-    if (Files().OpenRead(each.file, &original) != 0) original = -1;
+    if (each.replacesLink || Files().OpenRead(each.file, &original) != 0) original = -1;
     KeepOriginal(each, original);
     if (kept != state.dryKept.end()) {
       Discard(*kept);
@@ -498,11 +645,11 @@ void KeepStep(std::vector<Staged> staged) {
 }
 
 /// Writes the new version of `file` with `write` to a new file beside it, or to `spare` anew
-/// when that has the permission bits `mode`; `spare` is dropped, or kept as it was when nothing
+/// when that was given `kept` too; `spare` is dropped, or kept as it was when nothing
 /// could be written.
-ReplaceResult WriteBeside(const fs::path& file, const std::optional<unsigned>& mode, NewFile& spare,
+ReplaceResult WriteBeside(const fs::path& file, const std::optional<Kept>& kept, NewFile& spare,
                           const std::function<bool(OutputFile&)>& write, NewFile* made) {
-  if (spare.mode == mode) *made = std::exchange(spare, {});
+  if (spare.kept == kept) *made = std::exchange(spare, {});
   Drop(spare);
   bool renewed = made->fd >= 0;
   OutputFile out;
@@ -513,7 +660,7 @@ ReplaceResult WriteBeside(const fs::path& file, const std::optional<unsigned>& m
     if (renewed) spare = std::exchange(*made, {});
     return ReplaceResult::kNotCreated;
   }
-  bool written = (renewed || !mode || out.SetMode(*mode)) && write(out);
+  bool written = (renewed || !kept || KeepOn(out, *kept)) && write(out);
   int fd = written ? out.Release() : -1;
   if (fd < 0) {
     out.Close();
@@ -526,47 +673,53 @@ ReplaceResult WriteBeside(const fs::path& file, const std::optional<unsigned>& m
   }
   CloseFd(made->fd);
   made->fd = fd;
-  made->mode = mode;
+  made->kept = kept;
   return ReplaceResult::kReplaced;
 }
 
 /// Makes the open file `fd`, which holds the whole new version of `file`, its staged version: it
-/// gets the permission bits `mode` and a second name beside `file`, so that nothing is copied.
+/// gets `kept` and a second name beside `file`, so that nothing is copied.
 /// Nothing where it cannot get that name there (LinksUnsupported) or in a dry run: the content
 /// is to be copied then.
-std::optional<ReplaceResult> Adopt(const fs::path& file, int fd,
-                                   const std::optional<unsigned>& mode, NewFile* made) {
+std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
+                                   NewFile* made) {
   State& state = Changes();
   if (state.dryRun) return std::nullopt;
   int error = MakeBeside(
       file, "new", [&](const fs::path& path) { return Files().Link(fd, path); }, &made->path);
   if (error != 0)
     return LinksUnsupported(error) ? std::nullopt : std::optional(ReplaceResult::kNotCreated);
-  if (mode && Files().SetMode(fd, *mode) != 0) {
+  if (kept && (KeepOwner(fd, *kept) != 0 || Files().SetMode(fd, kept->mode) != 0)) {
     Files().Remove(made->path);
     *made = {};
     return ReplaceResult::kNotWritten;
   }
   made->fd = fd;
-  made->mode = mode;
+  made->kept = kept;
   // A temporary file that is a staged version now must never be written anew: the rewrites
   // after it make temporary files of their own.
-  for (auto& [path, kept] : state.scratch) CloseFd(kept);
+  for (auto& [path, open] : state.scratch) CloseFd(open);
   state.scratch.clear();
   return ReplaceResult::kReplaced;
 }
 
 ReplaceResult Stage(const fs::path& target, std::string_view name,
-                    const std::function<bool(OutputFile&)>& write, MadeVersion* made) {
-  fs::path file = Key(target);
+                    const std::function<bool(OutputFile&)>& write, MadeVersion* made,
+                    LinkAtTarget links) {
+  bool follow = links == LinkAtTarget::kFollow;
+  // A link put in place of the file since it was read is not followed unless the user agreed.
+  if (follow && LinkChangedSinceRead(target)) return ReplaceResult::kNotWritten;
+  fs::path file = follow ? Key(target) : Absolute(target);
   FileStatus status;
-  int statError = StatOnce(file, &status);
+  int statError = follow ? StatOnce(file, &status) : Files().StatLink(file, &status);
+  bool replacesLink = !follow && statError == 0 && status.link;
+  if (replacesLink) statError = ENOENT;
   bool exists = statError == 0;
   if ((!exists && statError != ENOENT) || (exists && !status.regular))
     return ReplaceResult::kNotCreated;
   if (exists && WriteProtection(status) != 0) return ReplaceResult::kNotWritten;
-  std::optional<unsigned> mode;
-  if (exists) mode = status.mode;
+  std::optional<Kept> kept;
+  if (exists) kept = KeptOf(status);
 
   std::vector<Staged>& step = Changes().step;
   auto earlier = Find(step, file);
@@ -574,8 +727,8 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   NewFile& spare = earlier != step.end() ? earlier->spare : none;
   std::optional<ReplaceResult> adopted;
   if (made != nullptr && made->fd >= 0 && made->size >= kAdoptedVersionSize)
-    adopted = Adopt(file, made->fd, mode, &version);
-  ReplaceResult result = adopted ? *adopted : WriteBeside(file, mode, spare, write, &version);
+    adopted = Adopt(file, made->fd, kept, &version);
+  ReplaceResult result = adopted ? *adopted : WriteBeside(file, kept, spare, write, &version);
   if (result != ReplaceResult::kReplaced) return result;
   if (adopted) {
     made->fd = -1;
@@ -583,7 +736,9 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   }
   // Made from the file on the disk when the step staged nothing of it before.
   bool differs = made != nullptr && made->differs && earlier == step.end();
-  Staged staged{file, std::string(name), version, -1, Changes().nextSerial++, differs, {}};
+  Staged staged{file, Absolute(target),       std::string(name), version,
+                -1,   Changes().nextSerial++, differs,           replacesLink,
+                {}};
   if (earlier == step.end()) {
     step.push_back(std::move(staged));
   } else {
@@ -594,8 +749,62 @@ ReplaceResult Stage(const fs::path& target, std::string_view name,
   return ReplaceResult::kReplaced;
 }
 
-/// Finishes the change that `record` describes when its files are as it left them, or drops it.
-void Recover(const fs::path& record, std::vector<std::string>& messages) {
+/// Whether what StatLink told of a file is a regular file of the user's own.
+bool IsOwnFile(const FileStatus& status) {
+  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
+}
+
+/// Whether `path` is a regular file of the user who runs the program, not a link.
+bool IsOwnFile(const fs::path& path) {
+  FileStatus status;
+  return Files().StatLink(path, &status) == 0 && IsOwnFile(status);
+}
+
+/// Whether `path` is `folder` or lies inside it.
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+/// Whether a record's entry names a file inside one of `folders` and, beside it, a staged version
+/// of the name the program gives it: a record is obeyed only then.
+bool IsOfThisRun(const RecordEntry& entry, const std::vector<fs::path>& folders) {
+  fs::path file(entry.file), staged(entry.stagedPath);
+  std::string stagedName = staged.filename().string();
+  return file.is_absolute() && file.lexically_normal() == file && file.has_filename() &&
+         staged.parent_path() == file.parent_path() &&
+         stagedName.starts_with("." + file.filename().string() + ".new-") &&
+         IsNameOfKind(stagedName, "new") &&
+         std::any_of(folders.begin(), folders.end(),
+                     [&](const fs::path& folder) { return IsInside(file.parent_path(), folder); });
+}
+
+/// How a file that a record names is found at the next start.
+enum class Found {
+  kOld,      ///< the version it had when the step began (or absent, when it was new)
+  kNew,      ///< the step's new version
+  kChanged,  ///< neither: changed since, or it cannot be told
+};
+
+/// What the file of `entry` is now; `*renamed` tells whether it is the step's new version, even
+/// if changed since.
+Found FoundVersion(const RecordEntry& entry, bool* renamed) {
+  FileStatus status;
+  int error = Files().StatLink(entry.file, &status);
+  *renamed =
+      error == 0 && status.device == entry.staged.device && status.inode == entry.staged.inode;
+  if (error == ENOENT) return entry.hadOld ? Found::kChanged : Found::kOld;
+  if (error != 0 || !status.regular || status.link) return Found::kChanged;
+  if (VersionIn(status) == entry.staged) return Found::kNew;
+  return entry.hadOld && VersionIn(status) == entry.old ? Found::kOld : Found::kChanged;
+}
+
+/// Finishes the change that `record` describes when a rename of it was begun, or drops it. A
+/// file changed since is left as it is, and its name goes to `unfinished`. The folders of the
+/// files of a record obeyed go to `stagedFolders`.
+void Recover(const fs::path& record, const std::vector<fs::path>& folders,
+             std::vector<std::string>& messages, std::vector<std::string>& unfinished,
+             std::vector<fs::path>& stagedFolders) {
   int fd = -1;
   std::string text;
   FileStatus status;
@@ -610,36 +819,51 @@ void Recover(const fs::path& record, std::vector<std::string>& messages) {
     Files().Remove(record);
     return;
   }
-  std::vector<const RecordEntry*> pending;
-  for (const RecordEntry& entry : *entries) {
-    auto matches = [&](int statError, const FileStatus& found) {
-      return statError == 0 && found.regular && found.device == entry.device &&
-             found.inode == entry.inode && found.size == entry.size;
-    };
-    FileStatus found;
-    if (matches(Files().StatLink(entry.staged, &found), found)) {
-      pending.push_back(&entry);
-    } else if (!matches(Files().Stat(entry.file, &found), found)) {
+  for (const RecordEntry& entry : *entries)
+    if (!IsOfThisRun(entry, folders)) {
       messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
-                         entry.file + " is not as the change left it");
+                         entry.file + " is not a file of this run");
       Files().Remove(record);
       return;
     }
+  std::vector<Found> found;
+  bool begun = false;
+  for (const RecordEntry& entry : *entries) {
+    bool renamed = false;
+    found.push_back(FoundVersion(entry, &renamed));
+    begun = begun || renamed;
   }
-  for (const RecordEntry* entry : pending) Files().Rename(entry->staged, entry->file);
-  for (const RecordEntry* entry : pending) Files().SyncFolder(fs::path(entry->file).parent_path());
+  std::vector<fs::path> renamedIn;
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    const RecordEntry& entry = (*entries)[i];
+    fs::path folder = fs::path(entry.file).parent_path();
+    if (std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
+      stagedFolders.push_back(folder);
+    if (found[i] == Found::kNew) continue;
+    // The staged version is the one the step wrote when it is that very file, whoever owns it
+    // now: a new version gets the owner of the file it replaces.
+    FileStatus staged;
+    bool written = Files().StatLink(entry.stagedPath, &staged) == 0 && staged.regular &&
+                   !staged.link && VersionIn(staged) == entry.staged;
+    if (found[i] == Found::kChanged) {
+      messages.push_back("left " + entry.name + " as it is, which was changed after the change " +
+                         record.string() + " was cut off");
+      unfinished.push_back(entry.name);
+    }
+    if (!begun || found[i] == Found::kChanged) {
+      if (written) Files().Remove(entry.stagedPath);
+      continue;
+    }
+    if (!written) {
+      messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
+                         entry.stagedPath + " is not as the change left it");
+      unfinished.push_back(entry.name);
+      continue;
+    }
+    if (Files().Rename(entry.stagedPath, entry.file) == 0) renamedIn.push_back(folder);
+  }
+  for (const fs::path& folder : renamedIn) Files().SyncFolder(folder);
   Files().Remove(record);
-}
-
-/// Whether what StatLink told of a file is a regular file of the user's own.
-bool IsOwnFile(const FileStatus& status) {
-  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
-}
-
-/// Whether `path` is a regular file of the user who runs the program, not a link.
-bool IsOwnFile(const fs::path& path) {
-  FileStatus status;
-  return Files().StatLink(path, &status) == 0 && IsOwnFile(status);
 }
 
 }  // namespace
@@ -649,10 +873,11 @@ int WriteProtection(const FileStatus& status) {
 }
 
 ReplaceResult ReplaceFile(const fs::path& target, std::string_view name,
-                          const std::function<bool(OutputFile&)>& write, MadeVersion* made) {
-  if (Changes().stepping) return Stage(target, name, write, made);
+                          const std::function<bool(OutputFile&)>& write, MadeVersion* made,
+                          LinkAtTarget links) {
+  if (Changes().stepping) return Stage(target, name, write, made, links);
   ChangeStep step({Key(target).parent_path()});
-  ReplaceResult result = Stage(target, name, write, made);
+  ReplaceResult result = Stage(target, name, write, made, links);
   if (result != ReplaceResult::kReplaced) return result;
   return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
 }
@@ -686,6 +911,8 @@ ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Chang
     }
     locks_.push_back(each.second);
   }
+  Changes().locks = &locks_;
+  Changes().stale = false;
   ForgetSeen();
 }
 
@@ -697,6 +924,7 @@ ChangeStep::~ChangeStep() {
   state.step.clear();
   ForgetSeen();
   state.stepping = false;
+  state.locks = nullptr;
   for (int fd : locks_) ::close(fd);
 }
 
@@ -708,16 +936,71 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
   ForgetSeen();
   for (Staged& each : staged) Drop(each.spare);
   std::optional<ChangeFailure> failure;
-  if (state.dryRun)
+  if (state.stale) {
+    // Made from files that changed since: writing it would lose what changed.
+    if (!staged.empty()) failure = ChangeFailure{staged.front().name, EAGAIN};
+    for (Staged& each : staged) Discard(each);
+  } else if (state.dryRun) {
     KeepStep(std::move(staged));
-  else
+  } else {
     failure = WriteStep(std::move(staged));
+  }
   if (failure) state.failedSteps.push_back(state.stepNumber);
+  // What the step wrote is what the files are now, links as it found them.
+  for (LinkNote& note : state.linkNotes)
+    if (!failure) note = LinkNow(note.named);
   state.stepping = false;
+  state.locks = nullptr;
   for (int fd : locks_) ::close(fd);
   locks_.clear();
   outermost_ = false;
   return failure;
+}
+
+LocksReleased::LocksReleased() {
+  State& state = Changes();
+  if (state.locks == nullptr || state.released++ > 0) return;
+  for (int fd : *state.locks) ::flock(fd, LOCK_UN);
+}
+
+LocksReleased::~LocksReleased() {
+  State& state = Changes();
+  if (state.locks == nullptr || --state.released > 0) return;
+  for (int fd : *state.locks) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  // What the step saw must still be so: the files it looked at, and where their links lead.
+  for (const Seen& seen : state.seen) {
+    FileStatus now;
+    int error = Files().Stat(seen.path, &now);
+    bool same =
+        error == seen.error &&
+        (error != 0 || (now.device == seen.status.device && now.inode == seen.status.inode &&
+                        now.size == seen.status.size && now.modified == seen.status.modified));
+    state.stale = state.stale || !same;
+  }
+  for (const auto& [named, file] : state.keys)
+    state.stale = state.stale || !SamePath(Absolute(FollowLinks(named)), file);
+}
+
+bool LinkChangedSinceRead(const fs::path& file) {
+  State& state = Changes();
+  fs::path absolute = Absolute(file);
+  for (const LinkNote& note : state.linkNotes)
+    if (SamePath(note.named, absolute)) return !(LinkNow(file) == note);
+  return false;
+}
+
+void AcceptLink(const fs::path& file) {
+  State& state = Changes();
+  fs::path absolute = Absolute(file);
+  for (LinkNote& note : state.linkNotes)
+    if (SamePath(note.named, absolute)) note = LinkNow(file);
+}
+
+bool StepStale() {
+  return Changes().stale && Changes().stepping;
 }
 
 std::uint64_t CurrentStep() {
@@ -766,6 +1049,7 @@ std::optional<FileVersion> CommittedVersion(const FileVersion& staged) {
 
 std::optional<FileVersion> VersionOf(const fs::path& file) {
   State& state = Changes();
+  if (!state.stepping) NoteLink(file);
   if (!state.step.empty() || !state.dryKept.empty()) {
     fs::path key = Key(file);
     for (std::vector<Staged>* staged : {&state.step, &state.dryKept}) {
@@ -861,6 +1145,7 @@ void EndChanges() {
   state.dryKept.clear();
   for (Original& original : state.originals) CloseFd(original.fd);
   state.originals.clear();
+  state.linkNotes.clear();
   if (!state.dryFolder.empty()) {
     std::error_code error;
     fs::remove_all(state.dryFolder, error);
@@ -868,23 +1153,41 @@ void EndChanges() {
   }
 }
 
-std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders) {
-  std::vector<std::string> messages;
+std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders,
+                                        std::vector<std::string>* unfinished) {
+  std::vector<std::string> messages, left;
   ChangeStep step(folders);
-  std::set<fs::path> seen;
+  std::vector<fs::path> keys, inside;
   for (const fs::path& folder : folders) {
     fs::path key = Key(folder.empty() ? "." : folder);
-    if (!seen.insert(key).second) continue;
-    std::vector<fs::path> records, staged;
-    for (const std::string& name : FolderNames(key)) {
-      if (IsNameOfKind(name, "change")) records.push_back(key / name);
-      if (IsNameOfKind(name, "new")) staged.push_back(key / name);
-    }
-    for (const fs::path& record : records)
-      if (IsOwnFile(record)) Recover(record, messages);
-    for (const fs::path& path : staged)
-      if (IsOwnFile(path)) Files().Remove(path);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    // The files of a step are named by the folders as given, or as their links lead.
+    for (const fs::path& each : {key, Absolute(folder.empty() ? "." : folder)})
+      if (std::find(inside.begin(), inside.end(), each) == inside.end()) inside.push_back(each);
   }
+  // Every record first: a record in one folder may name staged versions in another.
+  std::vector<fs::path> stagedFolders = keys;
+  for (const fs::path& key : keys)
+    for (const std::string& name : FolderNames(key))
+      if (IsNameOfKind(name, "change") && IsOwnFile(key / name))
+        Recover(key / name, inside, messages, left, stagedFolders);
+  // A step cut off before its record was written leaves its staged versions beside the files
+  // that links of the drive lead to as well.
+  for (const fs::path& key : keys)
+    for (const std::string& name : FolderNames(key)) {
+      FileStatus status;
+      if (Files().StatLink(key / name, &status) != 0 || !status.link) continue;
+      fs::path folder = Key(key / name).parent_path();
+      bool isInside = std::any_of(inside.begin(), inside.end(),
+                                  [&](const fs::path& run) { return IsInside(folder, run); });
+      if (isInside &&
+          std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
+        stagedFolders.push_back(folder);
+    }
+  for (const fs::path& folder : stagedFolders)
+    for (const std::string& name : FolderNames(folder))
+      if (IsNameOfKind(name, "new") && IsOwnFile(folder / name)) Files().Remove(folder / name);
+  if (unfinished != nullptr) *unfinished = std::move(left);
   return messages;
 }
 

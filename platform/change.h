@@ -46,18 +46,24 @@ struct MadeVersion {
   bool differs = false;
 };
 
+/// What ReplaceFile does with a symbolic link at the target's name.
+enum class LinkAtTarget {
+  kFollow,   ///< replaces the file the link leads to, and the link stays: a file the user named
+  kReplace,  ///< replaces the link itself: a file the program makes, such as a backup
+};
+
 /// Replaces `target`, named `name` in messages and events, with the content that `write` puts
 /// into a new file in the same folder. Within a step the new file is the staged version that the
 /// end of the step puts in place; outside one the replacement is a step of its own. The target's
-/// permission bits are kept, and a symbolic link is followed so that the file it names is
-/// replaced and the link stays; a write-protected target is left alone. `write` returns false
+/// permission bits are kept, and a symbolic link is followed or replaced as `links` says; a
+/// write-protected target is left alone. `write` returns false
 /// when it could not write everything. `made`, when given, is the version that `write` copies:
 /// when it is large and the file system lets it, that file itself becomes the staged version
 /// under a second name, and is not copied; the step then owns its descriptor (`made->fd` becomes
 /// -1).
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view name,
                           const std::function<bool(OutputFile&)>& write,
-                          MadeVersion* made = nullptr);
+                          MadeVersion* made = nullptr, LinkAtTarget links = LinkAtTarget::kFollow);
 
 /// Why the end of a step could not be written.
 struct ChangeFailure {
@@ -84,6 +90,21 @@ class ChangeStep {
   bool outermost_;
   std::vector<int> locks_;
 };
+
+/// While it lives, the step in progress holds none of its locks, so that a question to the user
+/// keeps no other instance waiting; then it takes them again, and when a file the step looked at
+/// changed meanwhile, or a link of it leads elsewhere, the step is stale (StepStale): its
+/// Commit() writes nothing and fails with EAGAIN, and the step is to be run again.
+class LocksReleased {
+ public:
+  LocksReleased();
+  ~LocksReleased();
+  LocksReleased(const LocksReleased&) = delete;
+  LocksReleased& operator=(const LocksReleased&) = delete;
+};
+
+/// Whether the step in progress is stale (LocksReleased).
+bool StepStale();
 
 /// The number of the step in progress, or of the last one.
 std::uint64_t CurrentStep();
@@ -112,8 +133,15 @@ struct FileVersion {
   std::uint64_t step = 0;
   bool operator==(const FileVersion&) const = default;
 };
-/// The version of `file` that a read sees now; nothing when it cannot be told.
+/// The version of `file` that a read sees now; nothing when it cannot be told. A read outside a
+/// step notes too whether `file` is a link, and to which file (LinkChangedSinceRead).
 std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
+/// Whether `file` became a link, stopped being one, or leads to another file since a read
+/// outside a step last looked at it; after a step that wrote the files, since that step.
+/// ReplaceFile refuses such a file (kNotWritten) until AcceptLink.
+bool LinkChangedSinceRead(const std::filesystem::path& file);
+/// Takes `file` as it is now for what a read saw, so that it may be replaced: the user agreed.
+void AcceptLink(const std::filesystem::path& file);
 /// The generation of the inode that `file` is now, which tells apart two files that had the same
 /// inode number one after the other; nothing where the file system keeps none.
 std::optional<std::uint64_t> GenerationOf(const std::filesystem::path& file);
@@ -168,8 +196,12 @@ std::vector<ChangedFile> ChangedFiles();
 void EndChanges();
 
 /// Finishes or drops the changes that an earlier run left cut off in `folders`, and removes the
-/// staged versions it left there. Returns a message for standard error for each record that does
-/// not match its files (and is ignored) or is damaged (and is dropped).
-std::vector<std::string> RecoverChanges(const std::vector<std::filesystem::path>& folders);
+/// staged versions it left there and in the folders of its files. A change of which a rename was
+/// begun is finished, one of which none was is dropped; a file changed since is left as it is,
+/// and its name, as the program names it, goes to `unfinished`. A record is obeyed only when it
+/// names files inside `folders` and their staged versions beside them. Returns a message for
+/// standard error for each record that is ignored, damaged (and dropped), or left unfinished.
+std::vector<std::string> RecoverChanges(const std::vector<std::filesystem::path>& folders,
+                                        std::vector<std::string>* unfinished = nullptr);
 
 }  // namespace mw

@@ -88,6 +88,9 @@ class PosixFileSystem : public FileSystem {
   int SetMode(int fd, unsigned mode) override {
     return ErrnoOr(::fchmod(fd, static_cast<mode_t>(mode)));
   }
+  int SetOwner(int fd, unsigned owner, unsigned group) override {
+    return ErrnoOr(::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)));
+  }
   int Close(int fd) override { return ErrnoOr(::close(fd)); }
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return ErrnoOr(::rename(from.c_str(), to.c_str()));
@@ -137,6 +140,7 @@ class PosixFileSystem : public FileSystem {
     status->modified =
         static_cast<std::int64_t>(host.st_mtim.tv_sec) * 1'000'000'000 + host.st_mtim.tv_nsec;
     status->owner = host.st_uid;
+    status->group = host.st_gid;
   }
 };
 
@@ -158,13 +162,23 @@ bool LinksUnsupported(int error) {
   }
 }
 
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error) {
   std::vector<std::string> names;
+  if (error != nullptr) *error = 0;
   DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (entries == nullptr) return names;
+  if (entries == nullptr) {
+    if (error != nullptr) *error = errno;
+    return names;
+  }
+  errno = 0;
   while (const dirent* entry = ::readdir(entries)) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  if (errno != 0) {
+    if (error != nullptr) *error = errno;
+    names.clear();
   }
   ::closedir(entries);
   return names;

@@ -21,6 +21,7 @@ struct FileStatus {
   std::uint64_t size = 0;
   std::int64_t modified = 0;  ///< the time of the last change of the content, in nanoseconds
   unsigned owner = 0;         ///< the user id of its owner
+  unsigned group = 0;         ///< the group id of its group
 };
 
 /// The file operations through which the engine and the profile read and write. Each returns 0
@@ -55,6 +56,8 @@ class FileSystem {
   virtual int Sync(int fd) = 0;
   /// Sets the permission bits of an open file.
   virtual int SetMode(int fd, unsigned mode) = 0;
+  /// Sets the owner and the group of an open file.
+  virtual int SetOwner(int fd, unsigned owner, unsigned group) = 0;
   /// Closes the file; the descriptor is released even when an error is reported.
   virtual int Close(int fd) = 0;
   /// Renames `from` to `to`, putting it in place of `to` in one step.
@@ -78,8 +81,9 @@ class FileSystem {
 bool LinksUnsupported(int error);
 
 /// The names of the entries of `folder` (an empty path: the current folder), "." and ".." left
-/// out, in the folder's own order; none when it cannot be read.
-std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+/// out, in the folder's own order; none when it cannot be read, and then `*error`, when given,
+/// is why.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error = nullptr);
 
 /// The host's own file operations, whatever is in use.
 FileSystem& HostFiles();

@@ -81,7 +81,7 @@ std::string WithoutControlCharacters(std::string_view entered) {
     if (c == '\r' && i + 1 < entered.size() && entered[i + 1] == '\n') continue;
     if (c == '\r' || c == '\n')
       taken += ' ';
-    else if (static_cast<unsigned char>(c) >= 32)
+    else if (static_cast<unsigned char>(c) >= 32 && c != '\x7f')
       taken += c;
   }
   return taken;

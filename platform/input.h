@@ -18,8 +18,8 @@ bool ClickControl(HWND control);
 /// unchecks the others.
 std::span<const HWND> RadioGroup(HWND radio);
 /// What the user entered, as a field takes it: a line break (CR LF, LF or CR) becomes one blank
-/// and every other control character (below 32: Ctrl-Z, TAB and the rest) is dropped, so that
-/// nothing typed or pasted can end a line or a file that the program writes.
+/// and every other control character (below 32: Ctrl-Z, TAB and the rest, and DEL) is dropped, so
+/// that nothing typed or pasted can end a line or a file that the program writes.
 std::string WithoutControlCharacters(std::string_view entered);
 /// What the user entered into `control`, as it takes it: without control characters, and
 /// without any character that its typed characters (WinSetTypedCharacters) leave out, byte by byte,

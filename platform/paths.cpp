@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
@@ -50,10 +51,15 @@ bool MatchesPattern(std::string_view pattern, std::string_view name, bool ignore
          Glob(pattern.substr(0, pattern.size() - 2), name, ignoreCase);
 }
 
+/// Whether `path` names a normal file. A test that fails with an error other than "no such file"
+/// counts as a file there: it is never taken for absence, and reading the file tells the error.
 bool IsNormalFile(const std::filesystem::path& path) {
-  std::error_code error;
   std::string name = path.filename().string();
-  return !name.empty() && name[0] != '.' && std::filesystem::is_regular_file(path, error);
+  if (name.empty() || name[0] == '.') return false;
+  FileStatus status;
+  int error = Files().Stat(path, &status);
+  if (error == ENOENT || error == ENOTDIR) return false;
+  return error != 0 || status.regular;
 }
 
 }  // namespace
@@ -71,7 +77,10 @@ bool FileExists(std::string_view programPath) {
   auto folder = Drives().Resolve(folderPath);
   if (!folder) return false;
   bool ignoreCase = HasDriveLetter(programPath);
-  for (const std::string& entry : FolderNames(*folder))
+  int error = 0;
+  std::vector<std::string> entries = FolderNames(*folder, &error);
+  if (error != 0 && error != ENOENT && error != ENOTDIR) return true;
+  for (const std::string& entry : entries)
     if (MatchesPattern(name, entry, ignoreCase) && IsNormalFile(*folder / entry)) return true;
   return false;
 }

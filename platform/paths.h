@@ -15,6 +15,8 @@ enum : int {
 
 /// Whether a program path names a normal file: not a folder, not hidden (a name that begins with
 /// '.'); read-only files count. With * or ? in the last name: whether any normal file matches.
+/// A file test or a folder that fails with an error other than "no such file" answers true, so
+/// that the error is never taken for a missing file (UnreadableReason tells it).
 bool FileExists(std::string_view programPath);
 
 /// kNoError when something exists at the program path, kErrorPathNotFound when the folder that

@@ -180,6 +180,11 @@ bool ScriptRunner::NextCommand() {
     return true;
   }
   ended_ = true;
+  // A script that cannot be read to its end is not a shorter script.
+  if (script_.bad()) {
+    ++lineNumber_;
+    Fail("cannot read the script");
+  }
   return false;
 }
 

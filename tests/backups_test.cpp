@@ -114,6 +114,20 @@ TEST_F(BackupsTest, SetAsBackupsCopiesTheFilesInUseOnceTheUserAgrees) {
   EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), kAutoexec);
 }
 
+// A backup is the program's own file: a link in its place is replaced, its file left alone.
+TEST_F(BackupsTest, SetAsBackupsReplacesALinkAtABackupsNameWithoutWritingThroughIt) {
+  testing::TempFolder outside;
+  for (const char* name : {"CONFIG.SAV", "AUTOEXEC.SAV"})
+    std::filesystem::create_symlink(outside.Write(name, "outside"), folder_.path() / name);
+  Run("answer yes\nclick 13\n");
+  for (const char* name : {"CONFIG.SAV", "AUTOEXEC.SAV"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(folder_.path() / name)) << name;
+    EXPECT_EQ(outside.Read(name), "outside") << name;
+  }
+  EXPECT_EQ(folder_.Read("CONFIG.SAV"), kConfig);
+  EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), kAutoexec);
+}
+
 TEST_F(BackupsTest, SetAsBackupsStopsAtTheFirstFileThatCannotBeCopied) {
   const std::string question =
       "box\tSet backups\tSet the current files as the backup files?\tyes\n";

@@ -3,6 +3,7 @@
 // leaves the old or the new file, never a name that points at nothing on the disk.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +111,35 @@ TEST(DurabilityTest, EveryNewVersionIsFlushedBeforeItsRenameAndItsFolderAfter) {
       EXPECT_FALSE(calls[j].kind == FileOperation::kWrite && calls[j].path == calls[i].path)
           << "call " << j << " writes " << calls[j].path << " after its flush";
   }
+}
+
+// A change cut off after its first rename is finished at the next start, durably as well.
+TEST(DurabilityTest, TheStartFlushesTheFolderAfterTheRenamesThatFinishAChange) {
+  testing::TempFolder drive;
+  fs::copy(MW_SOURCE_DIR "/examples", drive.path(), fs::copy_options::recursive);
+  drive.Write("MW.INI", "[MW]\r\nEnable Comments=1\r\n");
+  {
+    // Every rename from the second on fails, the put-back of the first as well.
+    testing::FailingFileSystem failing(2, EIO, {FileOperation::kRename});
+    failing.FailFromThenOn();
+    ScopedFileSystem use(failing);
+    testing::RunScript(drive,
+                       "main 990\n"
+                       "text 3 CONFIG.SYS changed\n"
+                       "text 4 AUTOEXEC.BAT changed\n"
+                       "key enter\n");
+  }
+  testing::RecordingFileSystem recording(Files());
+  {
+    ScopedFileSystem use(recording);
+    ASSERT_EQ(testing::RunScript(drive, "").errors, "");
+  }
+  const std::vector<std::string> expected = {
+      "rename .AUTOEXEC.BAT.new to AUTOEXEC.BAT",
+      "flush folder C:",
+  };
+  EXPECT_EQ(DurabilityCalls(recording.calls(), drive.path()), expected);
+  EXPECT_NE(drive.Read("AUTOEXEC.BAT").find("AUTOEXEC.BAT changed"), std::string::npos);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ FailingFileSystem::FailingFileSystem(int failAt, int error, std::vector<FileOper
 bool FailingFileSystem::Fails(FileOperation kind) {
   if (!kinds_.empty() && std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end())
     return false;
-  return ++count_ == failAt_;
+  return ++count_ == failAt_ || (onward_ && count_ > failAt_);
 }
 
 int FailingFileSystem::OpenRead(const std::filesystem::path& path, int* fd) {
@@ -68,6 +68,12 @@ int FailingFileSystem::Sync(int fd) {
 int FailingFileSystem::SetMode(int fd, unsigned mode) {
   if (Fails(FileOperation::kSetMode)) return error_;
   return HostFiles().SetMode(fd, mode);
+}
+
+// Setting the owner counts as setting the permission bits.
+int FailingFileSystem::SetOwner(int fd, unsigned owner, unsigned group) {
+  if (Fails(FileOperation::kSetMode)) return error_;
+  return HostFiles().SetOwner(fd, owner, group);
 }
 
 int FailingFileSystem::Close(int fd) {
@@ -157,6 +163,11 @@ int RecordingFileSystem::Sync(int fd) {
 int RecordingFileSystem::SetMode(int fd, unsigned mode) {
   Note(FileOperation::kSetMode, fd);
   return inner_.SetMode(fd, mode);
+}
+
+int RecordingFileSystem::SetOwner(int fd, unsigned owner, unsigned group) {
+  Note(FileOperation::kSetMode, fd);
+  return inner_.SetOwner(fd, owner, group);
 }
 
 int RecordingFileSystem::Close(int fd) {

@@ -19,7 +19,7 @@ enum class FileOperation {
                ///< name of a file (Link) as one too
   kWrite,
   kSync,
-  kSetMode,
+  kSetMode,  ///< also setting the owner and the group
   kClose,
   kRename,
   kSyncFolder,
@@ -41,6 +41,8 @@ class FailingFileSystem : public FileSystem {
   int count() const { return count_; }
   /// Whether the failure happened.
   bool failed() const { return count_ >= failAt_; }
+  /// Makes every operation of the counted kinds from the `failAt`th on fail, not that one only.
+  void FailFromThenOn() { onward_ = true; }
 
   int OpenRead(const std::filesystem::path& path, int* fd) override;
   int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override;
@@ -53,6 +55,7 @@ class FailingFileSystem : public FileSystem {
   int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
+  int SetOwner(int fd, unsigned owner, unsigned group) override;
   int Close(int fd) override;
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int SyncFolder(const std::filesystem::path& folder) override;
@@ -70,6 +73,7 @@ class FailingFileSystem : public FileSystem {
   int error_;
   std::vector<FileOperation> kinds_;
   bool links_;
+  bool onward_ = false;
   int count_ = 0;
 };
 
@@ -97,6 +101,7 @@ class RecordingFileSystem : public FileSystem {
   int Truncate(int fd, std::uint64_t size) override;
   int Sync(int fd) override;
   int SetMode(int fd, unsigned mode) override;
+  int SetOwner(int fd, unsigned owner, unsigned group) override;
   int Close(int fd) override;
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int SyncFolder(const std::filesystem::path& folder) override;

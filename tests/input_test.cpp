@@ -45,7 +45,7 @@ TEST(InputTest, ControlCharactersInAScriptsTextNeverReachTheFile) {
       {"every control character in a comment", "[MW]\nEnable Comments=1\n",
        "main 990\ntext 4 \x01\x02\x07\x08\t\x0b\x0c\x0e\x1a\x1b\x1f"
        "A\x7f\xe9\nclick 1\n",
-       config, "@REM * 12/22/2026, 9:05 -- A\x7f\xe9\r\n" + autoexec},
+       config, "@REM * 12/22/2026, 9:05 -- A\xe9\r\n" + autoexec},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -100,6 +100,8 @@ TEST_F(FieldInputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFie
        "12345B",
        "A 12B"},
       {"deleting keeps the rest whole", "C:\\LONG\tFOLDER", 4, "C:\\LONGFOLDER", "C:\\LONGFOLDER"},
+      {"one character of a text longer than the limit replaced", "C:\\LONG\tFOLDER", 4,
+       "C:\\LONG\tFOLDEX", "C:\\LONG\tFOLDEX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/drivemap.h"
+#include "platform/filesystem.h"
+#include "tests/failing_files.h"
 #include "tests/testing.h"
 
 namespace mw {
@@ -36,6 +39,26 @@ TEST_F(FileExistsTest, CountsNormalFilesOnly) {
       {"D:\\*", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+}
+
+// A file test that fails is not a missing file: only "no such file" is.
+TEST_F(FileExistsTest, AnErrorOtherThanNoSuchFileIsNeverAbsence) {
+  folder_.Write("CONFIG.SYS", "");
+  struct Case {
+    const char* path;
+    int error;
+    bool exists;
+  } cases[] = {
+      {"C:\\CONFIG.SYS", EIO, true},      {"C:\\MISSING", EIO, true},
+      {"C:\\MISSING", EACCES, true},      {"C:\\CONFIG.SYS", ENOENT, false},
+      {"C:\\CONFIG.SYS", ENOTDIR, false},
+  };
+  for (const Case& c : cases) {
+    testing::FailingFileSystem failing(1, c.error, {testing::FileOperation::kStat});
+    ScopedFileSystem use(failing);
+    EXPECT_EQ(FileExists(c.path), c.exists) << c.path << " " << c.error;
+    EXPECT_TRUE(failing.failed()) << c.path << " " << c.error;
+  }
 }
 
 TEST_F(FileExistsTest, WildcardsWithoutAnExtension) {

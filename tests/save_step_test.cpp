@@ -1,18 +1,28 @@
 // A step of the user's as one change of the files, through the whole program on the sample boot
 // drive: one replacement per file, none when nothing changed, one error box when the end of the
 // step cannot be written, the write events, --dry-run and --diff.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/entries.h"
+#include "app/program.h"
 #include "pages/system_page.h"
+#include "platform/scriptrunner.h"
+#include "resources/ids.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
@@ -85,6 +95,28 @@ TEST_F(SaveStepTest, ASaveThatChangesNothingWritesNothing) {
   EXPECT_EQ(Identity(drive_.path() / "CONFIG.SYS"), config);
   EXPECT_EQ(Identity(drive_.path() / "AUTOEXEC.BAT"), autoexec);
   EXPECT_EQ(Identity(drive_.path() / "MW.INI"), profile);
+}
+
+// Root saving a user's files gives them back to the user: their owner, group and mode stay.
+TEST_F(SaveStepTest, ASaveByRootKeepsTheOwnerGroupAndModeOfEachFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  const char* files[] = {"CONFIG.SYS", "AUTOEXEC.BAT", "MW.INI"};
+  for (const char* name : files) {
+    fs::path file = drive_.path() / name;
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << name;
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0) << name;
+  }
+  // A Save, the settings saved with the comments dialog on.
+  RunResult result = Run(std::string(kSave) + "page User Settings\nclick 11\nclick 10\n");
+  EXPECT_EQ(result.writes,
+            "write\tC:\\CONFIG.SYS\nwrite\tC:\\AUTOEXEC.BAT\nwrite\t" + Profile() + "\n");
+  for (const char* name : files) {
+    struct stat status {};
+    ASSERT_EQ(::stat((drive_.path() / name).c_str(), &status), 0) << name;
+    EXPECT_EQ(status.st_uid, 65534u) << name;
+    EXPECT_EQ(status.st_gid, 65534u) << name;
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << name;
+  }
 }
 
 TEST_F(SaveStepTest, AnEndThatCannotBeWrittenWritesNothingAndASecondSaveCan) {
@@ -239,6 +271,105 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
       ++lines;
     EXPECT_EQ(lines, c.lines) << c.what;
   }
+}
+
+// A link put in place of CONFIG.SYS, or led to another file, between Load and Save is asked
+// about as a change of its content is, even when the content is the same.
+TEST(OutsideChangeTest, ALinkSwappedOntoTheFileIsAskedAbout) {
+  const std::string kQuestion =
+      "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: it is now "
+      "another file. Write your values to it?\t";
+  struct Case {
+    const char* what;
+    bool linkedAtLoad;
+    std::string answer;
+    std::string outsideAfter;
+  } cases[] = {
+      {"a link put in place of the file, left", false, "no", "BUFFERS=30\r\n"},
+      {"a link put in place of the file, written", false, "yes", "BUFFERS=40\r\n"},
+      {"a link led to another file, left", true, "no", "BUFFERS=30\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder drive, outside;
+    drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    fs::path config = drive.path() / "CONFIG.SYS";
+    drive.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+    if (c.linkedAtLoad) {
+      fs::rename(config, drive.path() / "REAL.SYS");
+      fs::create_symlink(drive.path() / "REAL.SYS", config);
+    }
+    testing::OutsideChange = [&] {
+      outside.Write("REAL.SYS", "BUFFERS=30\r\n");
+      fs::remove(config);
+      fs::create_symlink(outside.path() / "REAL.SYS", config);
+    };
+    ProgramWindows windows = testing::OnlyPage(kSystemPage);
+    windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+    RunResult result = testing::RunScript(
+        drive, "answer " + c.answer + "\npage System\ntext 3 40\nmain 990\n", {}, windows);
+    testing::OutsideChange = nullptr;
+    EXPECT_EQ(result.output, kQuestion + c.answer + "\n") << c.what;
+    EXPECT_TRUE(outside.Read("REAL.SYS").starts_with(c.outsideAfter)) << c.what;
+    EXPECT_TRUE(fs::is_symlink(config)) << c.what;
+    if (c.linkedAtLoad) {
+      EXPECT_EQ(drive.Read("REAL.SYS"), "BUFFERS=30\r\n") << c.what;
+    }
+  }
+}
+
+/// The script runner, but each question first runs `beforeQuestion`.
+class AskingRunner : public ScriptRunner {
+ public:
+  using ScriptRunner::ScriptRunner;
+  unsigned MessageBox(const MessageBoxRequest& request) override {
+    if ((request.style & MB_YESNO) != 0 && beforeQuestion) beforeQuestion();
+    return ScriptRunner::MessageBox(request);
+  }
+  std::function<void()> beforeQuestion;
+};
+
+// An open question keeps no other instance waiting, and what it asked about is checked again once
+// it is answered: a file changed meanwhile is asked about again.
+TEST(OutsideChangeTest, TheQuestionIsAskedWithNoLockHeldAndAgainWhenTheFileChangedMeanwhile) {
+  TempFolder drive;
+  drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+  drive.Write("CONFIG.SYS", "BUFFERS=30\r\n");
+  bool changed = false;
+  testing::OutsideChange = [&] {
+    if (!std::exchange(changed, true)) drive.Write("CONFIG.SYS", "BUFFERS=77\r\n");
+  };
+  ProgramWindows windows = testing::OnlyPage(kSystemPage);
+  windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+  std::istringstream script("answer yes\nanswer yes\npage System\ntext 3 40\nmain 990\n");
+  std::ostringstream events;
+  std::vector<bool> lockFree;
+  auto desktop = [&](const StartOptions& options, std::ostream&) {
+    AskingRunner runner(script, events, ids::main_window::kExitButton);
+    runner.beforeQuestion = [&] {
+      int folder = ::open(drive.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      lockFree.push_back(::flock(folder, LOCK_EX | LOCK_NB) == 0);
+      ::close(folder);
+      if (lockFree.size() == 1) drive.Write("CONFIG.SYS", "BUFFERS=88\r\n");
+    };
+    return RunMarrowind(options, runner, windows);
+  };
+  const std::vector<std::string> arguments = {
+      "--drive", "C=" + drive.path().string(), "--profile",     (drive.path() / "MW.INI").string(),
+      "--now",   "2026-12-22 09:05",           "C:\\CONFIG.SYS"};
+  std::istringstream input;
+  std::ostringstream output, errors;
+  EXPECT_EQ(MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, desktop), 0)
+      << errors.str();
+  testing::OutsideChange = nullptr;
+  const std::string question =
+      "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: BUFFERS now "
+      "reads ";
+  EXPECT_EQ(events.str(), question + "77. Write your value over it?\tyes\n" + question +
+                              "88. Write your value over it?\tyes\nwrite\tC:\\CONFIG.SYS\n");
+  EXPECT_EQ(lockFree, (std::vector<bool>{true, true}));
+  // The statements the page adds follow.
+  EXPECT_TRUE(drive.Read("CONFIG.SYS").starts_with("BUFFERS=40\r\nSET PROMPT"))
+      << drive.Read("CONFIG.SYS");
 }
 
 }  // namespace

@@ -378,6 +378,10 @@ TEST_F(StartupTest, ScriptLinesThatCannotBeCarriedOut) {
   EXPECT_EQ(missing.errors, "marrowind: cannot read the script " +
                                 (drive_.path() / "none.txt").string() +
                                 "\nTry 'marrowind --help'.\n");
+  // A script that opens but cannot be read: reading this file fails with an I/O error.
+  RunResult unreadable = RunProgram({"--script", "/proc/self/mem"});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.errors, "marrowind: script line 1: cannot read the script\n");
 }
 
 }  // namespace

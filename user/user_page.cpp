@@ -10,6 +10,7 @@
 #include "framework/pageframework.h"
 #include "framework/savestep.h"
 #include "framework/text.h"
+#include "platform/change.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "resources/ids.h"
@@ -178,7 +179,8 @@ MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
     return 0;
   SaveStep step;
   for (const UserFile& file : kUserFiles) {
-    if (!CopyFileLines(*file.path, file.backupPath).empty()) {
+    // A backup is the program's own file: a link in its place is replaced, never written through.
+    if (!CopyFileLines(*file.path, file.backupPath, LinkAtTarget::kReplace).empty()) {
       ShowError(page, file.backupFailed);
       break;
     }
