@@ -153,7 +153,9 @@ bool WritesRemovedFile(HWND window) {
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   const unsigned long failuresBefore = FailureBoxCount();
   MPARAM keptPages = 0;
-  std::optional<std::pair<PageIndex, HWND>> refused;
+  // The field that the first refusal gave the focus to, and its page.
+  HWND refusedField = nullptr;
+  PageIndex refusedPage = kUserPage;
   bool wrote = false;
   // A step in which a file changed while a question was open is run again on the files as they
   // are now.
@@ -161,7 +163,7 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
     SaveStep step;
     if (WritesRemovedFile(window)) return 0;
     keptPages = 0;
-    refused.reset();
+    refusedField = nullptr;
     // The pages show defaults for a file that could not be read: a Save neither checks nor
     // writes them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two
     // files.
@@ -174,9 +176,11 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
       keptPages |= MPARAM{1} << page;
       // A refusal gives the focus to the field refused.
       HWND focus = WinQueryFocus();
-      if (!refused && focus != focusBefore && focus != nullptr &&
-          focus->parent == PageWindows[page])
-        refused = std::pair(page, focus);
+      if (refusedField == nullptr && focus != focusBefore && focus != nullptr &&
+          focus->parent == PageWindows[page]) {
+        refusedField = focus;
+        refusedPage = page;
+      }
     }
     SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
     again = step.Stale();
@@ -188,7 +192,7 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
     wrote = step.Wrote();
   }
   WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), keptPages);
-  if (refused) ShowControl(window, refused->first, refused->second);
+  if (refusedField != nullptr) ShowControl(window, refusedPage, refusedField);
   NoteSave(FailureBoxCount() == failuresBefore, DosGetDateTime());
   const WindowProc commentsDialog = State(window).parts->commentsDialog;
   if ((keptPages == 0 || wrote) && CommentsEnabled != 0 && commentsDialog != nullptr)

@@ -341,10 +341,10 @@ TEST(OutsideChangeTest, TheQuestionIsAskedWithNoLockHeldAndAgainWhenTheFileChang
   ProgramWindows windows = testing::OnlyPage(kSystemPage);
   windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
   std::istringstream script("answer yes\nanswer yes\npage System\ntext 3 40\nmain 990\n");
-  std::ostringstream events;
+  std::ostringstream events, failures;
   std::vector<bool> lockFree;
   auto desktop = [&](const StartOptions& options, std::ostream&) {
-    AskingRunner runner(script, events, ids::main_window::kExitButton);
+    AskingRunner runner(script, events, failures, ids::main_window::kExitButton);
     runner.beforeQuestion = [&] {
       int folder = ::open(drive.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       lockFree.push_back(::flock(folder, LOCK_EX | LOCK_NB) == 0);
@@ -367,9 +367,8 @@ TEST(OutsideChangeTest, TheQuestionIsAskedWithNoLockHeldAndAgainWhenTheFileChang
   EXPECT_EQ(events.str(), question + "77. Write your value over it?\tyes\n" + question +
                               "88. Write your value over it?\tyes\nwrite\tC:\\CONFIG.SYS\n");
   EXPECT_EQ(lockFree, (std::vector<bool>{true, true}));
-  // The statements the page adds follow.
-  EXPECT_TRUE(drive.Read("CONFIG.SYS").starts_with("BUFFERS=40\r\nSET PROMPT"))
-      << drive.Read("CONFIG.SYS");
+  // Only the statement the user edited is written.
+  EXPECT_EQ(drive.Read("CONFIG.SYS"), "BUFFERS=40\r\n");
 }
 
 }  // namespace
