@@ -1,5 +1,8 @@
 #include "tui/terminalfrontend.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -128,12 +131,27 @@ void NoteSignal(int signal) {
   PendingSignal = signal;
 }
 
+/// Whether the terminal hung up or its input or output is gone.
+bool TerminalClosed() {
+  pollfd ends[] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+  if (::poll(ends, 2, 0) <= 0) return false;
+  return std::any_of(std::begin(ends), std::end(ends), [](const pollfd& end) {
+    return (end.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  });
+}
+
 }  // namespace
 
 void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
   int signal = PendingSignal;
   PendingSignal = 0;
+  // A terminal that went away reads as end-of-file for ever; its signal goes to the session's
+  // leader, which need not be this program.
+  if (signal == 0 && TerminalClosed()) signal = SIGHUP;
   if (signal != 0) frontEnd_.Signalled(signal);
+  // Once the run ends, every loop that runs ends: the library's own modal loops too, each in
+  // turn as the one inside it returns.
+  if (frontEnd_.ending_ != 0) frontEnd_.application_.exitLoop();
 }
 
 TerminalFrontEnd::TerminalFrontEnd(finalcut::FApplication& application)
@@ -150,6 +168,10 @@ void TerminalFrontEnd::WatchSignals() {
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
+  // A run that ended in a modal dialog leaves windows whose controls the window layer forgot
+  // without a word: nothing may show them as the widgets go.
+  for (auto& [dialog, window] : windows_) window->Content().ForgetAll();
+  for (auto& [dialog, page] : pages_) page->Content().ForgetAll();
   // The main window takes the windows that belong to it along.
   delete main_;
 }
@@ -242,15 +264,17 @@ void TerminalFrontEnd::RunModal(HWND dialog) {
     window->hide();
   }
   modal_.pop_back();
-  if (ending_ == 0) return;
-  // Every loop around this one ends too; the main window's run stops the program.
-  application_.exitLoop();
-  if (isMain) throw TerminalEnded{ending_};
+  StopIfEnded();
+}
+
+void TerminalFrontEnd::StopIfEnded() const {
+  // What the user was doing goes no further: a Save that asked a question writes nothing.
+  if (ending_ != 0) throw TerminalEnded{ending_};
 }
 
 unsigned TerminalFrontEnd::MessageBox(const MessageBoxRequest& request) {
   bool question = (request.style & MB_YESNO) != 0;
-  if (ending_ != 0) return question ? MBID_NO : MBID_OK;
+  StopIfEnded();
   using Button = finalcut::FMessageBox::ButtonType;
   auto width =
       static_cast<std::size_t>(std::max(20, static_cast<int>(application_.getWidth()) - 12));
@@ -259,13 +283,14 @@ unsigned TerminalFrontEnd::MessageBox(const MessageBoxRequest& request) {
                             question ? Button::No : Button::Reject, Button::Reject, Owner());
   box.setShadow(false);
   Button answer = box.exec();
+  StopIfEnded();
   if (!question) return MBID_OK;
   return answer == Button::Yes ? MBID_YES : MBID_NO;
 }
 
 std::optional<std::string> TerminalFrontEnd::FileDialog(HWND, std::string_view title,
                                                         std::string_view initialName) {
-  if (ending_ != 0) return std::nullopt;
+  StopIfEnded();
   FileDialogStart start = FileDialogStartOf(initialName);
   std::error_code error;
   std::filesystem::path folder =
@@ -275,7 +300,9 @@ std::optional<std::string> TerminalFrontEnd::FileDialog(HWND, std::string_view t
                                finalcut::FFileDialog::DialogType::Open, Owner());
   dialog.setText(ToTerminal(title));
   dialog.setShadow(false);
-  if (dialog.exec() != finalcut::FDialog::ResultCode::Accept) return std::nullopt;
+  bool accepted = dialog.exec() == finalcut::FDialog::ResultCode::Accept;
+  StopIfEnded();
+  if (!accepted) return std::nullopt;
   std::filesystem::path chosen(FromTerminal(dialog.getPath(), folder.string()));
   chosen /= FromTerminal(dialog.getSelectedFile(), folder.string());
   if (!std::filesystem::is_regular_file(chosen, error)) return std::nullopt;
@@ -283,10 +310,11 @@ std::optional<std::string> TerminalFrontEnd::FileDialog(HWND, std::string_view t
 }
 
 void TerminalFrontEnd::ShowHelp(std::string_view windowTitle, const HelpPanel& panel) {
-  if (ending_ != 0) return;
+  StopIfEnded();
   HelpDialog help(windowTitle, panel, Owner());
   help.setModal();
   help.exec();
+  StopIfEnded();
 }
 
 bool TerminalFrontEnd::StartEditor(std::string_view program, std::string_view arguments) {

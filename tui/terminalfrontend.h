@@ -13,8 +13,9 @@
 
 namespace mw::tui {
 
-/// Thrown out of the main window's run when a signal ends the program: the run stops as on an
-/// error, storing nothing, and start-up's clean-up deletes the temporary files.
+/// Thrown out of the modal run that is open when a signal or a closed terminal ends the program:
+/// the run stops as on an error, storing nothing, and start-up's clean-up deletes the temporary
+/// files.
 struct TerminalEnded {
   int signal;
 };
@@ -61,6 +62,8 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   /// The widget that new windows belong to: the main window once there is one.
   finalcut::FWidget* Owner() const;
   void PressExit();
+  /// Throws TerminalEnded once the run is to end.
+  void StopIfEnded() const;
 
   finalcut::FApplication& application_;
   std::unique_ptr<SignalWatch> watch_;

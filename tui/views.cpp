@@ -16,6 +16,14 @@ using finalcut::FSize;
 using finalcut::FString;
 using finalcut::FWidget;
 
+/// Whether the widget shows on the screen: neither it nor a widget that holds it is hidden, so
+/// that the controls of a page below the one on top are not drawn over it.
+bool Showing(const FWidget* widget) {
+  for (; widget != nullptr; widget = widget->getParentWidget())
+    if (widget->isHidden()) return false;
+  return true;
+}
+
 /// A widget of the library whose keys the front end sees first.
 template <typename Base>
 class Keyed : public Base {
@@ -209,7 +217,7 @@ void DialogContent::Refresh(HWND control) {
   if (found == controls_.end()) return;
   FWidget* widget = found->widget;
   if (widget == nullptr) {
-    surface_->redraw();
+    if (Showing(surface_)) surface_->redraw();
     return;
   }
   refreshing_ = true;
@@ -268,7 +276,22 @@ void DialogContent::Refresh(HWND control) {
       break;
   }
   refreshing_ = false;
-  widget->redraw();
+  if (Showing(widget)) widget->redraw();
+}
+
+void DialogContent::Show(bool shown) {
+  for (const ControlView& view : controls_) {
+    if (view.widget == nullptr) continue;
+    auto* combo = dynamic_cast<finalcut::FComboBox*>(view.widget);
+    finalcut::FLineEdit* entry = combo != nullptr ? EntryPartOf(combo) : nullptr;
+    if (shown) {
+      view.widget->show();
+      if (entry != nullptr) entry->show();
+    } else {
+      if (entry != nullptr) entry->hide();
+      view.widget->hide();
+    }
+  }
 }
 
 void DialogContent::Forget(HWND control) {
@@ -421,13 +444,17 @@ void NotebookView::Refresh() {
   if (notebook_ == nullptr) return;
   PlacePages();
   PageSurface* top = TopPage();
+  // The library draws a widget whose text or state changes while it is shown, even on a page
+  // that is hidden: the controls of a hidden page are hidden with it.
   for (const NotebookPage& page : notebook_->pages)
-    if (PageSurface* surface = host_.PageOf(page.window)) {
-      if (surface == top)
-        surface->show();
-      else
-        surface->hide();
+    if (PageSurface* surface = host_.PageOf(page.window); surface != nullptr && surface != top) {
+      surface->Content().Show(false);
+      surface->hide();
     }
+  if (top != nullptr && top->isHidden()) {
+    top->show();
+    top->Content().Show(true);
+  }
   redraw();
 }
 

@@ -48,6 +48,8 @@ class DialogContent {
   void Place(int columns, int rows);
   /// Shows what the program holds for a control.
   void Refresh(HWND control);
+  /// Shows or hides the controls' widgets, as their surface is shown or hidden.
+  void Show(bool shown);
   /// The control is gone: its widget no longer passes input on.
   void Forget(HWND control);
   /// The dialog is gone with its controls: nothing of it is shown or placed any more.
