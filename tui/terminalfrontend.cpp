@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -57,40 +58,76 @@ char MetaLetter(FKey key) {
   return 0;
 }
 
-/// A help panel in a window of its own: its title and its text, which scrolls.
+/// A help panel in a window of its own, as large as the terminal: its title and its text, which
+/// wraps to the window's width and scrolls.
 class HelpDialog : public finalcut::FDialog {
  public:
   HelpDialog(std::string_view windowTitle, const HelpPanel& panel, FWidget* parent)
-      : FDialog(parent), title_(this), text_(this) {
+      : FDialog(parent), source_(ToTerminal(panel.text).toWString()), title_(this), text_(this) {
     setText(ToTerminal(panel.title + " - " + std::string(windowTitle)));
     setResizeable(false);
     setMinimizable(false);
     setShadow(false);
     title_.setText(ToTerminal(panel.title));
     title_.setEmphasis();
-    text_.setText(ToTerminal(panel.text));
     adjustSize();
   }
+
+  /// The text takes the keys that scroll it.
+  void FocusText() { finalcut::setWidgetFocus(&text_); }
 
  protected:
   void adjustSize() override {
     FDialog::adjustSize();
     FWidget* desktop = getRootWidget();
-    std::size_t columns = desktop->getWidth();
-    std::size_t rows = desktop->getHeight();
-    std::size_t width = std::min<std::size_t>(columns, 78);
-    std::size_t height = std::min<std::size_t>(rows, 22);
-    setGeometry(
-        FPoint{1 + static_cast<int>(columns - width) / 2, 1 + static_cast<int>(rows - height) / 2},
-        FSize{width, height}, false);
+    std::size_t width = std::max<std::size_t>(desktop->getWidth(), 20);
+    std::size_t height = std::max<std::size_t>(desktop->getHeight(), 6);
+    setGeometry(FPoint{1, 1}, FSize{width, height}, false);
     title_.setGeometry(FPoint{2, 1}, FSize{width - 4, 1});
-    text_.setGeometry(FPoint{1, 2}, FSize{width - 2, height > 4 ? height - 4 : 1});
+    text_.setGeometry(FPoint{1, 2}, FSize{width - 2, height - 4});
+    // Inside the text's frame, whose right side holds the scroll bar.
+    text_.setText(finalcut::FString(WrapHelp(source_, width - 4)));
   }
 
  private:
+  std::wstring source_;
   finalcut::FLabel title_;
   finalcut::FTextView text_;
 };
+
+/// The sequences that terminals send for keys whatever their description says: the description
+/// of a vt100 or of the Linux console lacks some of them (Shift+Tab, Page Up, Page Down).
+struct FallbackKey {
+  FKey key;
+  const char* sequence;
+};
+constexpr FallbackKey kFallbackKeys[] = {
+    {FKey::Back_tab, "\033[Z"},
+    {FKey::Page_up, "\033[5~"},
+    {FKey::Page_down, "\033[6~"},
+    {FKey::Home, "\033[1~"},
+    {FKey::End, "\033[4~"},
+    {FKey::Insert, "\033[2~"},
+    {FKey::Del_char, "\033[3~"},
+    {FKey::Up, "\033[A"},
+    {FKey::Down, "\033[B"},
+    {FKey::Right, "\033[C"},
+    {FKey::Left, "\033[D"},
+    {FKey::Ctrl_page_up, "\033[5;5~"},
+    {FKey::Ctrl_page_down, "\033[6;5~"},
+};
+
+/// Gives the keys that the terminal's description lacks their common sequences.
+void AddFallbackKeys() {
+  auto& keys = finalcut::FKeyMap::getKeyCapMap();
+  for (const FallbackKey& fallback : kFallbackKeys)
+    for (auto& known : keys)
+      if (known.num == fallback.key && known.string == nullptr) {
+        known.string = fallback.sequence;
+        known.length = std::strlen(fallback.sequence);
+      }
+  finalcut::FKeyboard::getInstance().setTermcapMap(keys);
+}
 
 /// The words of an editor command ("emacs -nw"): split at blanks, never run through a shell.
 std::vector<std::string> EditorWords() {
@@ -155,7 +192,9 @@ void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
 }
 
 TerminalFrontEnd::TerminalFrontEnd(finalcut::FApplication& application)
-    : application_(application), watch_(std::make_unique<SignalWatch>(*this)) {}
+    : application_(application), watch_(std::make_unique<SignalWatch>(*this)) {
+  AddFallbackKeys();
+}
 
 void TerminalFrontEnd::WatchSignals() {
   // The library sets handlers of its own as it takes the terminal, which would end the program
@@ -313,6 +352,7 @@ void TerminalFrontEnd::ShowHelp(std::string_view windowTitle, const HelpPanel& p
   StopIfEnded();
   HelpDialog help(windowTitle, panel, Owner());
   help.setModal();
+  help.FocusText();
   help.exec();
   StopIfEnded();
 }
