@@ -9,6 +9,7 @@
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
 #include "framework/savestep.h"
+#include "platform/system.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -81,6 +82,7 @@ MRESULT HelpForTopPage(HWND window, unsigned, MPARAM, MPARAM) {
 /// Saves every page, then the User Settings page, as one change of the files; when that cannot be
 /// written the pages keep what the user entered, so that a second Save can write it.
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
+  const std::size_t failures = FailuresShown();
   SaveStep step;
   // The pages show defaults for a file that could not be read: a Save neither checks nor writes
   // them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two files.
@@ -88,8 +90,12 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
     if (page == kDosSettingsPage || !FileUnread(ConfigSysPath))
       SendToPage(page, WM_COMMAND, kSaveCommand);
   SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
-  if (!step.End(window)) return 0;
+  if (!step.End(window)) {
+    NoteSave(false, DosGetDateTime());
+    return 0;
+  }
   SendToPage(kUserPage, WM_COMMAND, kRefreshCommand);
+  NoteSave(FailuresShown() == failures, DosGetDateTime());
   const WindowProc commentsDialog = State(window).parts->commentsDialog;
   if (CommentsEnabled != 0 && commentsDialog != nullptr)
     WinDlgBox(nullptr, window, commentsDialog, ids::comments::kDialog, nullptr);
@@ -106,7 +112,8 @@ MRESULT Exit(HWND window, unsigned, MPARAM, MPARAM) {
 MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
   if (!AskQuestion(window, "Restart",
                    "Discard the changes that are not saved and reload all pages from CONFIG.SYS "
-                   "and AUTOEXEC.BAT?"))
+                   "and AUTOEXEC.BAT?",
+                   DefaultAnswer::No))
     return 0;
   NoteUnreadFiles(false);
   for (PageIndex page : kConfigurationPageOrder) {
@@ -122,7 +129,8 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
 MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
   bool changed = std::any_of(kConfigurationPageOrder.begin(), kConfigurationPageOrder.end(),
                              [](PageIndex page) { return PageShowsChanges(PageWindows[page]); });
-  if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?"))
+  if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?",
+                              DefaultAnswer::No))
     return 0;
   return WinDefDlgProc(window, message, mp1, mp2);
 }

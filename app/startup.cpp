@@ -7,6 +7,7 @@
 #include "framework/files_in_use.h"
 #include "framework/help.h"
 #include "framework/messages.h"
+#include "framework/pagechanges.h"
 #include "framework/savestep.h"
 #include "framework/text.h"
 #include "platform/change.h"
@@ -81,6 +82,9 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
       if (options.errors != nullptr) *options.errors << "marrowind: " << message << "\n";
 
   WinInitialize(frontEnd, windows.dialogs);
+  // A run starts with no Save behind it.
+  NoteSave(false, DosGetDateTime());
+  WinSetWorkStateSource(PagesWorkState);
   SetReplacementListener([&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
   // Without a CONFIG.SYS to edit, the user is first offered to open one; one that is there but
   // cannot be read is reported instead.

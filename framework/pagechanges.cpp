@@ -1,8 +1,12 @@
 #include "framework/pagechanges.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "framework/settings.h"
 
 namespace mw {
 namespace {
@@ -18,6 +22,8 @@ using ShownPage = std::vector<ShownControl>;
 
 /// What each page showed at its last Load.
 std::unordered_map<HWND, ShownPage> LoadedStates;
+/// "HH:MM" of the last complete Save while no page changed since; empty otherwise.
+std::string SavedAt;
 
 ShownPage Shown(HWND page) {
   ShownPage shown;
@@ -52,6 +58,24 @@ bool PageShowsChanges(HWND page) {
   if (!WinIsWindow(page)) return false;
   auto loaded = LoadedStates.find(page);
   return loaded != LoadedStates.end() && loaded->second != Shown(page);
+}
+
+void NoteSave(bool complete, const DateTime& time) {
+  char shown[8] = "";
+  if (complete) std::snprintf(shown, sizeof shown, "%02d:%02d", time.hour % 100, time.minute % 100);
+  SavedAt = shown;
+}
+
+WorkState PagesWorkState() {
+  WorkState state;
+  for (std::size_t page = 0; page < kPageCount; ++page)
+    if (std::find(kConfigurationPageOrder.begin(), kConfigurationPageOrder.end(), page) !=
+            kConfigurationPageOrder.end() &&
+        PageShowsChanges(PageWindows[page]))
+      state.unsavedPages.push_back(PageWindows[page]);
+  if (!state.unsavedPages.empty()) SavedAt.clear();
+  state.savedAt = SavedAt;
+  return state;
 }
 
 }  // namespace mw

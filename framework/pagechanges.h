@@ -2,6 +2,8 @@
 // changes that are not saved.
 #pragma once
 
+#include "platform/frontend.h"
+#include "platform/system.h"
 #include "platform/window.h"
 
 namespace mw {
@@ -14,5 +16,12 @@ void RememberLoadedState(HWND page);
 /// Whether the page shows a value other than what its last Load showed: a text, a check or a
 /// list that the user changed (by hand or through the page's optimize action) and did not save.
 bool PageShowsChanges(HWND page);
+
+/// Notes the end of a Save of every page at `time`: complete when it wrote all it was asked to.
+void NoteSave(bool complete, const DateTime& time);
+/// The work state of the program's pages: the configuration pages that show changes not saved,
+/// and the time of the last complete Save until a page shows a change again. The window layer's
+/// source of the work state.
+WorkState PagesWorkState();
 
 }  // namespace mw

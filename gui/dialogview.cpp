@@ -134,13 +134,9 @@ void DialogView::BuildControls() {
   }
   if (isVisible())
     for (auto& [control, widget] : controls_) widget->show();
-  // The window that holds this page orders the focus anew and looks at the page's mnemonics.
+  // The window that holds this page orders the focus anew.
   if (auto* owner = dynamic_cast<DialogView*>(window()); owner != nullptr && owner != this)
-    for (const auto& [control, widget] : owner->controls_)
-      if (control != nullptr && control->kind == WindowClass::Notebook) {
-        owner->OrderFocus();
-        owner->Refresh(control);
-      }
+    owner->OrderFocus();
 }
 
 void DialogView::showEvent(QShowEvent* event) {
@@ -238,16 +234,19 @@ void DialogView::ConnectInput(QWidget* widget) {
 }
 
 void DialogView::SetBuddies() {
-  // A label's mnemonic moves the focus to the control that follows it.
+  // The mnemonic of a label or a group box moves the focus to the control that follows it.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     auto* label = qobject_cast<QLabel*>(controls_[i].second);
-    if (label == nullptr) continue;
+    auto* group = dynamic_cast<GroupBox*>(controls_[i].second);
+    if (label == nullptr && group == nullptr) continue;
     auto next =
         std::find_if(controls_.begin() + static_cast<std::ptrdiff_t>(i) + 1, controls_.end(),
                      [](const auto& entry) { return TakesFocus(entry.first); });
     if (next != controls_.end() &&
-        std::string_view(controls_[i].first->text).find('~') != std::string_view::npos)
-      label->setBuddy(next->second);
+        std::string_view(controls_[i].first->text).find('~') != std::string_view::npos) {
+      if (label != nullptr) label->setBuddy(next->second);
+      if (group != nullptr) group->SetBuddy(next->second);
+    }
   }
 }
 
@@ -301,7 +300,7 @@ void DialogView::Refresh(HWND window) {
     case WindowClass::Check:
     case WindowClass::Radio: {
       auto* button = static_cast<QAbstractButton*>(widget);
-      button->setText(ShownText(window));
+      button->setText(MnemonicText(window->text));
       if (auto* check = qobject_cast<QCheckBox*>(button)) {
         check->setCheckState(window->check == 0   ? Qt::Unchecked
                              : window->check == 1 ? Qt::Checked
@@ -319,17 +318,18 @@ void DialogView::Refresh(HWND window) {
       RefreshCombo(static_cast<QComboBox*>(widget), window);
       break;
     case WindowClass::Button:
-      static_cast<QPushButton*>(widget)->setText(ShownText(window));
+      static_cast<QPushButton*>(widget)->setText(MnemonicText(window->text));
       break;
     case WindowClass::GroupBox:
-      static_cast<QGroupBox*>(widget)->setTitle(PlainText(window->text));
+      static_cast<QGroupBox*>(widget)->setTitle(MnemonicText(window->text));
       break;
     case WindowClass::Notebook:
       RefreshNotebook(window, widget);
       break;
     case WindowClass::Static:
       if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(label->buddy() != nullptr ? ShownText(window) : PlainText(window->text));
+        label->setText(label->buddy() != nullptr ? MnemonicText(window->text)
+                                                 : PlainText(window->text));
       }
       break;
     default:
@@ -362,12 +362,6 @@ void DialogView::RefreshNotebook(HWND notebook, QWidget* widget) {
   if (changed) OrderFocus();
   for (std::size_t i = 0; i < notebook->pages.size(); ++i)
     if (notebook->pages[i].id == notebook->topPage) book->setCurrentIndex(static_cast<int>(i));
-  auto* top = dynamic_cast<DialogView*>(book->currentWidget());
-  std::set<QChar> letters = top != nullptr ? top->MnemonicLetters() : std::set<QChar>();
-  if (letters == pageLetters_) return;
-  pageLetters_ = std::move(letters);
-  for (const auto& [control, shown] : controls_)
-    if (control != nullptr && control->kind != WindowClass::Notebook) Refresh(control);
 }
 
 std::set<QChar> DialogView::MnemonicLetters() const {
@@ -375,17 +369,14 @@ std::set<QChar> DialogView::MnemonicLetters() const {
   for (const auto& [control, widget] : controls_) {
     if (control == nullptr) continue;
     auto* label = qobject_cast<QLabel*>(widget);
+    auto* group = dynamic_cast<GroupBox*>(widget);
     bool shown = qobject_cast<QAbstractButton*>(widget) != nullptr ||
-                 (label != nullptr && label->buddy() != nullptr);
+                 (label != nullptr && label->buddy() != nullptr) ||
+                 (group != nullptr && group->Buddy() != nullptr);
     if (QChar letter = MnemonicLetter(control->text); shown && !letter.isNull())
       letters.insert(letter);
   }
   return letters;
-}
-
-QString DialogView::ShownText(HWND control) const {
-  if (pageLetters_.contains(MnemonicLetter(control->text))) return PlainText(control->text);
-  return MnemonicText(control->text);
 }
 
 void DialogView::FocusFirstControl() {

@@ -56,16 +56,12 @@ class DialogView : public QWidget {
   /// Appends the widgets that take the focus in the order Tab visits them: the controls in
   /// template order, and in place of a notebook the controls of its pages, then its tabs.
   void AppendFocusChain(std::vector<QWidget*>& chain) const;
-  /// The text of a button or label as shown: without its mnemonic while the page on top of this
-  /// dialog's notebook uses the same letter, since the page's control wins then.
-  QString ShownText(HWND control) const;
 
   QtFrontEnd& frontEnd_;
   HWND dialog_;
   DialogUnits units_;
   std::vector<std::pair<HWND, QWidget*>> controls_;
-  bool built_ = false;           ///< whether the controls' widgets exist
-  std::set<QChar> pageLetters_;  ///< the mnemonic letters of the page on top of the notebook
+  bool built_ = false;  ///< whether the controls' widgets exist
 };
 
 }  // namespace mw::gui

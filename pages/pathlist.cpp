@@ -84,7 +84,8 @@ void InsertPathItem(HWND page, int list) {
   std::optional<std::string> path = OpenAddPathDialog(page);
   if (!path) return;
   HWND box = WinWindowFromID(page, list);
-  WinInsertLboxItem(box, WinQueryLboxSelectedItem(box), *path);
+  // The new path is selected, so that the list shows it.
+  WinSelectLboxItem(box, WinInsertLboxItem(box, WinQueryLboxSelectedItem(box), *path));
 }
 
 void RemovePathItem(HWND page, int list) {

@@ -29,6 +29,14 @@ struct HelpPanel {
   std::vector<HelpPanel> links;
 };
 
+/// What the front ends mark of the user's work.
+struct WorkState {
+  std::vector<HWND> unsavedPages;  ///< the pages that show a value not yet saved, in page order
+  /// "HH:MM" when the last Save wrote all it was asked to and nothing changed since; else empty.
+  std::string savedAt;
+  bool operator==(const WorkState&) const = default;
+};
+
 /// Abstract so that the Qt front end, the script runner and tests can each stand in.
 class FrontEnd {
  public:
@@ -57,6 +65,8 @@ class FrontEnd {
   virtual int ScreenHeight() const { return 480; }
   /// The title and icon of the program's main window in the desktop's task list.
   virtual void SetSwitchEntry(HWND /*window*/, std::string_view /*title*/, int /*iconId*/) {}
+  /// The work state changed (see WinUpdateWorkState).
+  virtual void WorkStateChanged(const WorkState& /*state*/) {}
 };
 
 /// The front end and resources that the window layer works with for this run.
@@ -67,5 +77,14 @@ void WinTerminate();
 void WinAbandon();
 /// The front end of this run; the window layer must be initialised.
 FrontEnd& CurrentFrontEnd();
+
+/// Where the window layer learns the work state: the program's pages and its last Save.
+using WorkStateSource = WorkState (*)();
+void WinSetWorkStateSource(WorkStateSource source);
+/// Asks the source and tells the front end when the state differs from what it was last told;
+/// every input (platform/input.h) ends with it.
+void WinUpdateWorkState();
+/// The work state the front end was last told.
+const WorkState& WinQueryWorkState();
 
 }  // namespace mw

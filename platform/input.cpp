@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/frontend.h"
+
 namespace mw {
 namespace {
 
@@ -14,6 +16,14 @@ bool TakesText(HWND control) {
          (control->kind == WindowClass::Entry || control->kind == WindowClass::Combo) &&
          (control->style & ES_READONLY) == 0;
 }
+
+/// Tells the front end of the work state that the input left, however the input ends.
+struct AfterInput {
+  AfterInput() = default;
+  AfterInput(const AfterInput&) = delete;
+  AfterInput& operator=(const AfterInput&) = delete;
+  ~AfterInput() { WinUpdateWorkState(); }
+};
 
 void SendCommand(HWND dialog, int command) {
   WinSendMsg(dialog, WM_COMMAND, MPFROM2SHORT(command, 0), 0);
@@ -37,6 +47,7 @@ std::span<const HWND> RadioGroup(HWND radio) {
 }
 
 bool ClickControl(HWND control) {
+  AfterInput after;
   if (!Accepts(control)) return false;
   HWND dialog = control->parent;
   switch (control->kind) {
@@ -64,18 +75,27 @@ bool ClickControl(HWND control) {
 std::string WithoutControlCharacters(std::string_view entered) {
   std::string taken;
   taken.reserve(entered.size());
-  for (char c : entered)
-    if (static_cast<unsigned char>(c) >= 32) taken += c;
+  for (std::size_t i = 0; i < entered.size(); ++i) {
+    char c = entered[i];
+    // A line break (CR LF, LF or CR) of a pasted text separates words: it becomes one blank.
+    if (c == '\r' && i + 1 < entered.size() && entered[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n')
+      taken += ' ';
+    else if (static_cast<unsigned char>(c) >= 32)
+      taken += c;
+  }
   return taken;
 }
 
 bool TypeText(HWND control, std::string_view text) {
+  AfterInput after;
   if (!TakesText(control)) return false;
   WinSetWindowText(control, WithoutControlCharacters(text).substr(0, control->textLimit));
   return true;
 }
 
 bool EditText(HWND control, std::string_view edited) {
+  AfterInput after;
   if (!TakesText(control)) return false;
   std::string_view before = control->text;
   // The user put edited[prefix, edited.size() - suffix) in place of the middle of `before`.
@@ -99,6 +119,7 @@ bool EditText(HWND control, std::string_view edited) {
 }
 
 bool ChooseItem(HWND combo, int index) {
+  AfterInput after;
   if (!Accepts(combo) || combo->kind != WindowClass::Combo) return false;
   if (index != LIT_NONE && (index < 0 || index >= WinQueryLboxCount(combo))) return false;
   WinSelectLboxItem(combo, index);
@@ -106,10 +127,12 @@ bool ChooseItem(HWND combo, int index) {
 }
 
 void PressEnter(HWND dialog) {
+  AfterInput after;
   SendCommand(dialog, DID_OK);
 }
 
 void PressEsc(HWND dialog) {
+  AfterInput after;
   SendCommand(dialog, DID_CANCEL);
 }
 

@@ -17,9 +17,9 @@ bool ClickControl(HWND control);
 /// buttons around it, bounded by a WS_GROUP control or any other kind of control. A click on one
 /// unchecks the others.
 std::span<const HWND> RadioGroup(HWND radio);
-/// What the user entered, as a field takes it: every control character (below 32: CR, LF, Ctrl-Z,
-/// TAB and the rest) is dropped, so that nothing typed or pasted can end a line or a file that
-/// the program writes.
+/// What the user entered, as a field takes it: a line break (CR LF, LF or CR) becomes one blank
+/// and every other control character (below 32: Ctrl-Z, TAB and the rest) is dropped, so that
+/// nothing typed or pasted can end a line or a file that the program writes.
 std::string WithoutControlCharacters(std::string_view entered);
 /// The user types `text` into an entry field or a combo box's entry part, replacing its text:
 /// its control characters are dropped, and what goes beyond the control's text limit is not

@@ -16,6 +16,8 @@ struct WindowSystem {
   std::vector<HWND> creationOrder;
   std::vector<HWND> notebooks;  ///< the windows that can hold pages
   unsigned long nextPageId = 1;
+  WorkStateSource workStateSource = nullptr;
+  WorkState workState;
 };
 
 WindowSystem& System() {
@@ -61,11 +63,30 @@ void WinInitialize(FrontEnd& frontEnd, DialogLookup dialogs) {
   System().dialogs = dialogs;
 }
 
+void WinSetWorkStateSource(WorkStateSource source) {
+  System().workStateSource = source;
+}
+
+void WinUpdateWorkState() {
+  WindowSystem& system = System();
+  if (system.workStateSource == nullptr || system.frontEnd == nullptr) return;
+  WorkState state = system.workStateSource();
+  if (state == system.workState) return;
+  system.workState = std::move(state);
+  system.frontEnd->WorkStateChanged(system.workState);
+}
+
+const WorkState& WinQueryWorkState() {
+  return System().workState;
+}
+
 void WinTerminate() {
   // Dialogs go first, then whatever is left; each window hears WM_DESTROY once.
   while (!System().creationOrder.empty()) WinDestroyWindow(System().creationOrder.front());
   System().frontEnd = nullptr;
   System().dialogs = nullptr;
+  System().workStateSource = nullptr;
+  System().workState = {};
 }
 
 void WinAbandon() {
@@ -74,6 +95,8 @@ void WinAbandon() {
   System().notebooks.clear();
   System().frontEnd = nullptr;
   System().dialogs = nullptr;
+  System().workStateSource = nullptr;
+  System().workState = {};
 }
 
 FrontEnd& CurrentFrontEnd() {

@@ -11,7 +11,7 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "Main", {1, 1, 112, 22}},
     {WindowClass::Button, kSaveButton, "~Save", {4, 3, 35, 12}},
     {WindowClass::Button, kExitButton, "E~xit", {38, 3, 35, 12}},
-    {WindowClass::Button, kRestartButton, "Restart", {72, 3, 36, 12}},
+    {WindowClass::Button, kRestartButton, "~Restart", {72, 3, 36, 12}},
     {WindowClass::GroupBox, kNoId, "Optimize", {116, 1, 86, 22}},
     {WindowClass::Button, kPageButton, "~Page", {119, 3, 35, 12}},
     {WindowClass::Button, kGlobalButton, "~Global", {156, 3, 41, 12}},

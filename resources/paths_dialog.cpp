@@ -9,7 +9,7 @@ using namespace ids::paths;
 constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "", {4, 110, 192, 26}},
     {WindowClass::Static, kNoId, "Path settings", {10, 116, 180, 12}, SS_HEADING, "10.Helv"},
-    {WindowClass::Static, kNoId, "~Program path(PATH):", {10, 96, 150, 8}},
+    {WindowClass::Static, kNoId, "Pr~ogram path(PATH):", {10, 96, 150, 8}},
     {WindowClass::Combo, kProgramPathList, "", {10, 84, 148, 11}, CBS_DROPDOWN},
     {WindowClass::Button, kAddProgramPath, "+", {162, 84, 15, 11}},
     {WindowClass::Button, kRemoveProgramPath, "-", {179, 84, 15, 11}},

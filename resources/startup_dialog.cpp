@@ -9,8 +9,8 @@ using namespace ids::startup;
 constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "", {4, 110, 192, 26}},
     {WindowClass::Static, kNoId, "Startup settings", {10, 116, 180, 12}, SS_HEADING, "10.Helv"},
-    {WindowClass::GroupBox, kNoId, "~Autostart", {4, 24, 88, 80}},
-    {WindowClass::Check, kProgramsBox, "~Programs", {10, 80, 76, 10}},
+    {WindowClass::GroupBox, kNoId, "Aut~ostart", {4, 24, 88, 80}},
+    {WindowClass::Check, kProgramsBox, "Progra~ms", {10, 80, 76, 10}},
     {WindowClass::Check, kTaskListBox, "~Task list", {10, 66, 76, 10}},
     {WindowClass::Check, kFoldersBox, "~Folders", {10, 52, 76, 10}},
     {WindowClass::Check, kConnectionsBox, "~Connections", {10, 38, 76, 10}},

@@ -12,12 +12,12 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::GroupBox, kNoId, "", {4, 68, 192, 38}},
     {WindowClass::Static, kNoId, "~Buffers: ", {10, 88, 40, 8}},
     {WindowClass::Entry, kBuffersField, "", {54, 88, 24, 8}},
-    {WindowClass::Static, kNoId, "~Prompt:", {10, 74, 40, 8}},
+    {WindowClass::Static, kNoId, "Pr~ompt:", {10, 74, 40, 8}},
     {WindowClass::Entry, kPromptField, "", {54, 74, 136, 8}},
     {WindowClass::Check, kProtectOnlyBox, "Protected ~mode Only", {10, 52, 100, 10}},
-    {WindowClass::Check, kPriorityDiskIoBox, "P~riority Disk I/O", {10, 40, 100, 10}},
+    {WindowClass::Check, kPriorityDiskIoBox, "Priority ~Disk I/O", {10, 40, 100, 10}},
     {WindowClass::Check, kKeysBox, "~Keys On", {10, 28, 100, 10}},
-    {WindowClass::Check, kUndeleteBox, "~Undelete", {10, 16, 100, 10}},
+    {WindowClass::Check, kUndeleteBox, "U~ndelete", {10, 16, 100, 10}},
     kUndoButtonTemplate,
 };
 

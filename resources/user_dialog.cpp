@@ -14,15 +14,15 @@ constexpr ControlTemplate kControls[] = {
     {WindowClass::Entry, kConfigField, "", {10, 79, 104, 9}},
     {WindowClass::Button, kConfigSelect, "Select", {118, 78, 28, 11}},
     {WindowClass::Button, kConfigEdit, "~Edit", {148, 78, 28, 11}},
-    {WindowClass::Static, kNoId, "~AUTOEXEC.BAT File:", {10, 65, 100, 8}},
+    {WindowClass::Static, kNoId, "AU~TOEXEC.BAT File:", {10, 65, 100, 8}},
     {WindowClass::Entry, kAutoexecField, "", {10, 55, 104, 9}},
     {WindowClass::Button, kAutoexecSelect, "Select", {118, 54, 28, 11}},
     {WindowClass::Button, kAutoexecEdit, "E~dit", {148, 54, 28, 11}},
     {WindowClass::Check, kCommentsBox, "Co~mments Enabled", {10, 38, 100, 10}},
     {WindowClass::Button, kSetBackupsButton, "Set as bac~kups", {10, 22, 64, 12}},
     {WindowClass::Button, kBackupsButton, "~Backups...", {78, 22, 52, 12}},
-    {WindowClass::Button, kSaveSettingsButton, "~Save settings", {10, 8, 64, 12}},
-    {WindowClass::Button, kRefreshButton, "~Refresh", {78, 8, 52, 12}},
+    {WindowClass::Button, kSaveSettingsButton, "Sa~ve settings", {10, 8, 64, 12}},
+    {WindowClass::Button, kRefreshButton, "Re~fresh", {78, 8, 52, 12}},
 };
 
 }  // namespace

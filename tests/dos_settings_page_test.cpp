@@ -47,7 +47,7 @@ std::string Dump(const Shown& shown) {
          CheckLine(kDosHighBox, shown.dosHigh, "~DOS=High") +
          CheckLine(kUmbBox, shown.umb, "U~MB's") +
          CheckLine(kBreakBox, shown.breakOn, "~Break On") +
-         CheckLine(kUndeleteBox, shown.undelete, "~Undelete") +
+         CheckLine(kUndeleteBox, shown.undelete, "U~ndelete") +
          CheckLine(kDosKeyBox, shown.dosKey, "DOS~Key on") + testing::UndoLine(shown.undo);
 }
 

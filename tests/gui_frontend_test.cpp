@@ -89,7 +89,7 @@ TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
         EXPECT_EQ(button->text(), gui::MnemonicText(control.text));
       }
       if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        EXPECT_EQ(group->title(), gui::PlainText(control.text));
+        EXPECT_EQ(group->title(), gui::MnemonicText(control.text));
       }
       if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         EXPECT_EQ(combo->isEditable(), (control.style & CBS_DROPDOWN) != 0);
@@ -133,7 +133,7 @@ void PasteOver(QLineEdit* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
-TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxes) {
+TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxesAndALineBreakIsABlank) {
   TwoDrives drives;
   DesktopUser user;
   QString prompt, pathEntry;
@@ -149,13 +149,13 @@ TEST(Desktop, APasteLeavesItsControlCharactersOutOfFieldsAndComboBoxes) {
     pathEntry = combo->lineEdit()->text();
     Click(MainButton(frontEnd, 990));
   });
-  EXPECT_EQ(prompt.toStdString(), "$pXDEVICE=C:\\OS2\\EVIL.SYS");
-  EXPECT_EQ(pathEntry.toStdString(), "C:\\NEWPATH");
+  EXPECT_EQ(prompt.toStdString(), "$pX DEVICE=C:\\OS2\\EVIL.SYS");
+  EXPECT_EQ(pathEntry.toStdString(), "C:\\NEWPATH ");
   // The script runner takes the same characters out of the same text.
-  RunResult script = RunScript(
-      drives.script, "page System\ntext 10 $p\x1aX\tDEVICE=C:\\OS2\\EVIL.SYS\nmain 990\n");
+  RunResult script =
+      RunScript(drives.script, "page System\ntext 10 $p\x1aX DEVICE=C:\\OS2\\EVIL.SYS\nmain 990\n");
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
-  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("SET PROMPT=$pXDEVICE=C:\\OS2\\EVIL.SYS\r\n"),
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("SET PROMPT=$pX DEVICE=C:\\OS2\\EVIL.SYS\r\n"),
             std::string::npos);
   drives.ExpectSameFiles();
 }
@@ -223,7 +223,7 @@ TEST(Desktop, AnErrorBoxShowsTheProgramsTitleTextIconAndButton) {
   EXPECT_NE(user.Seen().find("box\tError\tSWAPPATH setting can not be blank.\tok\n"),
             std::string::npos);
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
-  EXPECT_NE(user.Details().find("error\tok\n"), std::string::npos);
+  EXPECT_NE(user.Details().find("error\tok\tok\n"), std::string::npos);
   drives.ExpectSameFiles();
 }
 
@@ -245,9 +245,29 @@ TEST(Desktop, AQuestionBoxHasYesAndNoAndItsAnswerIsUsed) {
   RunResult script = RunScript(
       drives.script, "page System\ntext 3 77\nanswer no\nmain 994\nanswer yes\nmain 994\n");
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
-  EXPECT_EQ(user.Details(), "question\tyes/no\nquestion\tyes/no\n");
+  // Restart discards work: Enter answers No.
+  EXPECT_EQ(user.Details(), "question\tyes/no\tno\nquestion\tyes/no\tno\n");
   EXPECT_EQ(afterNo, "77");
   EXPECT_EQ(afterYes, loaded);
+}
+
+TEST(Desktop, OnlyAQuestionThatDestroysWorkHasNoAsItsDefault) {
+  TempFolder drive;
+  CopySample(drive);
+  DesktopUser user;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    WhenDialogShows(19, [](QWidget* dialog) {
+      TypeOver(ControlWidget<QLineEdit>(dialog, 3), "C:\\NOWHERE\\NEW");
+      Click(ControlWidget<QPushButton>(dialog, 1));
+      Click(ControlWidget<QPushButton>(dialog, 2));
+    });
+    Click(ControlWidget<QPushButton>(TurnToPage(frontEnd, "Paths"), 981));
+    Click(ControlWidget<QPushButton>(TurnToPage(frontEnd, "User Settings"), 13));
+  });
+  EXPECT_EQ(user.Seen(),
+            "box\tPath not found\tSpecified path does not exist; Add it anyway?\tno\n"
+            "box\tSet backups\tSet the current files as the backup files?\tno\n");
+  EXPECT_EQ(user.Details(), "question\tyes/no\tyes\nquestion\tyes/no\tno\n");
 }
 
 TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
@@ -266,7 +286,7 @@ TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
   RunResult script =
       RunScript(drives.script, "page System\ntext 3 77\nexit\nanswer yes\nexit\nmain 990\n");
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
-  EXPECT_EQ(user.Details(), "question\tyes/no\nquestion\tyes/no\n");
+  EXPECT_EQ(user.Details(), "question\tyes/no\tno\nquestion\tyes/no\tno\n");
   EXPECT_NE(user.Seen().find("box\tExit\tDiscard the changes that are not saved and exit?\tno\n"),
             std::string::npos);
   EXPECT_FALSE(closedAfterNo);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabBar>
@@ -169,6 +171,7 @@ TEST(DesktopKeys, NoTwoControlsOfTheWindowShareAMnemonic) {
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
       if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->buddy())
         text = label->text();
+      if (auto* group = qobject_cast<QGroupBox*>(widget)) text = group->title();
       QChar letter = Mnemonic(text);
       if (letter.isNull()) continue;
       EXPECT_FALSE(seen.contains(letter))
@@ -186,29 +189,26 @@ TEST(DesktopKeys, NoTwoControlsOfTheWindowShareAMnemonic) {
     std::set<QChar> letters = frontEnd.View(dialog)->MnemonicLetters();
     std::size_t count = 0;
     for (HWND control : dialog->controls)
-      if (!gui::MnemonicLetter(control->text).isNull() && control->kind != WindowClass::GroupBox)
-        ++count;
+      if (!gui::MnemonicLetter(control->text).isNull()) ++count;
     EXPECT_EQ(letters.size(), count);
     WinDestroyWindow(dialog);
   }
   WinTerminate();
 }
 
-TEST(DesktopKeys, AMnemonicOfThePageOnTopWinsOverTheMainWindows) {
+TEST(DesktopKeys, TheMainButtonsKeepTheirLettersOnEveryPage) {
   TwoDrives drives;
   DesktopUser user;
   bool fieldFocused = false;
   RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frontEnd.MainView()));
-    gui::DialogView* page = TurnToPage(frontEnd, "FAT Cache");
-    QTest::keyClick(frontEnd.MainView(), Qt::Key_S, Qt::AltModifier);
-    // "Cache ~Size:" names the field after it.
-    auto* label = page->findChild<QLabel*>();
-    for (QLabel* each : page->findChildren<QLabel*>())
-      if (each->text().contains("&Size")) label = each;
-    fieldFocused = label->buddy() != nullptr && label->buddy()->hasFocus();
-    // On a page without an S, Alt+S is Save again.
+    // A group box's letter moves to the first control inside it.
+    gui::DialogView* startup = TurnToPage(frontEnd, "Startup");
+    QTest::keyClick(frontEnd.MainView(), Qt::Key_O, Qt::AltModifier);
+    fieldFocused = ControlWidget<QCheckBox>(startup, 3)->hasFocus();
     TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3), "50");
+    // On the page with "Save settings", Alt+S is still Save.
+    TurnToPage(frontEnd, "User Settings");
     QTest::keyClick(frontEnd.MainView(), Qt::Key_S, Qt::AltModifier);
     // A mnemonic presses its button as a click that shows, after a moment.
     for (int wait = 0;

@@ -118,7 +118,9 @@ void DesktopUser::Look() {
     QAbstractButton* pressed = box->button(answer);
     seen_ += Line({"box", box->windowTitle(), box->text(),
                    pressed != nullptr ? pressed->text().remove('&').toLower() : "none"});
-    details_ += Line({IconName(box->icon()), buttons});
+    QAbstractButton* preset = box->defaultButton();
+    details_ += Line({IconName(box->icon()), buttons,
+                      preset != nullptr ? preset->text().remove('&').toLower() : "none"});
     if (pressed != nullptr) QTest::mouseClick(pressed, Qt::LeftButton);
   } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
              dialog != nullptr && dialog->isVisible()) {

@@ -18,7 +18,8 @@ namespace mw::testing {
 
 /// Answers every message box and file dialog that opens, and writes down each one as the script
 /// runner does: "box TITLE TEXT ANSWER" or "filedialog TITLE RESULT", fields TAB separated; the
-/// icon, buttons and file filters go to Details() as "ICON BUTTONS" and "FILTERS". A question takes
+/// icon, buttons, default button and file filters go to Details() as "ICON BUTTONS DEFAULT" and
+/// "FILTERS". A question takes
 /// the next queued answer, No when none is queued; a file dialog takes the next queued file, and is
 /// cancelled when none is queued.
 class DesktopUser {

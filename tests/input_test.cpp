@@ -68,18 +68,18 @@ TEST(InputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFieldHeld)
     std::string taken;
   };
   const Case cases[] = {
-      {"a pasted line end", "Raised", 60, "Raised cache\nDEVICE=C:\\OS2\\EVIL.SYS",
-       "Raised cacheDEVICE=C:\\OS2\\EVIL.SYS"},
+      {"a pasted line break is a blank, whichever line end it is", "Raised", 60,
+       "Raised\ncache\r\nDEVICE=C:\\OS2\\EVIL.SYS\rX", "Raised cache DEVICE=C:\\OS2\\EVIL.SYS X"},
       {"a tab read from the file stays", "A\tB", 32,
        "A\tB\r\x1a"
        "C",
-       "A\tBC"},
+       "A\tB C"},
       {"typed into the middle of a longer text the program set", "C:\\LONG\tFOLDER", 4,
        "C:\\LO\nX\x1aNG\tFOLDER", "C:\\LONG\tFOLDER"},
       {"the limit bounds what is put in, not its control characters", "AB", 5,
        "A\r\n\x1a"
        "12345B",
-       "A123B"},
+       "A 12B"},
       {"deleting keeps the rest whole", "C:\\LONG\tFOLDER", 4, "C:\\LONGFOLDER", "C:\\LONGFOLDER"},
   };
   std::istringstream script;

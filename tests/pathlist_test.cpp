@@ -88,7 +88,7 @@ TEST_F(PathListTest, AValueLoadsAsItemsAndSavesJoined) {
   }
 }
 
-TEST_F(PathListTest, PlusInsertsBeforeTheSelectedItem) {
+TEST_F(PathListTest, PlusInsertsBeforeTheSelectedItemAndSelectsTheNewOne) {
   struct Case {
     const char* what;
     std::string select;
@@ -96,11 +96,11 @@ TEST_F(PathListTest, PlusInsertsBeforeTheSelectedItem) {
   };
   const Case cases[] = {
       {"the first item", "0",
-       PageDump("C:\\OS2", {"C:\\NEW", "C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\", "C:\\OS2\\APPS"}, 1)},
+       PageDump("C:\\NEW", {"C:\\NEW", "C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\", "C:\\OS2\\APPS"}, 0)},
       {"the third item", "2",
-       PageDump("C:\\", {"C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\NEW", "C:\\", "C:\\OS2\\APPS"}, 3)},
+       PageDump("C:\\NEW", {"C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\NEW", "C:\\", "C:\\OS2\\APPS"}, 2)},
       {"no item: at the end", "none",
-       PageDump("C:\\OS2", {"C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\", "C:\\OS2\\APPS", "C:\\NEW"}, -1)},
+       PageDump("C:\\NEW", {"C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\", "C:\\OS2\\APPS", "C:\\NEW"}, 4)},
   };
   for (const Case& c : cases) {
     RunResult result =
@@ -160,7 +160,7 @@ TEST_F(PathListTest, OkAddsTheFirstPathTyped) {
     WritePath("C:\\OS2\\SYSTEM");
     RunResult result = Run("click 981\ntext 3 " + c.typed + "\n" + c.answers + "key enter\ndump\n");
     EXPECT_EQ(result.output, "dialog\t19\topen\n" + c.boxes + "dialog\t19\tclosed\t1\n" +
-                                 PageDump("C:\\OS2\\SYSTEM", {c.added, "C:\\OS2\\SYSTEM"}, 1))
+                                 PageDump(c.added, {c.added, "C:\\OS2\\SYSTEM"}, 0))
         << c.what;
   }
 }

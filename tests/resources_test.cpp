@@ -1,12 +1,17 @@
 // The resources agree with each other: every window has its help panel in the help library, every
-// template is well formed, and every id the program names is a control of the kind it is used as.
+// template is well formed, every id the program names is a control of the kind it is used as, and
+// every letter of every window is its own and stands in the table of letters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "app/programparts.h"
 #include "platform/help.h"
 #include "resources/dialogs.h"
 #include "resources/helptable.h"
@@ -187,6 +192,90 @@ TEST(ResourcesTest, EveryNamedIdIsAControlOfItsKind) {
                               [&](const NamedControl& named) { return named.id == control.id; }))
           << "dialog " << dialogId << " id " << control.id << " has no name";
     }
+  }
+}
+
+/// A window whose letters the help and the README list, under the name they give it.
+struct LetteredWindow {
+  std::string name;
+  const DialogTemplate* dialog;
+};
+
+/// The main window, then the pages in the notebook's order, then the dialogs above them.
+std::vector<LetteredWindow> LetteredWindows() {
+  std::vector<LetteredWindow> windows = {
+      {"Main window", FindDialogTemplate(ids::main_window::kDialog)}};
+  for (const PageInfo& page : ProgramParts.pages)
+    windows.push_back({page.tabText, FindDialogTemplate(page.dialogId)});
+  for (int id : {ids::comments::kDialog, ids::add_path::kDialog, ids::backups::kDialog})
+    windows.push_back({FindDialogTemplate(id)->title, FindDialogTemplate(id)});
+  return windows;
+}
+
+/// The letter of a template text in upper case, or 0 without one.
+char Letter(std::string_view text) {
+  std::size_t tilde = text.find('~');
+  if (tilde == std::string_view::npos || tilde + 1 == text.size()) return 0;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[tilde + 1])));
+}
+
+/// The letters of a window as the table lists them: "S Save, X Exit", or "none".
+std::string LetterList(const DialogTemplate& dialog) {
+  std::string list;
+  for (const ControlTemplate& control : dialog.controls) {
+    if (Letter(control.text) == 0) continue;
+    std::string name = control.text;
+    std::erase(name, '~');
+    while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+    list += (list.empty() ? "" : ", ") + std::string(1, Letter(control.text)) + " " + name;
+  }
+  return list.empty() ? "none" : list;
+}
+
+std::map<char, std::string> Letters(const DialogTemplate& dialog) {
+  std::map<char, std::string> letters;
+  for (const ControlTemplate& control : dialog.controls)
+    if (char letter = Letter(control.text); letter != 0) {
+      EXPECT_FALSE(letters.contains(letter))
+          << "\"" << control.text << "\" and \"" << letters[letter] << "\"";
+      letters[letter] = control.text;
+    }
+  return letters;
+}
+
+TEST(ResourcesTest, EveryMainButtonKeepsItsLetterOnEveryPage) {
+  const DialogTemplate& main = *FindDialogTemplate(ids::main_window::kDialog);
+  for (const ControlTemplate& control : main.controls)
+    if (control.kind == Button) {
+      EXPECT_NE(Letter(control.text), 0) << control.text;
+    }
+  std::map<char, std::string> mainLetters = Letters(main);
+  for (const LetteredWindow& window : LetteredWindows()) {
+    SCOPED_TRACE(window.name);
+    std::map<char, std::string> letters = Letters(*window.dialog);
+    bool isPage = std::any_of(ProgramParts.pages.begin(), ProgramParts.pages.end(),
+                              [&](const PageInfo& page) { return page.tabText == window.name; });
+    if (!isPage) continue;
+    for (const auto& [letter, text] : letters)
+      EXPECT_FALSE(mainLetters.contains(letter))
+          << "\"" << text << "\" takes the letter of \"" << mainLetters[letter] << "\"";
+  }
+}
+
+TEST(ResourcesTest, TheTableOfLettersInTheHelpAndTheReadmeIsTheTemplates) {
+  std::string help;
+  for (const HelpPanel& panel :
+       ParseHelpLibrary(testing::ReadFile(std::string(MW_BINARY_DIR) + "/MW.HLP")))
+    if (panel.number == ids::main_window::kDialog) help = panel.text;
+  // A line break of the help source is a blank.
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  std::string readme = testing::ReadFile(std::string(MW_SOURCE_DIR) + "/README.md");
+  for (const LetteredWindow& window : LetteredWindows()) {
+    std::string list = LetterList(*window.dialog);
+    EXPECT_NE(help.find(window.name + ": " + list + "."), std::string::npos)
+        << "help: " << window.name << ": " << list << ".";
+    EXPECT_NE(readme.find("| " + window.name + " | " + list + " |"), std::string::npos)
+        << "README: | " << window.name << " | " << list << " |";
   }
 }
 

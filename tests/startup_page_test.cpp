@@ -19,7 +19,7 @@ using testing::RunScript;
 std::string Dump(const std::string& autostart, int choice, bool rebootOnly, bool rebootOnlyEnabled,
                  bool undoEnabled = false) {
   using namespace ids::startup;
-  const std::pair<int, const char*> boxes[] = {{kProgramsBox, "~Programs"},
+  const std::pair<int, const char*> boxes[] = {{kProgramsBox, "Progra~ms"},
                                                {kTaskListBox, "~Task list"},
                                                {kFoldersBox, "~Folders"},
                                                {kConnectionsBox, "~Connections"}};

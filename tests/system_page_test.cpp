@@ -69,9 +69,9 @@ std::string PageDump(const Shown& shown) {
   return testing::EntryLine(kBuffersField, shown.buffers) +
          testing::EntryLine(kPromptField, shown.prompt) +
          CheckLine(kProtectOnlyBox, shown.protectOnly, "Protected ~mode Only") +
-         CheckLine(kPriorityDiskIoBox, shown.priorityDiskIo, "P~riority Disk I/O") +
+         CheckLine(kPriorityDiskIoBox, shown.priorityDiskIo, "Priority ~Disk I/O") +
          CheckLine(kKeysBox, shown.keys, "~Keys On") +
-         CheckLine(kUndeleteBox, shown.undelete, "~Undelete") + testing::UndoLine(shown.undo);
+         CheckLine(kUndeleteBox, shown.undelete, "U~ndelete") + testing::UndoLine(shown.undo);
 }
 
 std::string Box(const std::string& title, const std::string& text) {

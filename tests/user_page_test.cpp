@@ -41,8 +41,8 @@ std::string PageDump(const std::string& config, const std::string& autoexec, boo
          "\tCo~mments Enabled\n"
          "control\t13\tbutton\tenabled\t-\tSet as bac~kups\n"
          "control\t12\tbutton\tenabled\t-\t~Backups...\n"
-         "control\t10\tbutton\tenabled\t-\t~Save settings\n"
-         "control\t9\tbutton\tenabled\t-\t~Refresh\n";
+         "control\t10\tbutton\tenabled\t-\tSa~ve settings\n"
+         "control\t9\tbutton\tenabled\t-\tRe~fresh\n";
 }
 
 /// The loads of the nine configuration pages by a Refresh, in the order it reaches them.

@@ -90,7 +90,8 @@ MRESULT Load(HWND dialog, unsigned, MPARAM, MPARAM) {
 MRESULT Restore(HWND dialog, unsigned, MPARAM mp1, MPARAM) {
   const BackupFile& file =
       SHORT1FROMMP(mp1) == kAutoexecRestore ? kBackupFiles[1] : kBackupFiles[0];
-  if (!AskQuestion(dialog, "Restore backup", "Replace " + *file.path + " with its backup copy?"))
+  if (!AskQuestion(dialog, "Restore backup", "Replace " + *file.path + " with its backup copy?",
+                   DefaultAnswer::No))
     return 0;
   SaveStep step;
   if (!CopyFileLines(file.backup, *file.path).empty()) {

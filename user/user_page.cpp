@@ -170,7 +170,9 @@ MRESULT Select(HWND page, unsigned, MPARAM mp1, MPARAM) {
 
 /// Copies the files in use, not the ones the fields name, to their backup files.
 MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
-  if (!AskQuestion(page, "Set backups", "Set the current files as the backup files?")) return 0;
+  if (!AskQuestion(page, "Set backups", "Set the current files as the backup files?",
+                   DefaultAnswer::No))
+    return 0;
   SaveStep step;
   for (const UserFile& file : kUserFiles) {
     if (!CopyFileLines(*file.path, file.backupPath).empty()) {
