@@ -24,6 +24,8 @@ struct TerminalSize {
   int rows;
 };
 constexpr TerminalSize kSizes[] = {{80, 24}, {132, 43}};
+/// The key bar's row at the bottom of the terminal, which no window takes.
+constexpr int kKeyBarRows = 1;
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
@@ -111,17 +113,17 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
                    ids::backups::kDialog}) {
       const DialogTemplate* dialog = FindDialogTemplate(id);
       ASSERT_NE(dialog, nullptr);
-      WindowCells window = FitWindow(dialog->rect.cx, dialog->rect.cy, size.columns, size.rows,
-                                     kBordered, kUnbordered);
+      WindowCells window = FitWindow(dialog->rect.cx, dialog->rect.cy, size.columns,
+                                     size.rows - kKeyBarRows, kBordered, kUnbordered);
       EXPECT_GE(window.window.left, 0);
       EXPECT_GE(window.window.top, 0);
       EXPECT_LE(window.window.left + window.window.width, size.columns);
-      EXPECT_LE(window.window.top + window.window.height, size.rows);
+      EXPECT_LE(window.window.top + window.window.height, size.rows - kKeyBarRows);
       CheckDialog(*dialog, window.columns, window.rows);
     }
     // The pages inside the main window's notebook.
-    WindowCells window =
-        FitWindow(main->rect.cx, main->rect.cy, size.columns, size.rows, kBordered, kUnbordered);
+    WindowCells window = FitWindow(main->rect.cx, main->rect.cy, size.columns,
+                                   size.rows - kKeyBarRows, kBordered, kUnbordered);
     CellScale scale = FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows);
     auto notebook =
         std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);

@@ -81,7 +81,7 @@ class HelpDialog : public finalcut::FDialog {
     FDialog::adjustSize();
     FWidget* desktop = getRootWidget();
     std::size_t width = std::max<std::size_t>(desktop->getWidth(), 20);
-    std::size_t height = std::max<std::size_t>(desktop->getHeight(), 6);
+    std::size_t height = std::max<std::size_t>(desktop->getClientHeight(), 6);
     setGeometry(FPoint{1, 1}, FSize{width, height}, false);
     title_.setGeometry(FPoint{2, 1}, FSize{width - 4, 1});
     text_.setGeometry(FPoint{1, 2}, FSize{width - 2, height - 4});
@@ -186,6 +186,8 @@ void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
   // leader, which need not be this program.
   if (signal == 0 && TerminalClosed()) signal = SIGHUP;
   if (signal != 0) frontEnd_.Signalled(signal);
+  // The focus moves in the library's own windows too, where the front end sees no keys.
+  frontEnd_.ShowKeys();
   // Once the run ends, every loop that runs ends: the library's own modal loops too, each in
   // turn as the one inside it returns.
   if (frontEnd_.ending_ != 0) frontEnd_.application_.exitLoop();
@@ -236,6 +238,7 @@ void TerminalFrontEnd::DialogCreated(HWND dialog) {
   if (owner == &application_) {
     main_ = window;
     FWidget::setMainWidget(window);
+    keyBar_ = new finalcut::FStatusBar(window);
   }
 }
 
@@ -275,7 +278,10 @@ void TerminalFrontEnd::WindowDestroyed(HWND window) {
   surface->Content().ForgetAll();
   surface->unsetModal();
   surface->hide();
-  if (surface == main_) main_ = nullptr;
+  if (surface == main_) {
+    main_ = nullptr;
+    keyBar_ = nullptr;
+  }
   movedFrom_ = nullptr;
   delete surface;
 }
@@ -321,6 +327,16 @@ unsigned TerminalFrontEnd::MessageBox(const MessageBoxRequest& request) {
                             question ? Button::Yes : Button::Ok,
                             question ? Button::No : Button::Reject, Button::Reject, Owner());
   box.setShadow(false);
+  if (question && (request.style & MB_DEFBUTTON2) != 0) {
+    // Enter presses the focused button: a question that destroys work has No focused.
+    std::vector<finalcut::FButton*> buttons;
+    for (finalcut::FObject* child : box.getChildren())
+      if (auto* button = dynamic_cast<finalcut::FButton*>(child)) buttons.push_back(button);
+    if (buttons.size() == 2) {
+      buttons[0]->unsetFocus();
+      buttons[1]->setFocus();
+    }
+  }
   Button answer = box.exec();
   StopIfEnded();
   if (!question) return MBID_OK;
@@ -376,6 +392,65 @@ int TerminalFrontEnd::ScreenWidth() const {
 
 int TerminalFrontEnd::ScreenHeight() const {
   return static_cast<int>(application_.getHeight()) * 8;
+}
+
+void TerminalFrontEnd::WorkStateChanged(const WorkState& state) {
+  work_ = state;
+  if (NotebookView* notebook = MainNotebook()) notebook->redraw();
+  ShowKeys();
+}
+
+bool TerminalFrontEnd::ShowsUnsaved(HWND page) const {
+  return std::find(work_.unsavedPages.begin(), work_.unsavedPages.end(), page) !=
+         work_.unsavedPages.end();
+}
+
+std::vector<std::string> TerminalFrontEnd::KeyHints() const {
+  FWidget* focus = FWidget::getFocusWidget();
+  FWidget* window = focus != nullptr ? finalcut::FWindow::getWindowWidget(focus) : nullptr;
+  if (dynamic_cast<HelpDialog*>(window) != nullptr)
+    return {"Esc Close", "Up Down PgUp PgDn Home End Scroll"};
+  if (dynamic_cast<finalcut::FMessageBox*>(window) != nullptr)
+    return {"Enter Press", "Tab Next button", "Esc Close"};
+  if (dynamic_cast<finalcut::FFileDialog*>(window) != nullptr)
+    return {"Enter Open", "Tab Next", "Esc Cancel"};
+  if (modal_.size() > 1) return {"F1 Help", "Tab Next", "Enter OK", "Esc Cancel"};
+  std::vector<std::string> hints = {"F1 Help"};
+  if (NotebookView* notebook = MainNotebook(); notebook != nullptr && HoldsFocus(notebook))
+    hints.emplace_back("Up Down Turn page");
+  else
+    hints.emplace_back("Ctrl+PgDn Next page");
+  // The main window's letters, as its template gives them.
+  if (!modal_.empty())
+    for (auto [id, name] : {std::pair{ids::main_window::kSaveButton, "Save"},
+                            std::pair{ids::main_window::kExitButton, "Exit"}})
+      if (HWND button = WinWindowFromID(modal_.front(), id))
+        if (char letter = MnemonicOf(button->text); letter != 0)
+          hints.push_back(std::string("Alt+") +
+                          static_cast<char>(std::toupper(static_cast<unsigned char>(letter))) +
+                          " " + name);
+  hints.emplace_back("Ctrl+L Redraw");
+  return hints;
+}
+
+void TerminalFrontEnd::ShowKeys() {
+  if (ending_ != 0 || keyBar_ == nullptr) return;
+  std::string mark = !work_.unsavedPages.empty() ? "* Not saved"
+                     : !work_.savedAt.empty()    ? "Saved " + work_.savedAt
+                                                 : "";
+  std::size_t width = keyBar_->getWidth();
+  // The hints that fit before the mark, whole.
+  std::string text;
+  for (const std::string& hint : KeyHints()) {
+    std::size_t next = text.size() + (text.empty() ? 1 : 2) + hint.size();
+    if (next + mark.size() + 2 > width) break;
+    text += (text.empty() ? " " : "  ") + hint;
+  }
+  if (!mark.empty()) text += std::string(width - text.size() - mark.size() - 1, ' ') + mark;
+  finalcut::FString shown = ToTerminal(text);
+  if (keyBar_->getMessage() == shown) return;
+  keyBar_->setMessage(shown);
+  keyBar_->drawMessage();
 }
 
 PageSurface* TerminalFrontEnd::PageOf(HWND page) const {

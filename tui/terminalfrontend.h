@@ -36,9 +36,11 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   bool StartEditor(std::string_view program, std::string_view arguments) override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  void WorkStateChanged(const WorkState& state) override;
 
   bool Key(finalcut::FWidget* focus, finalcut::FKey key) override;
   PageSurface* PageOf(HWND page) const override;
+  bool ShowsUnsaved(HWND page) const override;
 
   /// A signal that arrived: SIGINT presses Exit, SIGHUP and SIGTERM end the run.
   void Signalled(int signal);
@@ -62,11 +64,17 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   /// The widget that new windows belong to: the main window once there is one.
   finalcut::FWidget* Owner() const;
   void PressExit();
+  /// Shows on the key bar the keys of what has the focus, and the work state.
+  void ShowKeys();
+  /// The keys of what has the focus, most useful first.
+  std::vector<std::string> KeyHints() const;
   /// Throws TerminalEnded once the run is to end.
   void StopIfEnded() const;
 
   finalcut::FApplication& application_;
   std::unique_ptr<SignalWatch> watch_;
+  finalcut::FStatusBar* keyBar_ = nullptr;  ///< the bottom row, owned by the main window
+  WorkState work_;
   WindowSurface* main_ = nullptr;
   std::unordered_map<HWND, WindowSurface*> windows_;
   std::unordered_map<HWND, PageSurface*> pages_;

@@ -357,8 +357,9 @@ void WindowSurface::FitToTerminal() {
   Frame unbordered = frame(false);
   FWidget* desktop = getRootWidget();
   const Rect& area = content_.Dialog()->rect;
-  WindowCells fitted = FitWindow(area.cx, area.cy, static_cast<int>(desktop->getWidth()),
-                                 static_cast<int>(desktop->getHeight()), bordered, unbordered);
+  WindowCells fitted =
+      FitWindow(area.cx, area.cy, static_cast<int>(desktop->getWidth()),
+                static_cast<int>(desktop->getClientHeight()), bordered, unbordered);
   setBorder(fitted.bordered);
   setGeometry(FPoint{fitted.window.left + 1, fitted.window.top + 1},
               FSize{static_cast<std::size_t>(fitted.window.width),
@@ -478,10 +479,12 @@ void NotebookView::draw() {
       setColor(colors->selected_current_element_fg, colors->selected_current_element_bg);
     else
       setColor();
+    // A page that shows a value not yet saved has a mark after its tab's text.
     FString text = ToTerminal(page.tabText);
-    while (static_cast<int>(text.getLength()) < tabs - 2) text += L' ';
+    if (host_.ShowsUnsaved(page.window)) text += L'*';
+    while (static_cast<int>(text.getLength()) < tabs - 1) text += L' ';
     print() << FPoint{separator + 1, static_cast<int>(i) + 2}
-            << (top ? FString(L"\u25c4") : FString(L" ")) << text << L' ';
+            << (top ? FString(L"\u25c4") : FString(L" ")) << text;
     if (top) setReverse(false);
   }
   setColor();

@@ -22,6 +22,8 @@ class ViewHost {
   virtual bool Key(finalcut::FWidget* focus, finalcut::FKey key) = 0;
   /// The surface of a notebook page, or null.
   virtual class PageSurface* PageOf(HWND page) const = 0;
+  /// Whether the page shows a value not yet saved, which its tab marks.
+  virtual bool ShowsUnsaved(HWND page) const = 0;
 };
 
 /// One control and the widget that shows it; `window` is null once the control is forgotten.

@@ -10,9 +10,10 @@ examples=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 panel="$examples/../resources/help/09-dos.hlp"
 
-# The rows of the help text on the screen ($rows rows): inside the frames, the scroll bar left out.
+# The rows of the help text on the screen ($rows rows, the last the key bar's): inside the frames,
+# the scroll bar left out.
 text_rows() {
-  screen | sed -n "5,$((rows - 2))p" | perl -CSD -pe 's/^..//; s/..$//; s/ +$//'
+  screen | sed -n "5,$((rows - 3))p" | perl -CSD -pe 's/^..//; s/..$//; s/ +$//'
 }
 
 first_row() { text_rows | head -n 1; }

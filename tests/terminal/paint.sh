@@ -20,20 +20,26 @@ same_as_fresh() {
   fi
 }
 
-for size in "80 24" "60 20"; do
-  read -r columns rows <<<"$size"
+# Presses main button $1 (its letter $2): with the mouse on an xterm, by its letter elsewhere.
+press() {
+  if [ "$term" = xterm-256color ]; then click_last "$1"; else keys "M-$2"; fi
+}
+
+for run in "80 24 xterm-256color" "60 20 vt100"; do
+  read -r columns rows term <<<"$run"
+  size="${columns}x$rows as $term"
   copy_drive "$work/paint-$columns"
-  start "$work/paint-$columns" "$columns" "$rows"
+  start "$work/paint-$columns" "$columns" "$rows" "$term"
   for page in "${pages[@]}"; do
     wait_for "◄$page"
-    click_last "Global"
+    press Global g
     same_as_fresh Global "$page"
-    click_last "Undo all"
+    press "Undo all" a
     same_as_fresh "Undo all" "$page"
-    click_last "Global"
-    click_last "Restart"
+    press Global g
+    press Restart r
     wait_for "reload all pages"
-    click_last "Yes"
+    keys Left Enter
     same_as_fresh Restart "$page"
     keys C-PageDown
   done

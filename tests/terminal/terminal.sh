@@ -159,7 +159,7 @@ keys C-c
 wait_end "$work/resize" 0
 
 # F1 shows the help of the page on top in a window of its own, which Esc closes; Ctrl+C asks
-# before it discards what was typed, and exits.
+# before it discards what was typed, No first, and exits.
 copy_drive "$work/help"
 start "$work/help" 80 24 vt100
 keys F1
@@ -170,7 +170,14 @@ sleep 0.5
 keys Tab X
 keys C-c
 wait_for "Discard the changes that are not saved and exit?"
+# No is the question's default: Enter keeps the work, Yes discards it.
 keys Enter
+sleep 0.3
+screen | grep -qF "Discard the changes" && fail "Enter did not answer No"
+[ ! -s "$work/help.status" ] || fail "Enter discarded the changes"
+keys C-c
+wait_for "Discard the changes that are not saved and exit?"
+keys Left Enter
 wait_end "$work/help" 0
 untouched "$work/help" "though Exit discarded the change"
 
