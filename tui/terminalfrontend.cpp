@@ -13,6 +13,7 @@
 #include "platform/drivemap.h"
 #include "platform/input.h"
 #include "resources/ids.h"
+#include "tui/colors.h"
 #include "tui/handover.h"
 #include "tui/text.h"
 
@@ -168,6 +169,23 @@ void NoteSignal(int signal) {
   PendingSignal = signal;
 }
 
+/// Hides the text cursor while no text field has the focus: the library leaves it where the last
+/// field had it.
+void HideCursorOffText() {
+  FWidget* focus = FWidget::getFocusWidget();
+  if (focus == nullptr) return;
+  if (dynamic_cast<finalcut::FLineEdit*>(focus) != nullptr ||
+      dynamic_cast<finalcut::FComboBox*>(focus) != nullptr)
+    return;
+  if (FWidget* window = finalcut::FWindow::getWindowWidget(focus); window != nullptr) {
+    finalcut::FVTerm::FTermArea* area = window->getVWin();
+    if (area != nullptr && area->input_cursor_visible) {
+      area->input_cursor_visible = false;
+      window->redraw();
+    }
+  }
+}
+
 /// Whether the terminal hung up or its input or output is gone.
 bool TerminalClosed() {
   pollfd ends[] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
@@ -188,6 +206,7 @@ void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
   if (signal != 0) frontEnd_.Signalled(signal);
   // The focus moves in the library's own windows too, where the front end sees no keys.
   frontEnd_.ShowKeys();
+  HideCursorOffText();
   // Once the run ends, every loop that runs ends: the library's own modal loops too, each in
   // turn as the one inside it returns.
   if (frontEnd_.ending_ != 0) frontEnd_.application_.exitLoop();
@@ -296,6 +315,7 @@ void TerminalFrontEnd::RunModal(HWND dialog) {
   WatchSignals();
   if (isMain) {
     window->show();
+    UseTerminalColours();
     WatchSignals();
     FocusFirst();
     application_.redraw();
@@ -310,6 +330,15 @@ void TerminalFrontEnd::RunModal(HWND dialog) {
   }
   modal_.pop_back();
   StopIfEnded();
+}
+
+void TerminalFrontEnd::UseTerminalColours() {
+  // The library chose its colours as it took the terminal, on the main window's first show.
+  // Without colours it shows the focus in reverse, as on a terminal that has none.
+  bool colour = !NoColourWanted() && !finalcut::FVTerm::getFOutput()->isMonochron();
+  if (!colour) finalcut::FTermData::getInstance().setMonochron(true);
+  FWidget::getColorTheme() = std::make_shared<TerminalColors>(colour);
+  main_->resetColors();
 }
 
 void TerminalFrontEnd::StopIfEnded() const {
@@ -448,9 +477,13 @@ void TerminalFrontEnd::ShowKeys() {
   }
   if (!mark.empty()) text += std::string(width - text.size() - mark.size() - 1, ' ') + mark;
   finalcut::FString shown = ToTerminal(text);
-  if (keyBar_->getMessage() == shown) return;
+  // A window that opens may draw over the bar, which then shows its keys again.
+  FWidget* focus = FWidget::getFocusWidget();
+  FWidget* window = focus != nullptr ? finalcut::FWindow::getWindowWidget(focus) : nullptr;
+  if (keyBar_->getMessage() == shown && window == keysShownFor_) return;
+  keysShownFor_ = window;
   keyBar_->setMessage(shown);
-  keyBar_->drawMessage();
+  keyBar_->redraw();
 }
 
 PageSurface* TerminalFrontEnd::PageOf(HWND page) const {

@@ -68,6 +68,8 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   void ShowKeys();
   /// The keys of what has the focus, most useful first.
   std::vector<std::string> KeyHints() const;
+  /// Gives the widgets the front end's colours, or none (NO_COLOR, a terminal without colours).
+  void UseTerminalColours();
   /// Throws TerminalEnded once the run is to end.
   void StopIfEnded() const;
 
@@ -75,6 +77,7 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   std::unique_ptr<SignalWatch> watch_;
   finalcut::FStatusBar* keyBar_ = nullptr;  ///< the bottom row, owned by the main window
   WorkState work_;
+  finalcut::FWidget* keysShownFor_ = nullptr;  ///< the window whose keys the bar shows
   WindowSurface* main_ = nullptr;
   std::unordered_map<HWND, WindowSurface*> windows_;
   std::unordered_map<HWND, PageSurface*> pages_;

@@ -70,8 +70,8 @@ class PushButton : public Keyed<finalcut::FButton> {
     for (std::size_t i = 0; i < shown; ++i) {
       bool mark = i == hotkey && isEnabled();
       if (mark) {
-        setColor(colors->button_hotkey_fg, getBackgroundColor());
-        if (focus) setColor(colors->button_hotkey_fg, colors->button_active_focus_bg);
+        setColor(focus ? colors->button_active_focus_fg : colors->button_hotkey_fg,
+                 focus ? colors->button_active_focus_bg : colors->button_active_bg);
         setUnderline();
       }
       print(label[i]);
@@ -198,6 +198,7 @@ void DialogContent::Place(int columns, int rows) {
 
 void DialogContent::DrawFrames(int left, int top) {
   if (dialog_ == nullptr) return;
+  surface_->setColor();
   for (const ControlView& view : controls_) {
     if (view.window == nullptr || view.window->kind != WindowClass::GroupBox) continue;
     const ScreenRect& cells = view.cells;
@@ -407,6 +408,8 @@ void PageSurface::onKeyPress(finalcut::FKeyEvent* event) {
 NotebookView::NotebookView(ViewHost& host, HWND notebook, FWidget* parent)
     : FWidget(parent), host_(host), notebook_(notebook) {
   setFocusable();
+  // The tabs take keys but no text: no cursor shows on them.
+  unsetVisibleCursor();
 }
 
 void NotebookView::Forget() {
@@ -479,6 +482,8 @@ void NotebookView::draw() {
       setColor(colors->selected_current_element_fg, colors->selected_current_element_bg);
     else
       setColor();
+    // Without colours the current tab shows in reverse.
+    if (top && FVTerm::getFOutput()->isMonochron()) setReverse(true);
     // A page that shows a value not yet saved has a mark after its tab's text.
     FString text = ToTerminal(page.tabText);
     if (host_.ShowsUnsaved(page.window)) text += L'*';

@@ -86,6 +86,18 @@ painted() {
   tmux -S "$socket" capture-pane -e -p -t run
 }
 
+# Waits until the screen stays the same for a moment: the program has drawn what it had to.
+settle() {
+  local last now
+  last=$(painted)
+  for _ in $(seq 50); do
+    sleep 0.2
+    now=$(painted)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+}
+
 screen() {
   tmux -S "$socket" capture-pane -p -t run
 }
@@ -179,4 +191,31 @@ hang_up() {
   done
   [ "$(cat "$1.status")" = 129 ] || fail "exit status $(cat "$1.status"), not 129, with $2 open"
   untouched "$1" "after the terminal closed with $2 open"
+}
+
+# The attributes that the first cell of text $1 shows on the screen, as the SGR parameters in
+# force there, sorted ("" for the terminal's own colours and no attributes).
+attributes_of() {
+  painted | TEXT="$1" perl -CSD -ne '
+    BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
+    my %on; my $shown = "";
+    my @parts = split /(\e\[[0-9;]*m)/;
+    for my $part (@parts) {
+      if ($part =~ /^\e\[([0-9;]*)m$/) {
+        my @p = split /;/, ($1 eq "" ? "0" : $1);
+        while (@p) {
+          my $c = shift @p;
+          if ($c == 0) { %on = () }
+          elsif ($c == 39) { delete $on{fg} }
+          elsif ($c == 49) { delete $on{bg} }
+          elsif ($c == 38 || $c == 48) { my $k = $c == 38 ? "fg" : "bg"; shift @p; $on{$k} = "$c;5;" . shift @p }
+          elsif (($c >= 30 && $c <= 37) || ($c >= 90 && $c <= 97)) { $on{fg} = $c }
+          elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $on{bg} = $c }
+          else { $on{"a$c"} = $c }
+        }
+        next;
+      }
+      my $i = index($part, $t);
+      if ($i >= 0) { print join(",", sort values %on), "\n"; exit }
+    }'
 }

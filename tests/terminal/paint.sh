@@ -11,9 +11,10 @@ source "$(dirname "$0")/lib.sh"
 # Compares the screen after $1 on page $2 with a fresh draw of it.
 same_as_fresh() {
   local before
-  sleep 0.3
+  settle
   before=$(painted)
   keys C-l
+  settle
   if [ "$before" != "$(painted)" ]; then
     diff <(echo "$before") <(painted) >&2 || true
     fail "page $2 after $1 is not what a fresh draw shows at $size"
