@@ -51,17 +51,18 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.y + inner.cy <= outer.y + outer.cy;
 }
 
-std::vector<ScreenRect> Place(const DialogTemplate& dialog, int rows, CellScale scale) {
+std::vector<ScreenRect> Place(const DialogTemplate& dialog, int columns, int rows,
+                              CellScale scale) {
   std::vector<CellControl> controls;
   for (const ControlTemplate& control : dialog.controls)
     controls.push_back({control.kind, control.style, control.text, control.rect});
-  return PlaceControls(controls, dialog.rect.cy, rows, scale);
+  return PlaceControls(controls, dialog.rect.cy, columns, rows, scale);
 }
 
 /// Checks the controls of `dialog` placed in a client area of `columns` by `rows` cells.
 void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
   CellScale scale = FitInCells(dialog.rect.cx, dialog.rect.cy, columns, rows);
-  std::vector<ScreenRect> placed = Place(dialog, rows, scale);
+  std::vector<ScreenRect> placed = Place(dialog, columns, rows, scale);
   for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
     const ControlTemplate& control = dialog.controls[i];
     const ScreenRect& cells = placed[i];
@@ -82,6 +83,9 @@ void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
           }
         } else {
           EXPECT_GT(placed[k].top, cells.top) << "\"" << dialog.controls[k].text << "\"";
+          EXPECT_GT(placed[k].left, cells.left) << "\"" << dialog.controls[k].text << "\"";
+          EXPECT_LT(placed[k].left + placed[k].width - 1, cells.left + cells.width - 1)
+              << "\"" << dialog.controls[k].text << "\" on the frame's right line";
           EXPECT_LT(placed[k].top + placed[k].height - 1, cells.top + cells.height - 1)
               << "\"" << dialog.controls[k].text << "\" on the frame's bottom line";
         }
@@ -128,7 +132,7 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
     auto notebook =
         std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);
     ASSERT_NE(notebook, main->controls.end());
-    ScreenRect book = Place(*main, window.rows,
+    ScreenRect book = Place(*main, window.columns, window.rows,
                             scale)[static_cast<std::size_t>(notebook - main->controls.begin())];
     ScreenRect area = PageArea(book.width, book.height, TabColumns(widestTab));
     EXPECT_GE(book.height - 2, static_cast<int>(ProgramParts.pages.size())) << "every tab shows";

@@ -29,7 +29,7 @@ CellScale FitInCells(int width, int height, int columns, int rows) {
 }
 
 std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
-                                      int rows, CellScale scale) {
+                                      int columns, int rows, CellScale scale) {
   std::vector<ScreenRect> placed;
   for (const CellControl& control : controls) {
     ScreenRect cells = PlaceRect(control.rect, dialogHeight, scale.unitX, scale.unitY);
@@ -48,13 +48,17 @@ std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int
     const Rect& frame = controls[group].rect;
     int top = placed[group].top;
     int bottom = placed[group].top + placed[group].height - 1;
+    int right = placed[group].left + placed[group].width - 1;
     for (std::size_t i = 0; i < controls.size(); ++i) {
       if (i == group || !Within(controls[i].rect, frame)) continue;
       top = std::min(top, placed[i].top - 1);
       bottom = std::max(bottom, placed[i].top + placed[i].height);
+      // A check box's text, wider than the template gave it, keeps off the right line too.
+      right = std::max(right, placed[i].left + placed[i].width);
     }
     placed[group].top = std::max(top, 0);
     placed[group].height = std::min(bottom, rows - 1) - placed[group].top + 1;
+    placed[group].width = std::min(right, columns - 1) - placed[group].left + 1;
   }
   // Where rows are short, a control of many rows gives way to a group box's frame: first one
   // above the group (the notebook above the main window's buttons, a group above another) ends

@@ -1,6 +1,7 @@
 #include "tui/views.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/input.h"
 #include "platform/layout.h"
@@ -35,6 +36,12 @@ class Keyed : public Base {
       event->accept();
     else
       Base::onKeyPress(event);
+  }
+
+  void onFocusOut(finalcut::FFocusEvent* event) override {
+    Base::onFocusOut(event);
+    // A field left shows the start of its text.
+    if constexpr (std::is_same_v<Base, finalcut::FLineEdit>) this->setCursorPosition(0);
   }
 
  private:
@@ -91,6 +98,21 @@ finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
   for (finalcut::FObject* child : combo->getChildren())
     if (auto* edit = dynamic_cast<finalcut::FLineEdit*>(child)) return edit;
   return nullptr;
+}
+
+/// Whether a one-line field's text runs past its cells (the library keeps the first blank and
+/// the last for the cursor), so that the field gives its last cell to a mark that there is more.
+bool RunsPast(const ControlView& view) {
+  return view.window != nullptr && dynamic_cast<finalcut::FLineEdit*>(view.widget) != nullptr &&
+         static_cast<int>(ToTerminal(view.window->text).getLength()) > view.cells.width - 2 &&
+         view.cells.width > 3;
+}
+
+/// The cells a control's widget takes: a field whose text runs past them leaves its last one to
+/// the mark.
+FSize WidgetSize(const ControlView& view) {
+  return FSize{static_cast<std::size_t>(view.cells.width - (RunsPast(view) ? 1 : 0)),
+               static_cast<std::size_t>(view.cells.height)};
 }
 
 /// Paints a widget's own cells blank (the library's clearing takes the whole window).
@@ -184,14 +206,12 @@ void DialogContent::Place(int columns, int rows) {
                         ? CellControl{control->kind, control->style, control->text, control->rect}
                         : CellControl{WindowClass::Static, 0, "", {}});
   }
-  std::vector<ScreenRect> placed = PlaceControls(cells, area.cy, rows, scale);
+  std::vector<ScreenRect> placed = PlaceControls(cells, area.cy, columns, rows, scale);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     controls_[i].cells = placed[i];
     FWidget* widget = controls_[i].widget;
     if (widget == nullptr || controls_[i].window == nullptr) continue;
-    widget->setGeometry(FPoint{placed[i].left + 1, placed[i].top + 1},
-                        FSize{static_cast<std::size_t>(placed[i].width),
-                              static_cast<std::size_t>(placed[i].height)});
+    widget->setGeometry(FPoint{placed[i].left + 1, placed[i].top + 1}, WidgetSize(controls_[i]));
     if (auto* notebook = dynamic_cast<NotebookView*>(widget)) notebook->PlacePages();
   }
 }
@@ -210,6 +230,11 @@ void DialogContent::DrawFrames(int left, int top) {
       surface_->print() << FPoint{corner.getX() + 1, corner.getY()}
                         << " " + PlainText(view.window->text) + " ";
   }
+  for (const ControlView& view : controls_)
+    if (RunsPast(view))
+      surface_->print() << FPoint{left + view.cells.left + view.cells.width,
+                                  top + view.cells.top + 1}
+                        << L'>';
 }
 
 void DialogContent::Refresh(HWND control) {
@@ -234,8 +259,16 @@ void DialogContent::Refresh(HWND control) {
         // What the user types stays within the text limit; a longer text the program set shows
         // whole.
         edit->setMaxLength(std::max(control->textLimit, shown.getLength()));
-        if (edit->getText() != shown) edit->setText(shown);
+        if (edit->getText() != shown) {
+          edit->setText(shown);
+          if (!edit->hasFocus()) edit->setCursorPosition(0);
+        }
         edit->setReadOnly((control->style & ES_READONLY) != 0);
+        // The mark comes and goes as the text grows past the field or back.
+        if (FSize size = WidgetSize(*found); size != edit->getSize() && found->cells.width > 0) {
+          edit->setSize(size);
+          if (Showing(surface_)) surface_->redraw();
+        }
       }
       break;
     case WindowClass::Check:

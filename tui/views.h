@@ -56,7 +56,8 @@ class DialogContent {
   void Forget(HWND control);
   /// The dialog is gone with its controls: nothing of it is shown or placed any more.
   void ForgetAll();
-  /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in.
+  /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in, and a
+  /// mark after each field whose text runs past it.
   void DrawFrames(int left, int top);
 
  private:
