@@ -1,6 +1,9 @@
 #include "app/mainwindow.h"
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "framework/bootdrive.h"
@@ -9,6 +12,8 @@
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
 #include "framework/savestep.h"
+#include "framework/settings.h"
+#include "platform/profile.h"
 #include "platform/system.h"
 #include "resources/ids.h"
 
@@ -23,6 +28,7 @@ constexpr int kPaleGrey = 15;
 /// The main window's own state, in its window.
 struct MainWindowState : WindowData {
   HWND notebook = nullptr;
+  Rect placed;  ///< where the program put the window at the start
   const ProgramWindows* parts = nullptr;
   /// The pages in the order their optimize action ran, most recent last.
   std::vector<PageIndex> optimizedPages;
@@ -52,12 +58,45 @@ void Optimize(HWND window, PageIndex page) {
   optimized.push_back(page);
 }
 
+/// The position the profile keeps for the window, when the whole window is on the screen there.
+std::optional<Rect> StoredPosition(HWND window) {
+  HINI profile = PrfOpenProfile(ProfilePath);
+  std::string stored = PrfQueryProfileString(profile, kProfileApplication, kWindowPositionKey, "");
+  PrfCloseProfile(profile);
+  Rect rect = WinQueryWindowRect(window);
+  std::istringstream fields(stored);
+  std::string rest;
+  if (!(fields >> rect.x >> rect.y) || fields >> rest) return std::nullopt;
+  if (rect.x < 0 || rect.y < 0 || rect.x + rect.cx > WinQuerySysValue(SV_CXSCREEN) ||
+      rect.y + rect.cy > WinQuerySysValue(SV_CYSCREEN))
+    return std::nullopt;
+  return rect;
+}
+
+/// Keeps where the user moved the window in the profile, for the next start.
+MRESULT StorePosition(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  Rect now = WinQueryWindowRect(window);
+  const Rect& placed = State(window).placed;
+  if (now.x != placed.x || now.y != placed.y) {
+    SaveStep step;
+    HINI profile = PrfOpenProfile(ProfilePath);
+    PrfWriteProfileString(profile, kProfileApplication, kWindowPositionKey,
+                          std::to_string(now.x) + " " + std::to_string(now.y));
+    PrfCloseProfile(profile);
+    step.End(window);
+  }
+  return FreeState(window, message, mp1, mp2);
+}
+
 MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   MainWindowState& state = State(window);
   state.parts = reinterpret_cast<const ProgramWindows*>(mp2);
   WinSetWindowText(window, "Marrowind");
   WinAddSwitchEntry(window, WinQueryWindowText(window), kIconId);
   CenterWindow(window);
+  if (std::optional<Rect> stored = StoredPosition(window))
+    WinMoveWindow(window, stored->x, stored->y);
+  state.placed = WinQueryWindowRect(window);
   HWND notebook = state.notebook = WinWindowFromID(window, kNotebook);
   BookSetColors(notebook, kPaleGrey);
   BookSetTabDimensions(notebook, 90, 25);
@@ -178,7 +217,7 @@ constexpr CommandEntry kCommands[] = {
 constexpr MessageEntry kMessages[] = {
     {WM_INITDLG, InitMainWindow}, {WM_COMMAND, DispatchCommands<kCommands>},
     {WM_HELP, HelpForTopPage},    {WM_CLOSE, Close},
-    {WM_DESTROY, FreeState},
+    {WM_DESTROY, StorePosition},
 };
 
 }  // namespace

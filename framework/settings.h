@@ -10,6 +10,12 @@
 
 namespace mw {
 
+/// The section of the program's profile.
+inline constexpr const char* kProfileApplication = "MW";
+/// The profile's key of the main window's position: "X Y", its lower left corner in the units
+/// of window rectangles.
+inline constexpr const char* kWindowPositionKey = "Window Position";
+
 /// The longest path of a file being edited.
 inline constexpr std::size_t kMaxPathLength = 143;
 

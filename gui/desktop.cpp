@@ -21,7 +21,7 @@ int RunDesktop(const StartOptions& options, std::ostream& errors) {
   QApplication::setApplicationName("Marrowind");
   QGuiApplication::setDesktopFileName("marrowind");
   gui::QtFrontEnd frontEnd;
-  return RunMarrowind(options, frontEnd);
+  return gui::RunOnQt(options, frontEnd);
 }
 
 }  // namespace mw

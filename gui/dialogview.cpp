@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "gui/qtfrontend.h"
 #include "gui/text.h"
 #include "platform/input.h"
+#include "resources/ids.h"
 
 namespace mw::gui {
 namespace {
@@ -75,6 +77,28 @@ void RefreshCombo(QComboBox* combo, HWND control) {
   if (combo->isEditable()) ShowEntryText(combo->lineEdit(), ToQt(control->text));
 }
 
+/// The names that controls without a label or a text of their own are known by to a screen
+/// reader.
+struct OwnName {
+  int dialog;  ///< the dialog's id, or 0 for every dialog
+  int control;
+  const char* text;  ///< the control's template text, when `control` is kNoId
+  const char* name;
+};
+constexpr OwnName kOwnNames[] = {
+    {0, kNoId, "+", "Add path"},
+    {0, kNoId, "-", "Remove path"},
+    {ids::swap_file::kDialog, ids::swap_file::kSwapPathField, nullptr,
+     "Swap path, minimum free space and size"},
+};
+
+/// A label's text as a name: without its mnemonic and the colon and blanks after it.
+QString NameFromText(std::string_view text) {
+  QString name = PlainText(text).trimmed();
+  if (name.endsWith(':')) name.chop(1);
+  return name.trimmed();
+}
+
 /// Blue text that stays readable: a light blue on a dark background.
 QColor ReadableBlue(const QPalette& palette) {
   constexpr int kDark = 128;
@@ -116,10 +140,22 @@ void DialogView::BuildControls() {
     // A combo box's rectangle holds its drop-down list; the box itself sits at its top.
     if (auto* combo = qobject_cast<QComboBox*>(widget))
       combo->resize(combo->width(), std::min(combo->height(), combo->sizeHint().height()));
+    // The tabs are labelled in the font of the pages' text.
+    if (auto* book = dynamic_cast<NotebookWidget*>(widget))
+      book->Tabs()->setFont(FontFromName(ControlTemplate{}.font));
+    // The Backups diff lines up its columns.
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+      QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      fixed.setPointSizeF(widget->font().pointSizeF());
+      text->setFont(fixed);
+    }
     controls_.emplace_back(control, widget);
     ConnectInput(widget);
   }
+  KeepButtonsApart();
   SetBuddies();
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    controls_[i].second->setAccessibleName(AccessibleName(i));
   // Each group of radio buttons is exclusive, so that the arrow keys move through it and select.
   for (auto& [control, widget] : controls_) {
     if (control->kind != WindowClass::Radio || RadioGroup(control).front() != control) continue;
@@ -250,6 +286,45 @@ void DialogView::SetBuddies() {
   }
 }
 
+void DialogView::KeepButtonsApart() {
+  // Buttons that touch or overlap by a unit of rounding in the template are drawn a pixel apart.
+  for (auto& [left, leftWidget] : controls_) {
+    if (left->kind != WindowClass::Button) continue;
+    for (auto& [right, rightWidget] : controls_) {
+      if (right->kind != WindowClass::Button || right == left) continue;
+      QRect a = leftWidget->geometry(), b = rightWidget->geometry();
+      bool sideBySide = a.left() < b.left() && a.top() <= b.bottom() && b.top() <= a.bottom();
+      if (sideBySide && a.right() >= b.left() - 1) {
+        a.setRight(b.left() - 2);
+        leftWidget->setGeometry(a);
+      }
+    }
+  }
+}
+
+QString DialogView::AccessibleName(std::size_t index) const {
+  HWND control = controls_[index].first;
+  for (const OwnName& own : kOwnNames)
+    if ((own.dialog == 0 || own.dialog == dialog_->id) &&
+        (own.control == kNoId ? std::string_view(control->text) == own.text
+                              : own.control == control->id))
+      return own.name;
+  if (control->kind != WindowClass::Entry && control->kind != WindowClass::Combo)
+    return NameFromText(control->text);
+  // A field is named by the label before it, or by the group box around it.
+  if (index > 0 && controls_[index - 1].first->kind == WindowClass::Static &&
+      (controls_[index - 1].first->style & SS_HEADING) == 0 &&
+      !NameFromText(controls_[index - 1].first->text).isEmpty())
+    return NameFromText(controls_[index - 1].first->text);
+  for (std::size_t i = index; i-- > 0;) {
+    HWND group = controls_[i].first;
+    if (group->kind == WindowClass::GroupBox && !NameFromText(group->text).isEmpty() &&
+        controls_[i].second->geometry().contains(controls_[index].second->geometry()))
+      return NameFromText(group->text);
+  }
+  return {};
+}
+
 QWidget* DialogView::ControlWidget(HWND control) const {
   auto found = std::find_if(controls_.begin(), controls_.end(),
                             [control](const auto& entry) { return entry.first == control; });
@@ -278,7 +353,9 @@ void DialogView::Typed(const QWidget* widget, const QString& before, const QStri
 
 void DialogView::Refresh(HWND window) {
   if (window == dialog_) {
-    if (isWindow()) setWindowTitle(ToQt(dialog_->text));
+    // A frame's title carries the desktop's modified marker and what the last Save did.
+    bool frame = isWindow() && dialog_->owner == nullptr;
+    if (isWindow()) setWindowTitle(ToQt(dialog_->text) + (frame ? "[*]" + titleNote_ : ""));
     return;
   }
   QWidget* widget = ControlWidget(window);
@@ -334,6 +411,20 @@ void DialogView::Refresh(HWND window) {
       break;
     default:
       break;
+  }
+}
+
+void DialogView::ShowWorkState(const WorkState& state) {
+  setWindowModified(!state.unsavedPages.empty());
+  titleNote_ = state.savedAt.empty() ? QString() : " - Saved " + ToQt(state.savedAt);
+  Refresh(dialog_);
+  for (const auto& [control, widget] : controls_) {
+    auto* book = dynamic_cast<NotebookWidget*>(widget);
+    if (control == nullptr || book == nullptr) continue;
+    for (std::size_t i = 0; i < control->pages.size(); ++i)
+      book->Tabs()->SetTabMarked(static_cast<int>(i),
+                                 std::find(state.unsavedPages.begin(), state.unsavedPages.end(),
+                                           control->pages[i].window) != state.unsavedPages.end());
   }
 }
 
@@ -406,6 +497,11 @@ void DialogView::AppendFocusChain(std::vector<QWidget*>& chain) const {
       chain.push_back(widget);
     }
   }
+}
+
+void DialogView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (isWindow() && dialog_->owner == nullptr) frontEnd_.FrameMoved(this);
 }
 
 void DialogView::closeEvent(QCloseEvent* event) {

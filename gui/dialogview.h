@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/dialogunits.h"
+#include "platform/frontend.h"
 #include "platform/window.h"
 
 namespace mw::gui {
@@ -32,6 +33,8 @@ class DialogView : public QWidget {
   void Forget(HWND control);
   /// Gives the focus to the first control that Tab visits, as a window opens.
   void FocusFirstControl();
+  /// Marks the title and the notebook's tabs with the program's work state (a frame's only).
+  void ShowWorkState(const WorkState& state);
   /// The mnemonic letters of this dialog's controls.
   std::set<QChar> MnemonicLetters() const;
 
@@ -40,11 +43,17 @@ class DialogView : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   /// A page builds its controls here, the first time it is shown.
   void showEvent(QShowEvent* event) override;
+  /// A frame that the user moves tells the window layer where it now stands.
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   /// Creates the widgets of the controls, once.
   void BuildControls();
   QWidget* CreateControl(HWND control);
+  /// Gives buttons that touch or overlap side by side a pixel of room between them.
+  void KeepButtonsApart();
+  /// The name a screen reader gives control `index`: from its label, its text, or our own.
+  QString AccessibleName(std::size_t index) const;
   /// Orders the focus chain: see AppendFocusChain.
   void OrderFocus();
   void ConnectInput(QWidget* widget);
@@ -62,6 +71,7 @@ class DialogView : public QWidget {
   DialogUnits units_;
   std::vector<std::pair<HWND, QWidget*>> controls_;
   bool built_ = false;  ///< whether the controls' widgets exist
+  QString titleNote_;   ///< what the title says after the window's text: the last Save's time
 };
 
 }  // namespace mw::gui

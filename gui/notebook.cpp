@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kTabPadding = 8;
 constexpr int kFocusMargin = 3;
+/// The mark of a page with values not yet saved: a dot this many pixels across, left in the tab.
+constexpr int kMarkSize = 6;
 
 }  // namespace
 
@@ -25,9 +27,30 @@ void AcrossTabBar::SetMinimumTabSize(QSize size) {
   update();
 }
 
+void AcrossTabBar::SetTabMarked(int index, bool marked) {
+  if (index < 0) return;
+  if (marked_.size() <= static_cast<std::size_t>(index)) marked_.resize(index + 1, false);
+  if (marked_[index] == marked) return;
+  marked_[index] = marked;
+  setAccessibleTabName(index, marked ? tabText(index) + ", not saved" : tabText(index));
+  update();
+}
+
+bool AcrossTabBar::TabMarked(int index) const {
+  return index >= 0 && static_cast<std::size_t>(index) < marked_.size() && marked_[index];
+}
+
+QColor AcrossTabBar::SelectedTabColor() const {
+  QColor window = palette().color(QPalette::Window);
+  QColor highlight = palette().color(QPalette::Highlight);
+  return QColor((2 * window.red() + highlight.red()) / 3,
+                (2 * window.green() + highlight.green()) / 3,
+                (2 * window.blue() + highlight.blue()) / 3);
+}
+
 QSize AcrossTabBar::tabSizeHint(int index) const {
   QFontMetrics metrics = fontMetrics();
-  QSize text(metrics.horizontalAdvance(tabText(index)) + 2 * kTabPadding,
+  QSize text(metrics.horizontalAdvance(tabText(index)) + 2 * kTabPadding + kMarkSize,
              metrics.height() + kTabPadding);
   return text.expandedTo(minimumTab_);
 }
@@ -39,6 +62,18 @@ void AcrossTabBar::paintEvent(QPaintEvent*) {
     QStyleOptionTab option;
     initStyleOption(&option, i);
     painter.drawControl(QStyle::CE_TabBarTabShape, option);
+    // Some styles draw the selected tab as the others under a dark palette.
+    if (i == currentIndex())
+      painter.fillRect(tabRect(i).adjusted(2, 2, -2, -2), SelectedTabColor());
+    if (TabMarked(i)) {
+      QRect tab = tabRect(i);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(palette().color(QPalette::Active, QPalette::WindowText));
+      painter.drawEllipse(QRect(tab.left() + kTabPadding / 2, tab.center().y() - kMarkSize / 2,
+                                kMarkSize, kMarkSize));
+      painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     painter.setPen(palette().color(isTabEnabled(i) ? QPalette::Active : QPalette::Disabled,
                                    QPalette::WindowText));
     painter.drawText(tabRect(i), Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));

@@ -1,8 +1,11 @@
-// The notebook control: a tab widget with its tabs on the right, their texts written across.
+// The notebook control: a tab widget with its tabs on the right, their texts written across, the
+// selected tab filled so that it stands out in any palette, and a mark on the tabs of pages that
+// hold values not yet saved.
 #pragma once
 
 #include <QTabBar>
 #include <QTabWidget>
+#include <vector>
 
 namespace mw::gui {
 
@@ -12,6 +15,11 @@ class AcrossTabBar : public QTabBar {
   explicit AcrossTabBar(QWidget* parent);
   /// The smallest size of every tab (the notebook's tab dimensions); 0 leaves the text's size.
   void SetMinimumTabSize(QSize size);
+  /// Marks the tab `index` as a page with values not yet saved, or takes the mark away.
+  void SetTabMarked(int index, bool marked);
+  bool TabMarked(int index) const;
+  /// The colour that fills the selected tab: the highlight, a third of the way from the window's.
+  QColor SelectedTabColor() const;
 
  protected:
   QSize tabSizeHint(int index) const override;
@@ -21,6 +29,7 @@ class AcrossTabBar : public QTabBar {
 
  private:
   QSize minimumTab_;
+  std::vector<bool> marked_;  ///< by tab index
 };
 
 class NotebookWidget : public QTabWidget {

@@ -9,8 +9,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstddef>
+#endif
 
 #include "gui/editor.h"
 #include "gui/notebook.h"
@@ -35,6 +48,17 @@ DialogUnits DesktopUnits() {
   return DialogUnits(FontFromName(kDesktopFont));
 }
 
+/// Where a frame stands in the window layer's terms: its lower left corner in units from the
+/// screen's lower left corner, rounded to the nearest unit.
+QPoint UnitPosition(const QWidget* view) {
+  DialogUnits units = DesktopUnits();
+  QRect area = DesktopArea();
+  int frame = view->frameGeometry().height() - view->height();
+  int fromBottom = area.bottom() + 1 - view->y() - view->height() - frame;
+  return QPoint(static_cast<int>(std::lround((view->x() - area.left()) / units.x)),
+                static_cast<int>(std::lround(fromBottom / units.y)));
+}
+
 QMessageBox::Icon IconOf(unsigned style) {
   if ((style & MB_ERROR) != 0) return QMessageBox::Critical;
   if ((style & MB_WARNING) != 0) return QMessageBox::Warning;
@@ -49,8 +73,13 @@ QPixmap Picture(WindowClass kind, std::string_view text) {
   return QPixmap(kind == WindowClass::Icon ? kProgramIcon : kAboutBitmap);
 }
 
+/// The frame of a window of the program's: a title and a close button; a main window also has
+/// its minimize button, a dialog nothing more. The windows keep their size, so none maximizes.
 Qt::WindowFlags FrameFlags(HWND dialog) {
-  if (dialog->owner != nullptr) return Qt::Dialog;
+  constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowCloseButtonHint;
+  if (dialog == nullptr || dialog->owner != nullptr) return kDialogFrame;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if ((dialog->style & FCF_MINBUTTON) != 0) flags |= Qt::WindowMinimizeButtonHint;
@@ -102,7 +131,145 @@ class QtFrontEnd::Keys : public QObject {
   QtFrontEnd& frontEnd_;
 };
 
-QtFrontEnd::QtFrontEnd() : keys_(std::make_unique<Keys>(*this)) {}
+/// SIGTERM and SIGHUP end the run as they end the terminal's. The handler only writes the signal
+/// into a pipe that the event loop watches, so that nothing is cut off halfway.
+class QtFrontEnd::Signals {
+ public:
+  explicit Signals(QtFrontEnd& frontEnd) {
+#if defined(Q_OS_UNIX)
+    if (pipe(pipe_) != 0) return;
+    for (int end : pipe_) fcntl(end, F_SETFD, FD_CLOEXEC);
+    fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
+    WriteEnd = pipe_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &frontEnd] {
+      unsigned char signal = 0;
+      if (read(pipe_[0], &signal, 1) == 1) frontEnd.Ended(signal);
+    });
+    struct sigaction action {};
+    action.sa_handler = Note;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      sigaction(kSignals[i], &action, &previous_[i]);
+#else
+    static_cast<void>(frontEnd);
+#endif
+  }
+  Signals(const Signals&) = delete;
+  Signals& operator=(const Signals&) = delete;
+  ~Signals() {
+#if defined(Q_OS_UNIX)
+    if (notifier_ == nullptr) return;
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      sigaction(kSignals[i], &previous_[i], nullptr);
+    WriteEnd = -1;
+    notifier_.reset();
+    for (int end : pipe_) close(end);
+#endif
+  }
+
+ private:
+#if defined(Q_OS_UNIX)
+  static constexpr std::array<int, 2> kSignals = {SIGTERM, SIGHUP};
+  static void Note(int signal) {
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    if (WriteEnd >= 0) static_cast<void>(!write(WriteEnd, &byte, 1));
+  }
+  static inline volatile std::sig_atomic_t WriteEnd = -1;
+  int pipe_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::array<struct sigaction, 2> previous_{};
+#endif
+};
+
+/// This run's number among the desktop runs of this user that are open at once, 0 for the first:
+/// each holds a name of its own in the abstract socket namespace (not a file) while it runs.
+class QtFrontEnd::Instance {
+ public:
+  Instance() {
+#if defined(Q_OS_LINUX)
+    constexpr int kRuns = 10;
+    for (int index = 0; index < kRuns; ++index) {
+      int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (socket < 0) return;
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::string name =
+          "marrowind-desktop-" + std::to_string(getuid()) + "-" + std::to_string(index);
+      std::copy(name.begin(), name.end(), address.sun_path + 1);
+      auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+      if (bind(socket, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+        socket_ = socket;
+        index_ = index;
+        return;
+      }
+      close(socket);
+    }
+#endif
+  }
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+  ~Instance() {
+#if defined(Q_OS_LINUX)
+    if (socket_ >= 0) close(socket_);
+#endif
+  }
+  int Index() const {
+    return index_;
+  }
+
+ private:
+  int socket_ = -1;
+  int index_ = 0;
+};
+
+QtFrontEnd::QtFrontEnd()
+    : keys_(std::make_unique<Keys>(*this)),
+      signals_(std::make_unique<Signals>(*this)),
+      instance_(std::make_unique<Instance>()) {}
+
+int QtFrontEnd::RunIndex() const {
+  return instance_->Index();
+}
+
+void QtFrontEnd::FrameMoved(DialogView* view) {
+  auto placed = placed_.find(view);
+  if (placed == placed_.end() || !view->isVisible()) return;
+  // The window manager framing the window moves it too: it then stands anew where the window
+  // layer says, now that the frame is known.
+  QRect frame = view->frameGeometry(), inside = view->geometry();
+  QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                   frame.right() - inside.right(), frame.bottom() - inside.bottom());
+  if (margins != frames_[view]) {
+    frames_[view] = margins;
+    if (userMoved_)
+      placed->second = view->pos();
+    else
+      PlaceOnDesktop(view);
+    return;
+  }
+  if (placed->second == view->pos()) return;
+  QPoint at = UnitPosition(view);
+  MoveFrame(view->Dialog(), at.x(), at.y());
+  placed->second = view->pos();
+  userMoved_ = true;
+}
+
+void QtFrontEnd::Ended(int signal) {
+  ending_ = signal;
+  if (help_ != nullptr) help_->close();
+  if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+  for (auto& [dialog, loop] : loops_) loop->quit();
+}
+
+int RunOnQt(const StartOptions& options, QtFrontEnd& frontEnd) {
+  try {
+    return RunMarrowind(options, frontEnd);
+  } catch (const DesktopEnded& ended) {
+    return 128 + ended.signal;
+  }
+}
 
 QtFrontEnd::~QtFrontEnd() {
   delete help_.data();
@@ -151,6 +318,8 @@ void QtFrontEnd::WindowDestroyed(HWND window) {
   if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();
   DialogView* view = found->second;
   views_.erase(found);
+  placed_.erase(view);
+  frames_.erase(view);
   if (help_ != nullptr && help_->parentWidget() == view) {
     // The help window outlives the dialog that asked for it: it goes to the main window.
     QWidget* main = modal_.empty() || modal_.front() == window ? nullptr : View(modal_.front());
@@ -166,7 +335,7 @@ void QtFrontEnd::WindowDestroyed(HWND window) {
 
 void QtFrontEnd::RunModal(HWND dialog) {
   DialogView* view = View(dialog);
-  if (view == nullptr || !view->isWindow()) return;
+  if (view == nullptr || !view->isWindow() || ending_ != 0) return;
   bool isMain = modal_.empty();
   if (!isMain) {
     view->setWindowModality(Qt::ApplicationModal);
@@ -177,6 +346,8 @@ void QtFrontEnd::RunModal(HWND dialog) {
   modal_.push_back(dialog);
   loops_[dialog] = &loop;
   view->show();
+  // Where the platform frames the window at once, it stands anew inside its frame.
+  if (isMain) FrameMoved(view);
   view->raise();
   view->activateWindow();
   view->FocusFirstControl();
@@ -185,14 +356,18 @@ void QtFrontEnd::RunModal(HWND dialog) {
   loops_.erase(dialog);
   modal_.pop_back();
   if (View(dialog) == view) view->hide();
+  // The main window's run stops the program; the runs inside it end as their loops did.
+  if (ending_ != 0 && isMain) throw DesktopEnded{ending_};
 }
 
 unsigned QtFrontEnd::MessageBox(const MessageBoxRequest& request) {
   bool question = (request.style & MB_YESNO) != 0;
+  if (ending_ != 0) return question ? MBID_NO : MBID_OK;
   QMessageBox box(IconOf(request.style), ToQt(request.title), ToQt(request.text),
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   WindowFor(request.owner));
   box.setObjectName("message-box");
+  box.setWindowFlags(FrameFlags(nullptr));
   // A message may quote a file's text: it is shown as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
@@ -206,6 +381,7 @@ unsigned QtFrontEnd::MessageBox(const MessageBoxRequest& request) {
 
 std::optional<std::string> QtFrontEnd::FileDialog(HWND owner, std::string_view title,
                                                   std::string_view initialName) {
+  if (ending_ != 0) return std::nullopt;
   FileDialogStart start = FileDialogStartOf(initialName);
   QFileDialog dialog(
       WindowFor(owner), ToQt(title),
@@ -227,7 +403,7 @@ void QtFrontEnd::ShowHelp(std::string_view windowTitle, const HelpPanel& panel) 
   QWidget* owner = WindowFor(nullptr);
   if (help_ == nullptr) help_ = new HelpWindow(owner);
   if (help_->parentWidget() != owner) help_->setParent(owner, Qt::Window);
-  help_->ShowPanel(windowTitle, panel);
+  help_->ShowPanel(windowTitle, panel, owner);
 }
 
 bool QtFrontEnd::StartEditor(std::string_view program, std::string_view arguments) {
@@ -253,9 +429,15 @@ int QtFrontEnd::ScreenHeight() const {
 void QtFrontEnd::SetSwitchEntry(HWND window, std::string_view title, int iconId) {
   DialogView* view = View(window);
   if (view == nullptr) return;
+  // The task list shows the window's title.
   view->setWindowTitle(ToQt(title));
+  view->Refresh(window);
   QPixmap icon = Picture(WindowClass::Icon, "#" + std::to_string(iconId));
   if (!icon.isNull()) view->setWindowIcon(icon);
+}
+
+void QtFrontEnd::WorkStateChanged(const WorkState& state) {
+  if (DialogView* main = MainView()) main->ShowWorkState(state);
 }
 
 DialogView* QtFrontEnd::View(HWND dialog) const {
@@ -297,15 +479,26 @@ HWND QtFrontEnd::DialogOf(QWidget* widget) const {
   return nullptr;
 }
 
-void QtFrontEnd::PlaceOnDesktop(DialogView* view) const {
+void QtFrontEnd::PlaceOnDesktop(DialogView* view) {
   // The window layer places a frame by its lower left corner, in units from the screen's lower
-  // left corner.
+  // left corner. A second run at the same time stands a title bar's height lower and further
+  // right, inside the screen, until the user moves it.
   HWND dialog = view->Dialog();
+  if (userMoved_ && UnitPosition(view) == QPoint(dialog->rect.x, dialog->rect.y)) return;
   DialogUnits units = DesktopUnits();
   QRect area = DesktopArea();
   int frame = view->frameGeometry().height() - view->height();
-  view->move(area.left() + units.Width(dialog->rect.x),
-             area.bottom() + 1 - units.Height(dialog->rect.y) - view->height() - frame);
+  QPoint at(area.left() + units.Width(dialog->rect.x),
+            area.bottom() + 1 - units.Height(dialog->rect.y) - view->height() - frame);
+  if (!userMoved_) {
+    int step = 2 * QFontMetrics(FontFromName(kDesktopFont)).height() * RunIndex();
+    at += QPoint(step, step);
+    at.setX(
+        std::max(area.left(), std::min(at.x(), area.right() + 1 - view->frameGeometry().width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - view->height() - frame)));
+  }
+  placed_[view] = at;
+  view->move(at);
 }
 
 }  // namespace mw::gui

@@ -1,6 +1,7 @@
 // The Qt 6 Widgets front end of the window layer.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -16,6 +17,12 @@
 class QEventLoop;
 
 namespace mw::gui {
+
+/// What ends a run on the desktop from outside: SIGTERM or SIGHUP. Nothing is saved; the run
+/// ends as a run that stops on an error does, its temporary files deleted.
+struct DesktopEnded {
+  int signal;
+};
 
 class QtFrontEnd : public FrontEnd {
  public:
@@ -34,6 +41,7 @@ class QtFrontEnd : public FrontEnd {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void SetSwitchEntry(HWND window, std::string_view title, int iconId) override;
+  void WorkStateChanged(const WorkState& state) override;
 
   /// The view of a dialog, or null.
   DialogView* View(HWND dialog) const;
@@ -45,19 +53,37 @@ class QtFrontEnd : public FrontEnd {
   HelpWindow* Help() const { return help_; }
   /// The widget of an Icon or Bitmap control of `size` pixels: its picture, or an empty frame.
   QWidget* CreatePicture(HWND control, QWidget* parent, QSize size) const;
+  /// This run's number among the desktop runs of this user open at once, 0 for the first.
+  int RunIndex() const;
+  /// A frame moved on the desktop: when the user moved it, the window layer learns where to.
+  void FrameMoved(DialogView* view);
   /// Runs `task` once, from the main window's event loop as soon as it runs (tests and the
   /// screenshots drive the program from there).
   void WhenMainWindowRuns(std::function<void()> task) { mainTask_ = std::move(task); }
 
  private:
   class Keys;
+  class Signals;
+  class Instance;
+  /// A signal that ends the run arrived: every loop ends, and no window shows any more.
+  void Ended(int signal);
   /// The window a message box or file dialog for `owner` belongs to.
   QWidget* WindowFor(HWND owner) const;
   /// The innermost dialog whose view holds `widget`.
   HWND DialogOf(QWidget* widget) const;
-  void PlaceOnDesktop(DialogView* view) const;
+  void PlaceOnDesktop(DialogView* view);
 
   std::unique_ptr<Keys> keys_;
+  std::unique_ptr<Signals> signals_;
+  std::unique_ptr<Instance> instance_;
+  /// Where each frame was last put by the program, in pixels; a frame elsewhere was moved.
+  std::unordered_map<const DialogView*, QPoint> placed_;
+  /// The frame around each frame window as last seen, which the window manager adds after a while.
+  std::unordered_map<const DialogView*, QMargins> frames_;
+  /// Whether the user moved the main window: it then stands where the window layer says, without
+  /// the offset of a second run.
+  bool userMoved_ = false;
+  int ending_ = 0;  ///< the signal that ends the run, or 0
   std::unordered_map<HWND, DialogView*> views_;
   std::unordered_map<HWND, DialogView*> controlViews_;
   std::vector<HWND> modal_;  ///< running modal dialogs, the main window first
@@ -65,5 +91,9 @@ class QtFrontEnd : public FrontEnd {
   QPointer<HelpWindow> help_;
   std::function<void()> mainTask_;
 };
+
+/// Runs the program on `frontEnd` and returns its exit status: 128 plus the signal's number when
+/// SIGTERM or SIGHUP ended it, as in the terminal.
+int RunOnQt(const StartOptions& options, QtFrontEnd& frontEnd);
 
 }  // namespace mw::gui

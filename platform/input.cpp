@@ -126,6 +126,12 @@ bool ChooseItem(HWND combo, int index) {
   return true;
 }
 
+void MoveFrame(HWND window, int x, int y) {
+  if (!WinIsWindow(window)) return;
+  window->rect.x = x;
+  window->rect.y = y;
+}
+
 void PressEnter(HWND dialog) {
   AfterInput after;
   SendCommand(dialog, DID_OK);

@@ -33,6 +33,9 @@ bool TypeText(HWND control, std::string_view text);
 bool EditText(HWND control, std::string_view edited);
 /// The user picks an item of a combo box's list, or none with LIT_NONE.
 bool ChooseItem(HWND combo, int index);
+/// The user moved a frame window on the desktop: its lower left corner now stands at `x`, `y`
+/// (the units of window rectangles, from the screen's lower left corner).
+void MoveFrame(HWND window, int x, int y);
 /// Enter and Esc in a dialog: WM_COMMAND 1 and 2.
 void PressEnter(HWND dialog);
 void PressEsc(HWND dialog);

@@ -11,14 +11,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWindow>
+#include <csignal>
 #include <sstream>
 
 #include "app/program.h"
 #include "gui/desktop.h"
+#include "gui/notebook.h"
 #include "gui/text.h"
 #include "platform/help.h"
 #include "resources/dialogs.h"
@@ -72,19 +77,28 @@ TEST(DesktopTemplates, EveryControlOfEveryTemplateIsShownFromItsTemplate) {
       auto* widget = view->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
       ASSERT_NE(widget, nullptr);
       EXPECT_TRUE(widget->inherits(WidgetClassOf(control))) << widget->metaObject()->className();
-      // Every control lies in its template's rectangle, at its top left and of its width; a
-      // combo box's rectangle also holds its drop-down list, so the box may take its natural
-      // height, which depends on the fonts.
+      // Every control lies in its template's rectangle, at its top left and of its width (a
+      // button that touches or overlaps the next by a unit gives up that unit and a pixel); a
+      // combo box's rectangle
+      // also holds its drop-down list, so the box may take its natural height, which depends on
+      // the fonts.
       const QRect rect = units.ToPixels(control.rect, dialogTemplate->rect.cy);
       EXPECT_TRUE(rect.contains(widget->geometry()));
       EXPECT_EQ(widget->pos(), rect.topLeft());
-      EXPECT_EQ(widget->width(), rect.width());
+      if (control.kind == WindowClass::Button)
+        EXPECT_GE(widget->width(), rect.width() - units.Width(1) - 2);
+      else
+        EXPECT_EQ(widget->width(), rect.width());
       if (qobject_cast<QComboBox*>(widget) == nullptr)
         EXPECT_EQ(widget->height(), rect.height());
       else
         EXPECT_EQ(widget->height(), std::min(rect.height(), widget->sizeHint().height()));
       EXPECT_TRUE(view->rect().contains(widget->geometry()));
       EXPECT_EQ(widget->isEnabled(), (control.style & WS_DISABLED) == 0);
+      // A screen reader has a name for every control the user can reach.
+      if (widget->focusPolicy() != Qt::NoFocus && control.kind != WindowClass::Notebook) {
+        EXPECT_FALSE(widget->accessibleName().isEmpty());
+      }
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         EXPECT_EQ(button->text(), gui::MnemonicText(control.text));
       }
@@ -294,6 +308,184 @@ TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
   drives.ExpectSameFiles();
 }
 
+TEST(Desktop, TheMainWindowMinimizesButNeverMaximizesAndDialogsAndBoxesOnlyClose) {
+  TempFolder drive;
+  CopySample(drive);
+  DesktopUser user;
+  Qt::WindowFlags main, dialog, box;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    main = frontEnd.MainView()->windowFlags();
+    WhenDialogShows(19, [&](QWidget* shown) {
+      dialog = shown->windowFlags();
+      QTimer::singleShot(0, [&] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+          box = question->windowFlags();
+      });
+      TypeOver(ControlWidget<QLineEdit>(shown, 3), "C:\\NOWHERE\\NEW");
+      Click(ControlWidget<QPushButton>(shown, 1));
+      Click(ControlWidget<QPushButton>(shown, 2));
+    });
+    Click(ControlWidget<QPushButton>(TurnToPage(frontEnd, "Paths"), 981));
+  });
+  EXPECT_TRUE(main.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(main.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(main.testFlag(Qt::WindowMaximizeButtonHint));
+  for (Qt::WindowFlags flags : {dialog, box}) {
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  }
+  EXPECT_EQ(user.Seen(),
+            "box\tPath not found\tSpecified path does not exist; Add it anyway?\tno\n");
+}
+
+TEST(Desktop, TheTitleAndTheTabsMarkUnsavedPagesAndTheTitleSaysWhenASaveWroteAll) {
+  TempFolder drive;
+  CopySample(drive);
+  DesktopUser user;
+  struct Seen {
+    bool modified;
+    std::string note;  ///< what the title says after the files
+    std::vector<int> marked;
+  };
+  std::vector<Seen> seen;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* main = frontEnd.MainView();
+    auto* notebook = ControlWidget<gui::NotebookWidget>(main, 2);
+    auto look = [&] {
+      Seen now{main->isWindowModified(), main->windowTitle().section(")[*]", 1).toStdString(), {}};
+      for (int i = 0; i < notebook->count(); ++i)
+        if (notebook->Tabs()->TabMarked(i)) now.marked.push_back(i);
+      seen.push_back(now);
+    };
+    look();
+    auto* buffers = ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3);
+    TypeOver(buffers, "50");
+    look();
+    Click(MainButton(frontEnd, 990));
+    look();
+    TypeOver(buffers, "5000");
+    look();
+    Click(MainButton(frontEnd, 990));
+    look();
+  });
+  ASSERT_EQ(seen.size(), 5u);
+  const int system = 4;
+  EXPECT_FALSE(seen[0].modified);
+  EXPECT_EQ(seen[0].note, "");
+  EXPECT_TRUE(seen[0].marked.empty());
+  EXPECT_TRUE(seen[1].modified);
+  EXPECT_EQ(seen[1].marked, std::vector<int>{system});
+  EXPECT_FALSE(seen[2].modified);
+  EXPECT_EQ(seen[2].note, " - Saved 09:05");
+  EXPECT_TRUE(seen[2].marked.empty());
+  EXPECT_TRUE(seen[3].modified);
+  EXPECT_EQ(seen[3].note, "");
+  // A Save that refused a value says no time.
+  EXPECT_EQ(seen[4].note, "");
+  EXPECT_EQ(user.Seen(), "box\tError\tBUFFERS value must not be over 100.\tok\n");
+}
+
+TEST(Desktop, SigtermAndSighupEndTheRunWithNothingSavedAndNoTemporaryFileLeft) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempFolder drive;
+    CopySample(drive);
+    const std::string profile = drive.Read("MW.INI");
+    DesktopUser user;
+    bool boxOpen = false;
+    RunResult result = RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+      TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3), "50");
+      // A temporary file of the engine's, as a Save in progress leaves it.
+      drive.Write("~CONFIG.TMP", "BUFFERS=50\r\n");
+      // The signal comes while the question about the changes not saved is open.
+      QTimer::singleShot(0, [&] {
+        boxOpen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        std::raise(signal);
+        QCoreApplication::processEvents();
+      });
+      frontEnd.MainView()->close();
+    });
+    EXPECT_EQ(result.status, 128 + signal);
+    EXPECT_TRUE(boxOpen);
+    EXPECT_FALSE(drive.Exists("~CONFIG.TMP"));
+    EXPECT_EQ(drive.Read("CONFIG.SYS"),
+              ReadFile(std::filesystem::path(MW_SOURCE_DIR) / "examples" / "CONFIG.SYS"));
+    EXPECT_EQ(drive.Read("MW.INI"), profile);
+  }
+}
+
+TEST(Desktop, TheMainWindowStartsWhereTheProfileKeepsItWhenThatIsOnTheScreen) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    bool used;
+  };
+  const Case cases[] = {
+      {"on the screen", "10 20", true},
+      {"off the screen", "5000 20", false},
+      {"below the screen's corner", "-3 20", false},
+      {"not two numbers", "10 20 30", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder drive;
+    CopySample(drive);
+    drive.Write("MW.INI",
+                std::string("[MW]\nEnable Comments=0\nWindow Position=") + c.stored + "\n");
+    const std::string profile = drive.Read("MW.INI");
+    Rect placed;
+    RunOnDesktop(drive,
+                 [&](gui::QtFrontEnd& frontEnd) { placed = frontEnd.MainView()->Dialog()->rect; });
+    EXPECT_EQ(placed.x == 10 && placed.y == 20, c.used) << placed.x << " " << placed.y;
+    // Not moved, so nothing to keep.
+    EXPECT_EQ(drive.Read("MW.INI"), profile);
+  }
+}
+
+TEST(Desktop, AMovedMainWindowIsKeptInTheProfileForTheNextStart) {
+  TempFolder drive;
+  CopySample(drive);
+  Rect moved, next;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* main = frontEnd.MainView();
+    main->move(main->pos() + QPoint(-40, 30));
+    moved = main->Dialog()->rect;
+  });
+  EXPECT_NE(drive.Read("MW.INI").find("Window Position=" + std::to_string(moved.x) + " " +
+                                      std::to_string(moved.y) + "\n"),
+            std::string::npos)
+      << drive.Read("MW.INI");
+  RunOnDesktop(drive,
+               [&](gui::QtFrontEnd& frontEnd) { next = frontEnd.MainView()->Dialog()->rect; });
+  EXPECT_EQ(next.x, moved.x);
+  EXPECT_EQ(next.y, moved.y);
+}
+
+TEST(Desktop, ASecondRunOpensOffsetFromTheFirst) {
+  TempFolder drive;
+  CopySample(drive);
+  QPoint alone, beside;
+  int aloneIndex = 0, besideIndex = 0;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    alone = frontEnd.MainView()->pos();
+    aloneIndex = frontEnd.RunIndex();
+  });
+  {
+    gui::QtFrontEnd first;
+    RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+      beside = frontEnd.MainView()->pos();
+      besideIndex = frontEnd.RunIndex();
+      EXPECT_GT(besideIndex, first.RunIndex());
+    });
+  }
+  // Other test programs may run desktops of their own at the same time.
+  if (besideIndex > aloneIndex) {
+    EXPECT_GT(beside.x(), alone.x());
+    EXPECT_GT(beside.y(), alone.y());
+  }
+}
+
 TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
   TempFolder drive;
   WriteBootDrive(drive, "");
@@ -310,7 +502,7 @@ TEST(Desktop, WithoutACONFIGSYSTheFileDialogComesFirstAndTheTitleNamesTheFile) {
                              (drive.path() / "BOOT" / "CONFIG.SYS").string() + "\n");
   EXPECT_EQ(user.Details(), "CONFIG.*;*\n");
   EXPECT_EQ(title.toStdString(),
-            "Marrowind - C:\\BOOT\\CONFIG.SYS (" + drive.path().string() + ")");
+            "Marrowind - C:\\BOOT\\CONFIG.SYS (" + drive.path().string() + ")[*]");
   EXPECT_EQ(buffers, "40");
 }
 
@@ -360,9 +552,10 @@ TEST(Desktop, HelpShowsThePanelOfThePageOnTop) {
           if (panel.number == frontEnd.Help()->Panel()) lastPanel = panel;
         EXPECT_EQ(frontEnd.Help()->findChild<QLabel*>("help-title")->text().toStdString(),
                   lastPanel.title);
-        EXPECT_EQ(
-            frontEnd.Help()->findChild<QTextBrowser*>("help-text")->toPlainText().toStdString(),
-            lastPanel.text);
+        // The text as prose: the words of the panel, each paragraph one line.
+        QString shown = frontEnd.Help()->findChild<QTextBrowser*>("help-text")->toPlainText();
+        EXPECT_EQ(shown.simplified().toStdString(),
+                  QString::fromStdString(lastPanel.text).simplified().toStdString());
       }
     }
     // The Help button asks for the same panel as the help key.
@@ -376,6 +569,104 @@ TEST(Desktop, HelpShowsThePanelOfThePageOnTop) {
   EXPECT_NE(helpShown, "");
   EXPECT_EQ(helpShown, EventsOf(expected.output, {"help"}));
   EXPECT_EQ(user.Seen(), EventsOf(expected.output, {"box"}));
+}
+
+TEST(DesktopHelp, ABlankLineSeparatesParagraphsAndALineBreakIsABlankTheIndentationStays) {
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* shown;    ///< the paragraphs, one per line
+    const char* indents;  ///< per paragraph: '-' flush left, '>' indented
+  };
+  const Case cases[] = {
+      {"a line break is a blank, a blank line ends a paragraph, no markup",
+       "Save writes\nevery page.\n\n\nExit <b>closes</b> &amp;\nends.\n",
+       "Save writes every page.\nExit <b>closes</b> &amp; ends.", "--"},
+      {"a heading, then its indented text",
+       "Files (FILES)\n  The number of files,\n  from 20.\nNext",
+       "Files (FILES)\nThe number of files, from 20.\nNext", "->-"},
+      {"rows of a table, one continued by a hanging indent",
+       "Buttons:\n"
+       "  Save      writes every page, one\n"
+       "            statement at a time.\n"
+       "  Exit      closes.\n"
+       "  Undo last takes back.",
+       "Buttons:\nSave writes every page, one statement at a time.\nExit closes.\nUndo last takes "
+       "back.",
+       "->>>"},
+  };
+  for (const Case& c : cases) {
+    QTextDocument document;
+    document.setHtml(gui::HelpProse(c.source));
+    EXPECT_EQ(document.toPlainText().toStdString(), c.shown) << c.what;
+    std::string indents;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+      indents += block.blockFormat().leftMargin() > 0 ? '>' : '-';
+    EXPECT_EQ(indents, c.indents) << c.what;
+  }
+}
+
+TEST(DesktopHelp, TheHelpWindowGoesBesideItsOwnerAndStaysInsideTheScreen) {
+  const QRect screen(0, 0, 1920, 1080);
+  struct Case {
+    const char* what;
+    QSize size;
+    QRect owner;
+    QRect placed;
+  };
+  const Case cases[] = {
+      {"room on the right", {600, 500}, {100, 200, 532, 439}, {640, 200, 600, 500}},
+      {"room on the left only", {600, 500}, {1300, 200, 532, 439}, {692, 200, 600, 500}},
+      {"room on neither side: against the roomier side's edge",
+       {800, 500},
+       {600, 100, 532, 439},
+       {1120, 100, 800, 500}},
+      {"taller than the room below the owner's top",
+       {600, 900},
+       {100, 400, 532, 439},
+       {640, 180, 600, 900}},
+      {"taller than the screen", {600, 1500}, {100, 400, 532, 439}, {640, 0, 600, 1080}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gui::HelpGeometry(c.size, c.owner, screen), c.placed) << c.what;
+  // Narrower where that keeps it beside its owner, but never too narrow to read.
+  const QRect owner(374, 181, 532, 460);
+  EXPECT_EQ(gui::HelpWidth(500, 300, owner, screen), 500);
+  EXPECT_EQ(gui::HelpWidth(500, 300, owner, QRect(0, 0, 1280, 800)), 366);
+  EXPECT_EQ(gui::HelpWidth(500, 400, owner, QRect(0, 0, 1280, 800)), 500);
+}
+
+TEST(Desktop, TheHelpWindowOpensBesideItsOwnerInsideTheScreenAndGoesBackAfterALink) {
+  TempFolder drive;
+  CopySample(drive);
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    QTest::keyClick(TurnToPage(frontEnd, "System"), Qt::Key_F1);
+    gui::HelpWindow* help = frontEnd.Help();
+    ASSERT_NE(help, nullptr);
+    QRect screen = help->screen()->availableGeometry();
+    QRect owner = frontEnd.MainView()->frameGeometry();
+    EXPECT_EQ(help->frameGeometry(),
+              gui::HelpGeometry(help->frameGeometry().size(), owner, screen));
+    // Sized to the text: all of it shows without scrolling, or the window fills the screen.
+    auto* text = help->findChild<QTextBrowser*>("help-text");
+    EXPECT_TRUE(text->verticalScrollBar()->maximum() == 0 ||
+                help->frameGeometry().height() >= screen.height() - 1);
+    EXPECT_EQ(help->windowTitle().toStdString(), "System Settings - Marrowind Help");
+    auto* back = help->findChild<QPushButton*>("help-back");
+    EXPECT_FALSE(back->isVisible());
+    emit help->findChild<QLabel*>("help-links")->linkActivated("1");
+    EXPECT_EQ(help->Panel(), 1);
+    EXPECT_EQ(help->windowTitle().toStdString(), "Main window - Marrowind Help");
+    ASSERT_TRUE(back->isVisible());
+    Click(back);
+    EXPECT_EQ(help->Panel(), 7);
+    EXPECT_FALSE(back->isVisible());
+    // A narrower window wraps the same text anew.
+    int lines = text->document()->size().height();
+    help->resize(help->width() / 2, help->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(text->document()->size().height(), lines);
+  });
 }
 
 TEST(Desktop, TheHelpWindowWrapsLinksToTheMainPanelClosesWithEscAndOutlivesItsDialog) {

@@ -6,11 +6,16 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "gui/text.h"
 #include "resources/dialogs.h"
@@ -101,6 +106,50 @@ TEST(DesktopLayout, NoTwoControlsOverlapAndEveryTextFits) {
   });
 }
 
+TEST(DesktopLayout, AdjacentButtonsKeepAPixelApart) {
+  OnEveryTemplate([](const DialogTemplate&, gui::DialogView* view) {
+    for (const auto& [left, a] : view->Controls())
+      for (const auto& [right, b] : view->Controls()) {
+        if (qobject_cast<QPushButton*>(a) == nullptr || qobject_cast<QPushButton*>(b) == nullptr ||
+            a == b || a->x() >= b->x() || a->geometry().bottom() < b->y() ||
+            b->geometry().bottom() < a->y())
+          continue;
+        EXPECT_GE(b->x() - a->geometry().right() - 1, 1)
+            << "\"" << left->text << "\" and \"" << right->text << "\"";
+      }
+  });
+}
+
+TEST(DesktopLayout, TheBackupsDiffIsMonospacedAndEveryFieldHasAName) {
+  std::map<std::pair<int, int>, QString> names;
+  OnEveryTemplate([&](const DialogTemplate& dialogTemplate, gui::DialogView* view) {
+    for (const auto& [control, widget] : view->Controls()) {
+      names[{dialogTemplate.id, control->id}] = widget->accessibleName();
+      if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+        QFontMetrics metrics(text->font());
+        EXPECT_EQ(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("WWWW"))
+            << QFontInfo(text->font()).family().toStdString();
+      }
+    }
+  });
+  const std::tuple<int, int, const char*> expected[] = {
+      {ids::paths::kDialog, ids::paths::kAddLibraryPath, "Add path"},
+      {ids::paths::kDialog, ids::paths::kRemoveDataPath, "Remove path"},
+      {ids::dos_settings::kDialog, ids::dos_settings::kAddPath, "Add path"},
+      {ids::swap_file::kDialog, ids::swap_file::kSwapPathField,
+       "Swap path, minimum free space and size"},
+      {ids::system_page::kDialog, ids::system_page::kBuffersField, "Buffers"},
+      {ids::system_page::kDialog, ids::system_page::kKeysBox, "Keys On"},
+      {ids::shell::kDialog, ids::shell::kWorkplaceShellField, "Workplace Shell"},
+      {ids::paths::kDialog, ids::paths::kProgramPathList, "Program path(PATH)"},
+      {ids::backups::kDialog, ids::backups::kConfigDiff, "CONFIG.SYS"},
+      {ids::main_window::kDialog, ids::main_window::kRestartButton, "Restart"},
+  };
+  for (const auto& [dialog, control, name] : expected)
+    EXPECT_EQ(names[std::make_pair(dialog, control)].toStdString(), name)
+        << dialog << " " << control;
+}
+
 /// The first row of a group box's picture that a frame line crosses: most of its pixels right of
 /// the title differ from the background; -1 when there is none.
 int FrameTop(QGroupBox* box) {
@@ -180,6 +229,56 @@ TEST(DesktopLayout, TheBlueNameOfTheAboutPageStaysReadableOnADarkPalette) {
     EXPECT_GT(about.blue.blue(), about.blue.red());
     EXPECT_GT(std::abs(about.blue.lightness() - about.background.lightness()), 90)
         << about.blue.name().toStdString() << " on " << about.background.name().toStdString();
+  }
+  QApplication::setPalette(light);
+}
+
+/// The mean colour of a part of a picture.
+QColor MeanColor(const QImage& picture, QRect part) {
+  long red = 0, green = 0, blue = 0, count = 0;
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    for (int x = part.left(); x <= part.right(); ++x) {
+      QColor pixel = picture.pixelColor(x, y);
+      red += pixel.red();
+      green += pixel.green();
+      blue += pixel.blue();
+      ++count;
+    }
+  return count == 0 ? QColor() : QColor(red / count, green / count, blue / count);
+}
+
+TEST(DesktopLayout, TheSelectedTabStandsOutInADarkAndALightPaletteAndTabsUseThePageFont) {
+  QPalette light = QApplication::palette();
+  QPalette dark = light;
+  // Window and tabs alike dark, as a dark theme draws them.
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+    dark.setColor(role, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+  for (const QPalette& palette : {dark, light}) {
+    QApplication::setPalette(palette);
+    TempFolder drive;
+    CopySample(drive);
+    RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+      auto* notebook = ControlWidget<QTabWidget>(frontEnd.MainView(), 2);
+      QTabBar* tabs = notebook->tabBar();
+      TurnToPage(frontEnd, "System");
+      QImage picture = tabs->grab().toImage();
+      int selected = tabs->currentIndex();
+      auto inside = [&](int index) {
+        QRect tab = tabs->tabRect(index);
+        return QRect(tab.left() + 3, tab.top() + 3, 4, tab.height() - 6);
+      };
+      QColor chosen = MeanColor(picture, inside(selected));
+      QColor other = MeanColor(picture, inside(selected - 1));
+      int difference = std::abs(chosen.red() - other.red()) +
+                       std::abs(chosen.green() - other.green()) +
+                       std::abs(chosen.blue() - other.blue());
+      EXPECT_GT(difference, 60) << chosen.name().toStdString() << " beside "
+                                << other.name().toStdString();
+      // The page's text is in its controls' font; the tabs are labelled in the same.
+      auto* page = dynamic_cast<gui::DialogView*>(notebook->currentWidget());
+      EXPECT_EQ(tabs->font().pointSizeF(), ControlWidget<QLineEdit>(page, 3)->font().pointSizeF());
+    });
   }
   QApplication::setPalette(light);
 }

@@ -169,7 +169,7 @@ RunResult RunOnDesktop(const TempFolder& drive, const std::function<void(gui::Qt
       // The run ends as a script's end ends it, without the question about changes not saved.
       if (gui::DialogView* main = frontEnd.MainView()) WinDismissDlg(main->Dialog(), DID_CANCEL);
     });
-    return RunMarrowind(options, frontEnd);
+    return gui::RunOnQt(options, frontEnd);
   };
   RunResult result;
   result.status = MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, desktop);
