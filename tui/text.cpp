@@ -97,6 +97,19 @@ void SplitWords(std::wstring_view text, std::vector<std::wstring_view>& words) {
   }
 }
 
+/// Where a table row's first column ends in `line` (a gap of two blanks or more, after which its
+/// text begins), or npos. An unindented line is a row only where its first column is short and
+/// does not end a sentence: two blanks after a full stop part sentences.
+std::size_t TableGap(std::wstring_view line, std::size_t indent) {
+  constexpr std::size_t kWidestColumn = 32;
+  std::size_t gap = line.find(L"  ", indent);
+  if (gap == std::wstring_view::npos || indent > 0) return gap;
+  if (gap > kWidestColumn ||
+      std::wstring_view(L".!?").find(line[gap - 1]) != std::wstring_view::npos)
+    return std::wstring_view::npos;
+  return gap;
+}
+
 /// The smallest room a line keeps for its words after its indentation.
 constexpr std::size_t kLeastRoom = 10;
 
@@ -158,8 +171,7 @@ std::wstring WrapHelp(std::wstring_view text, std::size_t width) {
       continue;
     }
     std::size_t from = indent;
-    // An indented table row: its text begins after a gap of two blanks or more.
-    std::size_t gap = indent > 0 ? line.find(L"  ", indent) : std::wstring_view::npos;
+    std::size_t gap = TableGap(line, indent);
     std::size_t words = gap != std::wstring_view::npos ? line.find_first_not_of(L' ', gap)
                                                        : std::wstring_view::npos;
     bool row = words != std::wstring_view::npos;

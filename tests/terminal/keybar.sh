@@ -12,13 +12,9 @@ source "$(dirname "$0")/lib.sh"
 bar() { screen | tail -n 1; }
 
 # Checks that the key bar shows text $1: $2 says when.
+bar_has() { bar | grep -qF -- "$1"; }
 bar_shows() {
-  for _ in $(seq 20); do
-    bar | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  screen >&2
-  fail "the key bar does not show \"$1\" $2 at $size"
+  eventually 20 bar_has "$1" || { screen >&2; fail "the key bar does not show \"$1\" $2 at $size"; }
 }
 bar_lacks() {
   ! bar | grep -qF -- "$1" || { screen >&2; fail "the key bar shows \"$1\" $2 at $size"; }
@@ -26,9 +22,7 @@ bar_lacks() {
 
 for run in "80 24 xterm-256color" "60 20 vt100"; do
   read -r columns rows term <<<"$run"
-  size="${columns}x$rows as $term"
-  copy_drive "$work/bar-$columns"
-  start "$work/bar-$columns" "$columns" "$rows" "$term"
+  begin "bar-$columns" "$columns" "$rows" "$term"
   sleep 0.3
   bar_shows "F1 Help" "at start"
   bar_shows "Up Down Turn page" "on the tabs"

@@ -11,9 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 for run in "80 24 xterm-256color" "60 20 vt100" "80 24 linux"; do
   read -r columns rows term <<<"$run"
-  size="${columns}x$rows as $term"
-  copy_drive "$work/keys-$columns-$term"
-  start "$work/keys-$columns-$term" "$columns" "$rows" "$term"
+  begin "keys-$columns-$term" "$columns" "$rows" "$term"
   sleep 0.3
   # One read: the focus moves to the first field, then Home, a letter, End and a letter.
   tmux -S "$socket" send-keys -t run Tab Home X End Y

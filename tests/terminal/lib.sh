@@ -7,7 +7,16 @@ command -v tmux >/dev/null || { echo "tmux is missing: skipped"; exit 77; }
 work=$(mktemp -d)
 runs=0
 socket="$work/tmux.0"
-trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# A run's launcher outlives its terminal for a moment to note how the program ended.
+clean_up() {
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  for _ in $(seq 20); do
+    rm -rf "$work" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  rm -rf "$work"
+}
+trap clean_up EXIT
 now="2026-12-22 09:05"
 pages=("Shell" "Startup" "Task Settings" "Paths" "System" "SwapFile" "FAT Cache" "HPFS Cache"
   "DOS Settings" "User Settings" "About")
@@ -55,25 +64,14 @@ start() {
   wait_for "Marrowind"
 }
 
-# Clicks the left mouse button on the first cell of text $1 on the screen.
+# Clicks the left mouse button on the first cell of text $1 on the screen: in the first row that
+# shows it, or with $2 "last" in the lowest (the main window's buttons, below the page).
 click() {
   local at
   # Columns count characters, not bytes: the frames are drawn in UTF-8.
-  at=$(screen | TEXT="$1" perl -CSD -ne 'BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
-    if ((my $i = index($_, $t)) >= 0) { printf "%d;%d", $i + 1, $.; exit }')
-  [ -n "$at" ] || fail "no \"$1\" to click"
-  tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'M'
-  sleep 0.1
-  tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'m'
-  sleep 0.3
-}
-
-# Clicks the left mouse button on the first cell of text $1 in the lowest row that shows it: the
-# main window's buttons, below the page.
-click_last() {
-  local at
-  at=$(screen | TEXT="$1" perl -CSD -ne 'BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
-    if ((my $i = index($_, $t)) >= 0) { $at = sprintf "%d;%d", $i + 1, $. } END { print $at }')
+  at=$(screen | TEXT="$1" LAST="${2:-}" perl -CSD -ne 'BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
+    if ((my $i = index($_, $t)) >= 0) { $at = sprintf "%d;%d", $i + 1, $.; last unless $ENV{LAST} }
+    END { print $at }')
   [ -n "$at" ] || fail "no \"$1\" to click"
   tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'M'
   sleep 0.1
@@ -122,14 +120,30 @@ type_text() {
   sleep 0.2
 }
 
-# Waits until the screen shows text $1.
-wait_for() {
-  for _ in $(seq 300); do
-    screen | grep -qF -- "$1" && return 0
+# Runs command $2... until it succeeds, for up to $1 tenths of a second; fails when it never does.
+eventually() {
+  local tries=$1
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
     sleep 0.1
   done
-  screen >&2
-  fail "the screen does not show \"$1\""
+  return 1
+}
+
+shows() { screen | grep -qF -- "$1"; }
+
+# Waits until the screen shows text $1.
+wait_for() {
+  eventually 300 shows "$1" || { screen >&2; fail "the screen does not show \"$1\""; }
+}
+
+# Copies the sample boot drive to folder $work/$1 and starts the program on it in a terminal of
+# $2 columns by $3 rows of type $4 (see start); $size then names the run in messages.
+begin() {
+  size="${2}x$3 as $4"
+  copy_drive "$work/$1"
+  start "$work/$1" "$2" "$3" "$4"
 }
 
 # Waits until the program has ended and checks its exit status $2 in folder $1, and that it left

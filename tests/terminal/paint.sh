@@ -23,7 +23,7 @@ same_as_fresh() {
 
 # Presses main button $1 (its letter $2): with the mouse on an xterm, by its letter elsewhere.
 press() {
-  if [ "$term" = xterm-256color ]; then click_last "$1"; else keys "M-$2"; fi
+  if [ "$term" = xterm-256color ]; then click "$1" last; else keys "M-$2"; fi
 }
 
 for run in "80 24 xterm-256color" "60 20 vt100"; do

@@ -8,13 +8,11 @@ program=$(realpath "$1")
 examples=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 
+grep -q "^RUN=.*CACHE.EXE.*/MAXAGE:5000" "$examples/CONFIG.SYS" ||
+  fail "the sample no longer holds /MAXAGE:5000"
 for run in "60 20 xterm-256color" "60 20 vt100" "80 24 xterm-256color"; do
   read -r columns rows term <<<"$run"
-  size="${columns}x$rows as $term"
-  copy_drive "$work/small-$columns-$term"
-  grep -q "^RUN=.*CACHE.EXE.*/MAXAGE:5000" "$work/small-$columns-$term/CONFIG.SYS" ||
-    fail "the sample no longer holds /MAXAGE:5000"
-  start "$work/small-$columns-$term" "$columns" "$rows" "$term"
+  begin "small-$columns-$term" "$columns" "$rows" "$term"
   for _ in 1 2 3 4; do keys C-PageUp; done
   wait_for "◄HPFS Cache"
   sleep 0.3
