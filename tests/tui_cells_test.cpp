@@ -24,6 +24,8 @@ struct TerminalSize {
   int rows;
 };
 constexpr TerminalSize kSizes[] = {{80, 24}, {132, 43}};
+/// The key bar's row at the bottom of the terminal, which no window takes.
+constexpr int kKeyBarRows = 1;
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
@@ -49,17 +51,18 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.y + inner.cy <= outer.y + outer.cy;
 }
 
-std::vector<ScreenRect> Place(const DialogTemplate& dialog, int rows, CellScale scale) {
+std::vector<ScreenRect> Place(const DialogTemplate& dialog, int columns, int rows,
+                              CellScale scale) {
   std::vector<CellControl> controls;
   for (const ControlTemplate& control : dialog.controls)
     controls.push_back({control.kind, control.style, control.text, control.rect});
-  return PlaceControls(controls, dialog.rect.cy, rows, scale);
+  return PlaceControls(controls, dialog.rect.cy, columns, rows, scale);
 }
 
 /// Checks the controls of `dialog` placed in a client area of `columns` by `rows` cells.
 void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
   CellScale scale = FitInCells(dialog.rect.cx, dialog.rect.cy, columns, rows);
-  std::vector<ScreenRect> placed = Place(dialog, rows, scale);
+  std::vector<ScreenRect> placed = Place(dialog, columns, rows, scale);
   for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
     const ControlTemplate& control = dialog.controls[i];
     const ScreenRect& cells = placed[i];
@@ -80,6 +83,9 @@ void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
           }
         } else {
           EXPECT_GT(placed[k].top, cells.top) << "\"" << dialog.controls[k].text << "\"";
+          EXPECT_GT(placed[k].left, cells.left) << "\"" << dialog.controls[k].text << "\"";
+          EXPECT_LT(placed[k].left + placed[k].width - 1, cells.left + cells.width - 1)
+              << "\"" << dialog.controls[k].text << "\" on the frame's right line";
           EXPECT_LT(placed[k].top + placed[k].height - 1, cells.top + cells.height - 1)
               << "\"" << dialog.controls[k].text << "\" on the frame's bottom line";
         }
@@ -111,22 +117,22 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
                    ids::backups::kDialog}) {
       const DialogTemplate* dialog = FindDialogTemplate(id);
       ASSERT_NE(dialog, nullptr);
-      WindowCells window = FitWindow(dialog->rect.cx, dialog->rect.cy, size.columns, size.rows,
-                                     kBordered, kUnbordered);
+      WindowCells window = FitWindow(dialog->rect.cx, dialog->rect.cy, size.columns,
+                                     size.rows - kKeyBarRows, kBordered, kUnbordered);
       EXPECT_GE(window.window.left, 0);
       EXPECT_GE(window.window.top, 0);
       EXPECT_LE(window.window.left + window.window.width, size.columns);
-      EXPECT_LE(window.window.top + window.window.height, size.rows);
+      EXPECT_LE(window.window.top + window.window.height, size.rows - kKeyBarRows);
       CheckDialog(*dialog, window.columns, window.rows);
     }
     // The pages inside the main window's notebook.
-    WindowCells window =
-        FitWindow(main->rect.cx, main->rect.cy, size.columns, size.rows, kBordered, kUnbordered);
+    WindowCells window = FitWindow(main->rect.cx, main->rect.cy, size.columns,
+                                   size.rows - kKeyBarRows, kBordered, kUnbordered);
     CellScale scale = FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows);
     auto notebook =
         std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);
     ASSERT_NE(notebook, main->controls.end());
-    ScreenRect book = Place(*main, window.rows,
+    ScreenRect book = Place(*main, window.columns, window.rows,
                             scale)[static_cast<std::size_t>(notebook - main->controls.begin())];
     ScreenRect area = PageArea(book.width, book.height, TabColumns(widestTab));
     EXPECT_GE(book.height - 2, static_cast<int>(ProgramParts.pages.size())) << "every tab shows";

@@ -16,6 +16,12 @@ bool SingleRow(WindowClass kind, unsigned style) {
          !(kind == WindowClass::Entry && (style & ES_MULTILINE) != 0);
 }
 
+/// Whether a rectangle of dialog units lies within another.
+bool Within(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+         inner.y + inner.cy <= outer.y + outer.cy;
+}
+
 }  // namespace
 
 CellScale FitInCells(int width, int height, int columns, int rows) {
@@ -23,7 +29,7 @@ CellScale FitInCells(int width, int height, int columns, int rows) {
 }
 
 std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
-                                      int rows, CellScale scale) {
+                                      int columns, int rows, CellScale scale) {
   std::vector<ScreenRect> placed;
   for (const CellControl& control : controls) {
     ScreenRect cells = PlaceRect(control.rect, dialogHeight, scale.unitX, scale.unitY);
@@ -42,17 +48,42 @@ std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int
     const Rect& frame = controls[group].rect;
     int top = placed[group].top;
     int bottom = placed[group].top + placed[group].height - 1;
+    int right = placed[group].left + placed[group].width - 1;
     for (std::size_t i = 0; i < controls.size(); ++i) {
-      const Rect& inner = controls[i].rect;
-      if (i == group || inner.x < frame.x || inner.y < frame.y ||
-          inner.x + inner.cx > frame.x + frame.cx || inner.y + inner.cy > frame.y + frame.cy)
-        continue;
+      if (i == group || !Within(controls[i].rect, frame)) continue;
       top = std::min(top, placed[i].top - 1);
       bottom = std::max(bottom, placed[i].top + placed[i].height);
+      // A check box's text, wider than the template gave it, keeps off the right line too.
+      right = std::max(right, placed[i].left + placed[i].width);
     }
     placed[group].top = std::max(top, 0);
     placed[group].height = std::min(bottom, rows - 1) - placed[group].top + 1;
+    placed[group].width = std::min(right, columns - 1) - placed[group].left + 1;
   }
+  // Where rows are short, a control of many rows gives way to a group box's frame: first one
+  // above the group (the notebook above the main window's buttons, a group above another) ends
+  // above it, then one inside a group ends above its bottom line.
+  auto giveWay = [&](bool inside) {
+    for (std::size_t group = 0; group < controls.size(); ++group) {
+      if (controls[group].kind != WindowClass::GroupBox) continue;
+      const ScreenRect& frame = placed[group];
+      int frameBottom = frame.top + frame.height - 1;
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        ScreenRect& cells = placed[i];
+        if (i == group || SingleRow(controls[i].kind, controls[i].style) ||
+            cells.left >= frame.left + frame.width || frame.left >= cells.left + cells.width)
+          continue;
+        int bottom = cells.top + cells.height - 1;
+        if (!inside && cells.top < frame.top && bottom >= frame.top)
+          cells.height = std::max(frame.top - cells.top, 1);
+        else if (inside && cells.top > frame.top && cells.top < frameBottom &&
+                 bottom >= frameBottom && Within(controls[i].rect, controls[group].rect))
+          cells.height = frameBottom - cells.top;
+      }
+    }
+  };
+  giveWay(false);
+  giveWay(true);
   return placed;
 }
 

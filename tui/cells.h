@@ -29,12 +29,12 @@ struct CellControl {
   Rect rect;
 };
 
-/// The cells of every control of a dialog `dialogHeight` units high that has `rows` rows, in the
-/// same order: a control of one line of text takes one row, within the dialog; a group box's frame
-/// keeps off the controls inside it; a check box or radio button has room for its mark and its
-/// text.
+/// The cells of every control of a dialog `dialogHeight` units high that has `columns` by `rows`
+/// cells, in the same order: a control of one line of text takes one row, within the dialog; a
+/// group box's frame keeps off the controls inside it; a check box or radio button has room for
+/// its mark and its text.
 std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
-                                      int rows, CellScale scale);
+                                      int columns, int rows, CellScale scale);
 
 /// The cells that a window's frame takes on each side.
 struct Frame {

@@ -15,6 +15,8 @@ int RunTerminal(const StartOptions& options, std::ostream& errors) {
   // The library reads no options of its own: the program's were parsed already.
   static char name[] = "marrowind";
   static char* argv[] = {name, nullptr};
+  // The terminal keeps its own colours: the library would rewrite its palette.
+  finalcut::FStartOptions::getInstance().color_change = false;
   finalcut::FApplication application(1, argv);
   tui::TerminalFrontEnd frontEnd(application);
   try {

@@ -1,7 +1,11 @@
 #include "tui/terminalfrontend.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -9,6 +13,7 @@
 #include "platform/drivemap.h"
 #include "platform/input.h"
 #include "resources/ids.h"
+#include "tui/colors.h"
 #include "tui/handover.h"
 #include "tui/text.h"
 
@@ -54,40 +59,76 @@ char MetaLetter(FKey key) {
   return 0;
 }
 
-/// A help panel in a window of its own: its title and its text, which scrolls.
+/// A help panel in a window of its own, as large as the terminal: its title and its text, which
+/// wraps to the window's width and scrolls.
 class HelpDialog : public finalcut::FDialog {
  public:
   HelpDialog(std::string_view windowTitle, const HelpPanel& panel, FWidget* parent)
-      : FDialog(parent), title_(this), text_(this) {
+      : FDialog(parent), source_(ToTerminal(panel.text).toWString()), title_(this), text_(this) {
     setText(ToTerminal(panel.title + " - " + std::string(windowTitle)));
     setResizeable(false);
     setMinimizable(false);
     setShadow(false);
     title_.setText(ToTerminal(panel.title));
     title_.setEmphasis();
-    text_.setText(ToTerminal(panel.text));
     adjustSize();
   }
+
+  /// The text takes the keys that scroll it.
+  void FocusText() { finalcut::setWidgetFocus(&text_); }
 
  protected:
   void adjustSize() override {
     FDialog::adjustSize();
     FWidget* desktop = getRootWidget();
-    std::size_t columns = desktop->getWidth();
-    std::size_t rows = desktop->getHeight();
-    std::size_t width = std::min<std::size_t>(columns, 78);
-    std::size_t height = std::min<std::size_t>(rows, 22);
-    setGeometry(
-        FPoint{1 + static_cast<int>(columns - width) / 2, 1 + static_cast<int>(rows - height) / 2},
-        FSize{width, height}, false);
+    std::size_t width = std::max<std::size_t>(desktop->getWidth(), 20);
+    std::size_t height = std::max<std::size_t>(desktop->getClientHeight(), 6);
+    setGeometry(FPoint{1, 1}, FSize{width, height}, false);
     title_.setGeometry(FPoint{2, 1}, FSize{width - 4, 1});
-    text_.setGeometry(FPoint{1, 2}, FSize{width - 2, height > 4 ? height - 4 : 1});
+    text_.setGeometry(FPoint{1, 2}, FSize{width - 2, height - 4});
+    // Inside the text's frame, whose right side holds the scroll bar.
+    text_.setText(finalcut::FString(WrapHelp(source_, width - 4)));
   }
 
  private:
+  std::wstring source_;
   finalcut::FLabel title_;
   finalcut::FTextView text_;
 };
+
+/// The sequences that terminals send for keys whatever their description says: the description
+/// of a vt100 or of the Linux console lacks some of them (Shift+Tab, Page Up, Page Down).
+struct FallbackKey {
+  FKey key;
+  const char* sequence;
+};
+constexpr FallbackKey kFallbackKeys[] = {
+    {FKey::Back_tab, "\033[Z"},
+    {FKey::Page_up, "\033[5~"},
+    {FKey::Page_down, "\033[6~"},
+    {FKey::Home, "\033[1~"},
+    {FKey::End, "\033[4~"},
+    {FKey::Insert, "\033[2~"},
+    {FKey::Del_char, "\033[3~"},
+    {FKey::Up, "\033[A"},
+    {FKey::Down, "\033[B"},
+    {FKey::Right, "\033[C"},
+    {FKey::Left, "\033[D"},
+    {FKey::Ctrl_page_up, "\033[5;5~"},
+    {FKey::Ctrl_page_down, "\033[6;5~"},
+};
+
+/// Gives the keys that the terminal's description lacks their common sequences.
+void AddFallbackKeys() {
+  auto& keys = finalcut::FKeyMap::getKeyCapMap();
+  for (const FallbackKey& fallback : kFallbackKeys)
+    for (auto& known : keys)
+      if (known.num == fallback.key && known.string == nullptr) {
+        known.string = fallback.sequence;
+        known.length = std::strlen(fallback.sequence);
+      }
+  finalcut::FKeyboard::getInstance().setTermcapMap(keys);
+}
 
 /// The words of an editor command ("emacs -nw"): split at blanks, never run through a shell.
 std::vector<std::string> EditorWords() {
@@ -128,16 +169,53 @@ void NoteSignal(int signal) {
   PendingSignal = signal;
 }
 
+/// Hides the text cursor while no text field has the focus: the library leaves it where the last
+/// field had it.
+void HideCursorOffText() {
+  FWidget* focus = FWidget::getFocusWidget();
+  if (focus == nullptr) return;
+  if (dynamic_cast<finalcut::FLineEdit*>(focus) != nullptr ||
+      dynamic_cast<finalcut::FComboBox*>(focus) != nullptr)
+    return;
+  if (FWidget* window = finalcut::FWindow::getWindowWidget(focus); window != nullptr) {
+    finalcut::FVTerm::FTermArea* area = window->getVWin();
+    if (area != nullptr && area->input_cursor_visible) {
+      area->input_cursor_visible = false;
+      window->redraw();
+    }
+  }
+}
+
+/// Whether the terminal hung up or its input or output is gone.
+bool TerminalClosed() {
+  pollfd ends[] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+  if (::poll(ends, 2, 0) <= 0) return false;
+  return std::any_of(std::begin(ends), std::end(ends), [](const pollfd& end) {
+    return (end.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  });
+}
+
 }  // namespace
 
 void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
   int signal = PendingSignal;
   PendingSignal = 0;
+  // A terminal that went away reads as end-of-file for ever; its signal goes to the session's
+  // leader, which need not be this program.
+  if (signal == 0 && TerminalClosed()) signal = SIGHUP;
   if (signal != 0) frontEnd_.Signalled(signal);
+  // The focus moves in the library's own windows too, where the front end sees no keys.
+  frontEnd_.ShowKeys();
+  HideCursorOffText();
+  // Once the run ends, every loop that runs ends: the library's own modal loops too, each in
+  // turn as the one inside it returns.
+  if (frontEnd_.ending_ != 0) frontEnd_.application_.exitLoop();
 }
 
 TerminalFrontEnd::TerminalFrontEnd(finalcut::FApplication& application)
-    : application_(application), watch_(std::make_unique<SignalWatch>(*this)) {}
+    : application_(application), watch_(std::make_unique<SignalWatch>(*this)) {
+  AddFallbackKeys();
+}
 
 void TerminalFrontEnd::WatchSignals() {
   // The library sets handlers of its own as it takes the terminal, which would end the program
@@ -150,6 +228,10 @@ void TerminalFrontEnd::WatchSignals() {
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
+  // A run that ended in a modal dialog leaves windows whose controls the window layer forgot
+  // without a word: nothing may show them as the widgets go.
+  for (auto& [dialog, window] : windows_) window->Content().ForgetAll();
+  for (auto& [dialog, page] : pages_) page->Content().ForgetAll();
   // The main window takes the windows that belong to it along.
   delete main_;
 }
@@ -175,6 +257,7 @@ void TerminalFrontEnd::DialogCreated(HWND dialog) {
   if (owner == &application_) {
     main_ = window;
     FWidget::setMainWidget(window);
+    keyBar_ = new finalcut::FStatusBar(window);
   }
 }
 
@@ -214,7 +297,10 @@ void TerminalFrontEnd::WindowDestroyed(HWND window) {
   surface->Content().ForgetAll();
   surface->unsetModal();
   surface->hide();
-  if (surface == main_) main_ = nullptr;
+  if (surface == main_) {
+    main_ = nullptr;
+    keyBar_ = nullptr;
+  }
   movedFrom_ = nullptr;
   delete surface;
 }
@@ -229,6 +315,7 @@ void TerminalFrontEnd::RunModal(HWND dialog) {
   WatchSignals();
   if (isMain) {
     window->show();
+    UseTerminalColours();
     WatchSignals();
     FocusFirst();
     application_.redraw();
@@ -242,15 +329,26 @@ void TerminalFrontEnd::RunModal(HWND dialog) {
     window->hide();
   }
   modal_.pop_back();
-  if (ending_ == 0) return;
-  // Every loop around this one ends too; the main window's run stops the program.
-  application_.exitLoop();
-  if (isMain) throw TerminalEnded{ending_};
+  StopIfEnded();
+}
+
+void TerminalFrontEnd::UseTerminalColours() {
+  // The library chose its colours as it took the terminal, on the main window's first show.
+  // Without colours it shows the focus in reverse, as on a terminal that has none.
+  bool colour = !NoColourWanted() && !finalcut::FVTerm::getFOutput()->isMonochron();
+  if (!colour) finalcut::FTermData::getInstance().setMonochron(true);
+  FWidget::getColorTheme() = std::make_shared<TerminalColors>(colour);
+  main_->resetColors();
+}
+
+void TerminalFrontEnd::StopIfEnded() const {
+  // What the user was doing goes no further: a Save that asked a question writes nothing.
+  if (ending_ != 0) throw TerminalEnded{ending_};
 }
 
 unsigned TerminalFrontEnd::MessageBox(const MessageBoxRequest& request) {
   bool question = (request.style & MB_YESNO) != 0;
-  if (ending_ != 0) return question ? MBID_NO : MBID_OK;
+  StopIfEnded();
   using Button = finalcut::FMessageBox::ButtonType;
   auto width =
       static_cast<std::size_t>(std::max(20, static_cast<int>(application_.getWidth()) - 12));
@@ -258,14 +356,25 @@ unsigned TerminalFrontEnd::MessageBox(const MessageBoxRequest& request) {
                             question ? Button::Yes : Button::Ok,
                             question ? Button::No : Button::Reject, Button::Reject, Owner());
   box.setShadow(false);
+  if (question && (request.style & MB_DEFBUTTON2) != 0) {
+    // Enter presses the focused button: a question that destroys work has No focused.
+    std::vector<finalcut::FButton*> buttons;
+    for (finalcut::FObject* child : box.getChildren())
+      if (auto* button = dynamic_cast<finalcut::FButton*>(child)) buttons.push_back(button);
+    if (buttons.size() == 2) {
+      buttons[0]->unsetFocus();
+      buttons[1]->setFocus();
+    }
+  }
   Button answer = box.exec();
+  StopIfEnded();
   if (!question) return MBID_OK;
   return answer == Button::Yes ? MBID_YES : MBID_NO;
 }
 
 std::optional<std::string> TerminalFrontEnd::FileDialog(HWND, std::string_view title,
                                                         std::string_view initialName) {
-  if (ending_ != 0) return std::nullopt;
+  StopIfEnded();
   FileDialogStart start = FileDialogStartOf(initialName);
   std::error_code error;
   std::filesystem::path folder =
@@ -275,7 +384,9 @@ std::optional<std::string> TerminalFrontEnd::FileDialog(HWND, std::string_view t
                                finalcut::FFileDialog::DialogType::Open, Owner());
   dialog.setText(ToTerminal(title));
   dialog.setShadow(false);
-  if (dialog.exec() != finalcut::FDialog::ResultCode::Accept) return std::nullopt;
+  bool accepted = dialog.exec() == finalcut::FDialog::ResultCode::Accept;
+  StopIfEnded();
+  if (!accepted) return std::nullopt;
   std::filesystem::path chosen(FromTerminal(dialog.getPath(), folder.string()));
   chosen /= FromTerminal(dialog.getSelectedFile(), folder.string());
   if (!std::filesystem::is_regular_file(chosen, error)) return std::nullopt;
@@ -283,10 +394,12 @@ std::optional<std::string> TerminalFrontEnd::FileDialog(HWND, std::string_view t
 }
 
 void TerminalFrontEnd::ShowHelp(std::string_view windowTitle, const HelpPanel& panel) {
-  if (ending_ != 0) return;
+  StopIfEnded();
   HelpDialog help(windowTitle, panel, Owner());
   help.setModal();
+  help.FocusText();
   help.exec();
+  StopIfEnded();
 }
 
 bool TerminalFrontEnd::StartEditor(std::string_view program, std::string_view arguments) {
@@ -308,6 +421,69 @@ int TerminalFrontEnd::ScreenWidth() const {
 
 int TerminalFrontEnd::ScreenHeight() const {
   return static_cast<int>(application_.getHeight()) * 8;
+}
+
+void TerminalFrontEnd::WorkStateChanged(const WorkState& state) {
+  work_ = state;
+  if (NotebookView* notebook = MainNotebook()) notebook->redraw();
+  ShowKeys();
+}
+
+bool TerminalFrontEnd::ShowsUnsaved(HWND page) const {
+  return std::find(work_.unsavedPages.begin(), work_.unsavedPages.end(), page) !=
+         work_.unsavedPages.end();
+}
+
+std::vector<std::string> TerminalFrontEnd::KeyHints() const {
+  FWidget* focus = FWidget::getFocusWidget();
+  FWidget* window = focus != nullptr ? finalcut::FWindow::getWindowWidget(focus) : nullptr;
+  if (dynamic_cast<HelpDialog*>(window) != nullptr)
+    return {"Esc Close", "Up Down PgUp PgDn Home End Scroll"};
+  if (dynamic_cast<finalcut::FMessageBox*>(window) != nullptr)
+    return {"Enter Press", "Tab Next button", "Esc Close"};
+  if (dynamic_cast<finalcut::FFileDialog*>(window) != nullptr)
+    return {"Enter Open", "Tab Next", "Esc Cancel"};
+  if (modal_.size() > 1) return {"F1 Help", "Tab Next", "Enter OK", "Esc Cancel"};
+  std::vector<std::string> hints = {"F1 Help"};
+  if (NotebookView* notebook = MainNotebook(); notebook != nullptr && HoldsFocus(notebook))
+    hints.emplace_back("Up Down Turn page");
+  else
+    hints.emplace_back("Ctrl+PgDn Next page");
+  // The main window's letters, as its template gives them.
+  if (!modal_.empty())
+    for (auto [id, name] : {std::pair{ids::main_window::kSaveButton, "Save"},
+                            std::pair{ids::main_window::kExitButton, "Exit"}})
+      if (HWND button = WinWindowFromID(modal_.front(), id))
+        if (char letter = MnemonicOf(button->text); letter != 0)
+          hints.push_back(std::string("Alt+") +
+                          static_cast<char>(std::toupper(static_cast<unsigned char>(letter))) +
+                          " " + name);
+  hints.emplace_back("Ctrl+L Redraw");
+  return hints;
+}
+
+void TerminalFrontEnd::ShowKeys() {
+  if (ending_ != 0 || keyBar_ == nullptr) return;
+  std::string mark = !work_.unsavedPages.empty() ? "* Not saved"
+                     : !work_.savedAt.empty()    ? "Saved " + work_.savedAt
+                                                 : "";
+  std::size_t width = keyBar_->getWidth();
+  // The hints that fit before the mark, whole.
+  std::string text;
+  for (const std::string& hint : KeyHints()) {
+    std::size_t next = text.size() + (text.empty() ? 1 : 2) + hint.size();
+    if (next + mark.size() + 2 > width) break;
+    text += (text.empty() ? " " : "  ") + hint;
+  }
+  if (!mark.empty()) text += std::string(width - text.size() - mark.size() - 1, ' ') + mark;
+  finalcut::FString shown = ToTerminal(text);
+  // A window that opens may draw over the bar, which then shows its keys again.
+  FWidget* focus = FWidget::getFocusWidget();
+  FWidget* window = focus != nullptr ? finalcut::FWindow::getWindowWidget(focus) : nullptr;
+  if (keyBar_->getMessage() == shown && window == keysShownFor_) return;
+  keysShownFor_ = window;
+  keyBar_->setMessage(shown);
+  keyBar_->redraw();
 }
 
 PageSurface* TerminalFrontEnd::PageOf(HWND page) const {

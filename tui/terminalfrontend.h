@@ -13,8 +13,9 @@
 
 namespace mw::tui {
 
-/// Thrown out of the main window's run when a signal ends the program: the run stops as on an
-/// error, storing nothing, and start-up's clean-up deletes the temporary files.
+/// Thrown out of the modal run that is open when a signal or a closed terminal ends the program:
+/// the run stops as on an error, storing nothing, and start-up's clean-up deletes the temporary
+/// files.
 struct TerminalEnded {
   int signal;
 };
@@ -36,9 +37,11 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   bool StartEditor(std::string_view program, std::string_view arguments) override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
+  void WorkStateChanged(const WorkState& state) override;
 
   bool Key(finalcut::FWidget* focus, finalcut::FKey key) override;
   PageSurface* PageOf(HWND page) const override;
+  bool ShowsUnsaved(HWND page) const override;
 
   /// A signal that arrived: SIGINT presses Exit, SIGHUP and SIGTERM end the run.
   void Signalled(int signal);
@@ -62,9 +65,20 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   /// The widget that new windows belong to: the main window once there is one.
   finalcut::FWidget* Owner() const;
   void PressExit();
+  /// Shows on the key bar the keys of what has the focus, and the work state.
+  void ShowKeys();
+  /// The keys of what has the focus, most useful first.
+  std::vector<std::string> KeyHints() const;
+  /// Gives the widgets the front end's colours, or none (NO_COLOR, a terminal without colours).
+  void UseTerminalColours();
+  /// Throws TerminalEnded once the run is to end.
+  void StopIfEnded() const;
 
   finalcut::FApplication& application_;
   std::unique_ptr<SignalWatch> watch_;
+  finalcut::FStatusBar* keyBar_ = nullptr;  ///< the bottom row, owned by the main window
+  WorkState work_;
+  finalcut::FWidget* keysShownFor_ = nullptr;  ///< the window whose keys the bar shows
   WindowSurface* main_ = nullptr;
   std::unordered_map<HWND, WindowSurface*> windows_;
   std::unordered_map<HWND, PageSurface*> pages_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <vector>
 
 namespace mw::tui {
 namespace {
@@ -73,6 +75,120 @@ std::string FromTerminal(const finalcut::FString& text, std::string_view like) {
       result.push_back(code < 0x100 ? static_cast<char>(code) : '?');
   }
   return result;
+}
+
+namespace {
+
+/// A paragraph of help text: its indentation, a table row's first column, and its words.
+struct HelpParagraph {
+  std::size_t lead = 0;      ///< blanks before its first line
+  std::wstring_view column;  ///< a table row's first column, blanks after it included
+  std::size_t joinAt = 0;    ///< the indentation of a source line that continues it
+  std::vector<std::wstring_view> words;
+};
+
+void SplitWords(std::wstring_view text, std::vector<std::wstring_view>& words) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t start = text.find_first_not_of(L' ', at);
+    if (start == std::wstring_view::npos) break;
+    std::size_t end = std::min(text.find(L' ', start), text.size());
+    words.push_back(text.substr(start, end - start));
+    at = end;
+  }
+}
+
+/// Where a table row's first column ends in `line` (a gap of two blanks or more, after which its
+/// text begins), or npos. An unindented line is a row only where its first column is short and
+/// does not end a sentence: two blanks after a full stop part sentences.
+std::size_t TableGap(std::wstring_view line, std::size_t indent) {
+  constexpr std::size_t kWidestColumn = 32;
+  std::size_t gap = line.find(L"  ", indent);
+  if (gap == std::wstring_view::npos || indent > 0) return gap;
+  if (gap > kWidestColumn ||
+      std::wstring_view(L".!?").find(line[gap - 1]) != std::wstring_view::npos)
+    return std::wstring_view::npos;
+  return gap;
+}
+
+/// The smallest room a line keeps for its words after its indentation.
+constexpr std::size_t kLeastRoom = 10;
+
+void AppendWrapped(HelpParagraph paragraph, std::size_t width, std::wstring& out) {
+  std::size_t lead = paragraph.lead + kLeastRoom > width ? 0 : paragraph.lead;
+  std::size_t indent = lead + paragraph.column.size();
+  std::wstring line(lead, L' ');
+  if (indent + kLeastRoom > width) {
+    // A table's first column that leaves too little room is wrapped as words of its own.
+    std::vector<std::wstring_view> words;
+    SplitWords(paragraph.column, words);
+    words.insert(words.end(), paragraph.words.begin(), paragraph.words.end());
+    paragraph.words = std::move(words);
+    indent = lead;
+  } else {
+    line += paragraph.column;
+  }
+  bool bare = true;  // no word on the line yet
+  auto endLine = [&] {
+    out += line;
+    out += L'\n';
+    line.assign(indent, L' ');
+    bare = true;
+  };
+  for (std::wstring_view word : paragraph.words) {
+    if (!bare && line.size() + 1 + word.size() > width) endLine();
+    if (!bare) line += L' ';
+    // A word wider than the room left is cut where the line ends.
+    while (line.size() + word.size() > width) {
+      std::size_t room = width - line.size();
+      line += word.substr(0, room);
+      word.remove_prefix(room);
+      endLine();
+    }
+    line += word;
+    bare = false;
+  }
+  if (!bare) endLine();
+}
+
+}  // namespace
+
+std::wstring WrapHelp(std::wstring_view text, std::size_t width) {
+  width = std::max(width, kLeastRoom);
+  std::wstring out;
+  std::optional<HelpParagraph> paragraph;
+  auto flush = [&] {
+    if (paragraph) AppendWrapped(std::move(*paragraph), width, out);
+    paragraph.reset();
+  };
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find(L'\n', start), text.size());
+    std::wstring_view line = text.substr(start, end - start);
+    start = end + 1;
+    std::size_t indent = std::min(line.find_first_not_of(L' '), line.size());
+    if (indent == line.size()) {
+      flush();
+      if (end < text.size()) out += L'\n';
+      continue;
+    }
+    std::size_t from = indent;
+    std::size_t gap = TableGap(line, indent);
+    std::size_t words = gap != std::wstring_view::npos ? line.find_first_not_of(L' ', gap)
+                                                       : std::wstring_view::npos;
+    bool row = words != std::wstring_view::npos;
+    if (!paragraph || indent != paragraph->joinAt || (row && paragraph->column.empty())) {
+      flush();
+      paragraph.emplace();
+      paragraph->lead = paragraph->joinAt = indent;
+      if (row) {
+        paragraph->column = line.substr(indent, words - indent);
+        paragraph->joinAt = from = words;
+      }
+    }
+    SplitWords(line.substr(from), paragraph->words);
+  }
+  flush();
+  if (!out.empty() && out.back() == L'\n') out.pop_back();
+  return out;
 }
 
 finalcut::FString MnemonicText(std::string_view text) {

@@ -16,6 +16,12 @@ finalcut::FString ToTerminal(std::string_view text);
 /// when `like` is valid UTF-8, else one byte per character.
 std::string FromTerminal(const finalcut::FString& text, std::string_view like);
 
+/// Help text wrapped at word boundaries to lines of at most `width` columns. A line of the source
+/// that continues a paragraph joins it: an unindented line after an unindented one, and a line
+/// indented to where a table row's text begins (after two blanks or more). Each paragraph's
+/// lines after its first take that indentation; a word wider than a line is cut.
+std::wstring WrapHelp(std::wstring_view text, std::size_t width);
+
 /// A template text for a widget that shows its mnemonic: "~Save" becomes "&Save".
 finalcut::FString MnemonicText(std::string_view text);
 /// A template text without its mnemonic: the "~" is dropped.

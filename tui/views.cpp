@@ -1,6 +1,7 @@
 #include "tui/views.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/input.h"
 #include "platform/layout.h"
@@ -16,6 +17,14 @@ using finalcut::FSize;
 using finalcut::FString;
 using finalcut::FWidget;
 
+/// Whether the widget shows on the screen: neither it nor a widget that holds it is hidden, so
+/// that the controls of a page below the one on top are not drawn over it.
+bool Showing(const FWidget* widget) {
+  for (; widget != nullptr; widget = widget->getParentWidget())
+    if (widget->isHidden()) return false;
+  return true;
+}
+
 /// A widget of the library whose keys the front end sees first.
 template <typename Base>
 class Keyed : public Base {
@@ -27,6 +36,12 @@ class Keyed : public Base {
       event->accept();
     else
       Base::onKeyPress(event);
+  }
+
+  void onFocusOut(finalcut::FFocusEvent* event) override {
+    Base::onFocusOut(event);
+    // A field left shows the start of its text.
+    if constexpr (std::is_same_v<Base, finalcut::FLineEdit>) this->setCursorPosition(0);
   }
 
  private:
@@ -62,8 +77,8 @@ class PushButton : public Keyed<finalcut::FButton> {
     for (std::size_t i = 0; i < shown; ++i) {
       bool mark = i == hotkey && isEnabled();
       if (mark) {
-        setColor(colors->button_hotkey_fg, getBackgroundColor());
-        if (focus) setColor(colors->button_hotkey_fg, colors->button_active_focus_bg);
+        setColor(focus ? colors->button_active_focus_fg : colors->button_hotkey_fg,
+                 focus ? colors->button_active_focus_bg : colors->button_active_bg);
         setUnderline();
       }
       print(label[i]);
@@ -83,6 +98,21 @@ finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
   for (finalcut::FObject* child : combo->getChildren())
     if (auto* edit = dynamic_cast<finalcut::FLineEdit*>(child)) return edit;
   return nullptr;
+}
+
+/// Whether a one-line field's text runs past its cells (the library keeps the first blank and
+/// the last for the cursor), so that the field gives its last cell to a mark that there is more.
+bool RunsPast(const ControlView& view) {
+  return view.window != nullptr && dynamic_cast<finalcut::FLineEdit*>(view.widget) != nullptr &&
+         static_cast<int>(ToTerminal(view.window->text).getLength()) > view.cells.width - 2 &&
+         view.cells.width > 3;
+}
+
+/// The cells a control's widget takes: a field whose text runs past them leaves its last one to
+/// the mark.
+FSize WidgetSize(const ControlView& view) {
+  return FSize{static_cast<std::size_t>(view.cells.width - (RunsPast(view) ? 1 : 0)),
+               static_cast<std::size_t>(view.cells.height)};
 }
 
 /// Paints a widget's own cells blank (the library's clearing takes the whole window).
@@ -176,20 +206,19 @@ void DialogContent::Place(int columns, int rows) {
                         ? CellControl{control->kind, control->style, control->text, control->rect}
                         : CellControl{WindowClass::Static, 0, "", {}});
   }
-  std::vector<ScreenRect> placed = PlaceControls(cells, area.cy, rows, scale);
+  std::vector<ScreenRect> placed = PlaceControls(cells, area.cy, columns, rows, scale);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     controls_[i].cells = placed[i];
     FWidget* widget = controls_[i].widget;
     if (widget == nullptr || controls_[i].window == nullptr) continue;
-    widget->setGeometry(FPoint{placed[i].left + 1, placed[i].top + 1},
-                        FSize{static_cast<std::size_t>(placed[i].width),
-                              static_cast<std::size_t>(placed[i].height)});
+    widget->setGeometry(FPoint{placed[i].left + 1, placed[i].top + 1}, WidgetSize(controls_[i]));
     if (auto* notebook = dynamic_cast<NotebookView*>(widget)) notebook->PlacePages();
   }
 }
 
 void DialogContent::DrawFrames(int left, int top) {
   if (dialog_ == nullptr) return;
+  surface_->setColor();
   for (const ControlView& view : controls_) {
     if (view.window == nullptr || view.window->kind != WindowClass::GroupBox) continue;
     const ScreenRect& cells = view.cells;
@@ -201,6 +230,11 @@ void DialogContent::DrawFrames(int left, int top) {
       surface_->print() << FPoint{corner.getX() + 1, corner.getY()}
                         << " " + PlainText(view.window->text) + " ";
   }
+  for (const ControlView& view : controls_)
+    if (RunsPast(view))
+      surface_->print() << FPoint{left + view.cells.left + view.cells.width,
+                                  top + view.cells.top + 1}
+                        << L'>';
 }
 
 void DialogContent::Refresh(HWND control) {
@@ -209,7 +243,7 @@ void DialogContent::Refresh(HWND control) {
   if (found == controls_.end()) return;
   FWidget* widget = found->widget;
   if (widget == nullptr) {
-    surface_->redraw();
+    if (Showing(surface_)) surface_->redraw();
     return;
   }
   refreshing_ = true;
@@ -225,8 +259,16 @@ void DialogContent::Refresh(HWND control) {
         // What the user types stays within the text limit; a longer text the program set shows
         // whole.
         edit->setMaxLength(std::max(control->textLimit, shown.getLength()));
-        if (edit->getText() != shown) edit->setText(shown);
+        if (edit->getText() != shown) {
+          edit->setText(shown);
+          if (!edit->hasFocus()) edit->setCursorPosition(0);
+        }
         edit->setReadOnly((control->style & ES_READONLY) != 0);
+        // The mark comes and goes as the text grows past the field or back.
+        if (FSize size = WidgetSize(*found); size != edit->getSize() && found->cells.width > 0) {
+          edit->setSize(size);
+          if (Showing(surface_)) surface_->redraw();
+        }
       }
       break;
     case WindowClass::Check:
@@ -268,7 +310,22 @@ void DialogContent::Refresh(HWND control) {
       break;
   }
   refreshing_ = false;
-  widget->redraw();
+  if (Showing(widget)) widget->redraw();
+}
+
+void DialogContent::Show(bool shown) {
+  for (const ControlView& view : controls_) {
+    if (view.widget == nullptr) continue;
+    auto* combo = dynamic_cast<finalcut::FComboBox*>(view.widget);
+    finalcut::FLineEdit* entry = combo != nullptr ? EntryPartOf(combo) : nullptr;
+    if (shown) {
+      view.widget->show();
+      if (entry != nullptr) entry->show();
+    } else {
+      if (entry != nullptr) entry->hide();
+      view.widget->hide();
+    }
+  }
 }
 
 void DialogContent::Forget(HWND control) {
@@ -334,8 +391,9 @@ void WindowSurface::FitToTerminal() {
   Frame unbordered = frame(false);
   FWidget* desktop = getRootWidget();
   const Rect& area = content_.Dialog()->rect;
-  WindowCells fitted = FitWindow(area.cx, area.cy, static_cast<int>(desktop->getWidth()),
-                                 static_cast<int>(desktop->getHeight()), bordered, unbordered);
+  WindowCells fitted =
+      FitWindow(area.cx, area.cy, static_cast<int>(desktop->getWidth()),
+                static_cast<int>(desktop->getClientHeight()), bordered, unbordered);
   setBorder(fitted.bordered);
   setGeometry(FPoint{fitted.window.left + 1, fitted.window.top + 1},
               FSize{static_cast<std::size_t>(fitted.window.width),
@@ -383,6 +441,8 @@ void PageSurface::onKeyPress(finalcut::FKeyEvent* event) {
 NotebookView::NotebookView(ViewHost& host, HWND notebook, FWidget* parent)
     : FWidget(parent), host_(host), notebook_(notebook) {
   setFocusable();
+  // The tabs take keys but no text: no cursor shows on them.
+  unsetVisibleCursor();
 }
 
 void NotebookView::Forget() {
@@ -421,13 +481,17 @@ void NotebookView::Refresh() {
   if (notebook_ == nullptr) return;
   PlacePages();
   PageSurface* top = TopPage();
+  // The library draws a widget whose text or state changes while it is shown, even on a page
+  // that is hidden: the controls of a hidden page are hidden with it.
   for (const NotebookPage& page : notebook_->pages)
-    if (PageSurface* surface = host_.PageOf(page.window)) {
-      if (surface == top)
-        surface->show();
-      else
-        surface->hide();
+    if (PageSurface* surface = host_.PageOf(page.window); surface != nullptr && surface != top) {
+      surface->Content().Show(false);
+      surface->hide();
     }
+  if (top != nullptr && top->isHidden()) {
+    top->show();
+    top->Content().Show(true);
+  }
   redraw();
 }
 
@@ -451,10 +515,14 @@ void NotebookView::draw() {
       setColor(colors->selected_current_element_fg, colors->selected_current_element_bg);
     else
       setColor();
+    // Without colours the current tab shows in reverse.
+    if (top && FVTerm::getFOutput()->isMonochron()) setReverse(true);
+    // A page that shows a value not yet saved has a mark after its tab's text.
     FString text = ToTerminal(page.tabText);
-    while (static_cast<int>(text.getLength()) < tabs - 2) text += L' ';
+    if (host_.ShowsUnsaved(page.window)) text += L'*';
+    while (static_cast<int>(text.getLength()) < tabs - 1) text += L' ';
     print() << FPoint{separator + 1, static_cast<int>(i) + 2}
-            << (top ? FString(L"\u25c4") : FString(L" ")) << text << L' ';
+            << (top ? FString(L"\u25c4") : FString(L" ")) << text;
     if (top) setReverse(false);
   }
   setColor();

@@ -22,6 +22,8 @@ class ViewHost {
   virtual bool Key(finalcut::FWidget* focus, finalcut::FKey key) = 0;
   /// The surface of a notebook page, or null.
   virtual class PageSurface* PageOf(HWND page) const = 0;
+  /// Whether the page shows a value not yet saved, which its tab marks.
+  virtual bool ShowsUnsaved(HWND page) const = 0;
 };
 
 /// One control and the widget that shows it; `window` is null once the control is forgotten.
@@ -48,11 +50,14 @@ class DialogContent {
   void Place(int columns, int rows);
   /// Shows what the program holds for a control.
   void Refresh(HWND control);
+  /// Shows or hides the controls' widgets, as their surface is shown or hidden.
+  void Show(bool shown);
   /// The control is gone: its widget no longer passes input on.
   void Forget(HWND control);
   /// The dialog is gone with its controls: nothing of it is shown or placed any more.
   void ForgetAll();
-  /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in.
+  /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in, and a
+  /// mark after each field whose text runs past it.
   void DrawFrames(int left, int top);
 
  private:

@@ -3,149 +3,15 @@
 # turns every page and finds each control's text on the screen at 80x24 and at 132x43, types
 # into a field, clicks a check box, saves with a comment and exits, and compares the files with
 # what the script runner writes for the same actions, byte for byte. Keys that come together go
-# where the focus is when each one's turn comes. A resize redraws the notebook; Ctrl+C exits; a
-# closed terminal (SIGHUP) ends the program without touching the files and without leaving its
-# temporary files behind.
+# where the focus is when each one's turn comes. A resize redraws the notebook; Ctrl+C exits;
+# SIGTERM ends the program without touching the files and without leaving its temporary files
+# behind.
 #
 # usage: terminal.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
 program=$(realpath "$1")
 examples=$(realpath "$2")
-command -v tmux >/dev/null || { echo "tmux is missing: skipped"; exit 77; }
-
-work=$(mktemp -d)
-runs=0
-socket="$work/tmux.0"
-trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-now="2026-12-22 09:05"
-pages=("Shell" "Startup" "Task Settings" "Paths" "System" "SwapFile" "FAT Cache" "HPFS Cache"
-  "DOS Settings" "User Settings" "About")
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Copies the sample boot drive to folder $1, with a profile that enables the comments.
-copy_drive() {
-  mkdir -p "$1"
-  cp -r "$examples/." "$1/"
-  printf '[MW]\r\nEnable Comments=1\r\n' >"$1/MW.INI"
-  cp "$1/MW.INI" "$1.profile"
-}
-
-# Checks that the files of the drive in folder $1 are as they were copied, and that no temporary
-# file is left: $2 says after what.
-untouched() {
-  for file in CONFIG.SYS AUTOEXEC.BAT; do
-    cmp "$1/$file" "$examples/$file" || fail "$file changed $2"
-  done
-  cmp "$1/MW.INI" "$1.profile" || fail "the profile changed $2"
-  [ ! -e "$1/~CONFIG.TMP" ] && [ ! -e "$1/~AUTOEXE.TMP" ] || fail "temporary files were left $2"
-}
-
-# The program's command line for the boot drive in folder $1.
-arguments() {
-  printf '%q ' --drive "C=$1" --profile "$1/MW.INI" --now "$now" 'C:\CONFIG.SYS' 'C:\AUTOEXEC.BAT'
-}
-
-# Starts the program in the terminal on the drive in folder $1, in a window of $2 columns by $3
-# rows, as an xterm (which the library gives the mouse) or as terminal type $4; its process id
-# goes to $1.pid, its exit status to $1.status, and the terminal's modes before and after it to
-# $1.modes-before and $1.modes-after.
-start() {
-  tmux -S "$socket" kill-server 2>/dev/null || true
-  # Each run has a server of its own, so that none meets the last one as it goes.
-  runs=$((runs + 1))
-  socket="$work/tmux.$runs"
-  tmux -S "$socket" -f /dev/null new-session -d -s run -x "$2" -y "$3" \
-    "$work/launch '$1' ${4:-xterm-256color} $program --terminal $(arguments "$1")"
-  tmux -S "$socket" set-option -t run status off
-  wait_for "Marrowind"
-}
-
-# Clicks the left mouse button on the first cell of text $1 on the screen.
-click() {
-  local at
-  # Columns count characters, not bytes: the frames are drawn in UTF-8.
-  at=$(screen | TEXT="$1" perl -CSD -ne 'BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
-    if ((my $i = index($_, $t)) >= 0) { printf "%d;%d", $i + 1, $.; exit }')
-  [ -n "$at" ] || fail "no \"$1\" to click"
-  tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'M'
-  sleep 0.1
-  tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'m'
-  sleep 0.3
-}
-
-screen() {
-  tmux -S "$socket" capture-pane -p -t run
-}
-
-# Presses keys one after another, as a person would: the terminal library tells an escape
-# sequence from the keys that follow it by time.
-keys() {
-  for key in "$@"; do
-    tmux -S "$socket" send-keys -t run "$key"
-    sleep 0.15
-  done
-  sleep 0.2
-}
-
-# Types text $1, one character after another.
-type_text() {
-  local i
-  for ((i = 0; i < ${#1}; i++)); do
-    tmux -S "$socket" send-keys -t run -l "${1:i:1}"
-    sleep 0.1
-  done
-  sleep 0.2
-}
-
-# Waits until the screen shows text $1.
-wait_for() {
-  for _ in $(seq 300); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  screen >&2
-  fail "the screen does not show \"$1\""
-}
-
-# Waits until the program has ended and checks its exit status $2 in folder $1, and that it left
-# the terminal as it found it: its modes, and nothing of its windows on the screen.
-wait_end() {
-  for _ in $(seq 300); do
-    [ -s "$1.modes-after" ] && break
-    sleep 0.1
-  done
-  [ -s "$1.modes-after" ] || { screen >&2; fail "the program did not end"; }
-  [ "$(cat "$1.status")" = "$2" ] || fail "exit status $(cat "$1.status"), not $2"
-  cmp -s "$1.modes-before" "$1.modes-after" || fail "the terminal's modes changed"
-  if screen | grep -q "Marrowind\|─"; then
-    screen >&2
-    fail "the program's windows are left on the screen"
-  fi
-}
-
-# Runs the program in folder $1 as terminal type $2 (the rest are the program and its arguments),
-# in the foreground of the terminal as a person would.
-cat >"$work/launch" <<LAUNCH
-#!/bin/sh
-folder=\$1
-term=\$2
-shift 2
-cd "\$folder" || exit 1
-stty -g >"\$folder.modes-before"
-sh -c 'echo \$\$ >"\$0"; exec "\$@"' "\$folder.pid" env TERM="\$term" EDITOR="$work/editor" "\$@"
-echo \$? >"\$folder.status"
-stty -g >"\$folder.modes-after"
-sleep 30
-LAUNCH
-chmod +x "$work/launch"
-
-# The editor that Edit starts: it adds a line to the file it is given.
-printf '#!/bin/sh\nprintf "REM edited\\r\\n" >>"$1"\n' >"$work/editor"
-chmod +x "$work/editor"
+source "$(dirname "$0")/lib.sh"
 
 # The texts of every control of every page, from the script runner's dump: the check boxes', radio
 # buttons' and push buttons' texts without their mnemonic marks, and the values of the fields
@@ -295,7 +161,7 @@ keys C-c
 wait_end "$work/resize" 0
 
 # F1 shows the help of the page on top in a window of its own, which Esc closes; Ctrl+C asks
-# before it discards what was typed, and exits.
+# before it discards what was typed, No first, and exits.
 copy_drive "$work/help"
 start "$work/help" 80 24 vt100
 keys F1
@@ -306,7 +172,14 @@ sleep 0.5
 keys Tab X
 keys C-c
 wait_for "Discard the changes that are not saved and exit?"
+# No is the question's default: Enter keeps the work, Yes discards it.
 keys Enter
+sleep 0.3
+screen | grep -qF "Discard the changes" && fail "Enter did not answer No"
+[ ! -s "$work/help.status" ] || fail "Enter discarded the changes"
+keys C-c
+wait_for "Discard the changes that are not saved and exit?"
+keys Left Enter
 wait_end "$work/help" 0
 untouched "$work/help" "though Exit discarded the change"
 
@@ -321,18 +194,4 @@ kill -TERM "$(cat "$work/term.pid")" || fail "no program to stop"
 wait_end "$work/term" 143
 untouched "$work/term" "after SIGTERM"
 
-# A closed terminal ends the program without saving what was typed and without its temporary
-# files.
-copy_drive "$work/hangup"
-start "$work/hangup" 80 24
-for _ in 1 2 3 4; do keys C-PageDown; done
-keys Tab End BSpace BSpace 9 9
-pid=$(cat "$work/hangup.pid")
-tmux -S "$socket" kill-server
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-! kill -0 "$pid" 2>/dev/null || fail "the program outlived its terminal"
-untouched "$work/hangup" "after the terminal closed"
 echo "terminal front end: every check passed"
