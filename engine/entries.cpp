@@ -276,7 +276,7 @@ struct Change {
 bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces& places,
                 const Change& change, std::string_view replacement, MadeVersion* made,
                 OutputFile& out) {
-  const bool replacementWhole = replacement.size() < kLineHeadSize &&
+  const bool replacementWhole = !replacement.empty() && replacement.size() < kLineHeadSize &&
                                 replacement.find_first_of("\n\x1a") == std::string_view::npos;
   for (const Span& span : spans) {
     if (!in.CopyBytesTo(span.at, &out) || !in.CopyBytesTo(span.at + span.length, nullptr))
@@ -365,6 +365,8 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     return text.size() < kLineHeadSize && text.find_first_of("\n\x1a") == std::string_view::npos;
   };
   const bool entryWhole = whole(entry);
+  // A line replaced keeps its lack of a line end: replaced by nothing, it is no line any more.
+  const auto replacementWhole = [&](std::string_view text) { return whole(text) && !text.empty(); };
   if (creates) {
     made->differs = true;
     written.Add(entry, entryWhole);
@@ -436,7 +438,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     written.AddRewritten(
         *read, selects,
         action == Action::kDrop ? std::nullopt : std::optional<std::string_view>(replacement),
-        replacement && whole(*replacement), movedPlaces ? &*movedPlaces : nullptr);
+        replacement && replacementWhole(*replacement), movedPlaces ? &*movedPlaces : nullptr);
   }
   bool replaced = false;
   bool lastEnded = true;
@@ -478,8 +480,9 @@ EngineResult WriteTemp(const std::filesystem::path& file,
         continue;
       } else {
         const std::string rewritten = change.Replacement(line);
-        made->differs = made->differs || ChangesLine(action, line, rewritten, whole(rewritten));
-        if (!read) written.Add(rewritten, whole(rewritten));
+        made->differs =
+            made->differs || ChangesLine(action, line, rewritten, replacementWhole(rewritten));
+        if (!read) written.Add(rewritten, replacementWhole(rewritten));
         // The line keeps its line end, or its lack of one.
         copied = in.SkipRestOfLine() && WriteLine(out, rewritten, in.ended() ? in.lineEnd() : "");
         replaced = true;
