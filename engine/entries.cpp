@@ -170,6 +170,13 @@ std::string UpperValue(std::string_view file, std::string_view key, std::string_
   return line ? ToUpperAscii(*line).substr(*ValueAt(selection, *line)) : std::string();
 }
 
+/// Whether `text`, written as a line, reads back as that one whole line: the program's own entries
+/// always do, as no line end, Ctrl-Z or CR (which would join a LF line end) passes into them.
+bool ReadsBackWhole(std::string_view text) {
+  return text.size() < kLineHeadSize && text.find_first_of("\n\x1a") == std::string_view::npos &&
+         !text.ends_with('\r');
+}
+
 /// What a rewrite does with the entry and with the lines it selects.
 enum class Action {
   kInsert,           ///< the entry goes first; no line is selected
@@ -276,8 +283,7 @@ struct Change {
 bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces& places,
                 const Change& change, std::string_view replacement, MadeVersion* made,
                 OutputFile& out) {
-  const bool replacementWhole = !replacement.empty() && replacement.size() < kLineHeadSize &&
-                                replacement.find_first_of("\n\x1a") == std::string_view::npos;
+  const bool replacementWhole = !replacement.empty() && ReadsBackWhole(replacement);
   for (const Span& span : spans) {
     if (!in.CopyBytesTo(span.at, &out) || !in.CopyBytesTo(span.at + span.length, nullptr))
       return false;
@@ -359,14 +365,11 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   OutputFile out;
   if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
     return messages[kOpenTemp];
-  // Whether a line written reads back as one whole line: the program's own entries always do, as
-  // no line end or Ctrl-Z passes into them.
-  const auto whole = [](std::string_view text) {
-    return text.size() < kLineHeadSize && text.find_first_of("\n\x1a") == std::string_view::npos;
-  };
-  const bool entryWhole = whole(entry);
+  const bool entryWhole = ReadsBackWhole(entry);
   // A line replaced keeps its lack of a line end: replaced by nothing, it is no line any more.
-  const auto replacementWhole = [&](std::string_view text) { return whole(text) && !text.empty(); };
+  const auto replacementWhole = [](std::string_view text) {
+    return ReadsBackWhole(text) && !text.empty();
+  };
   if (creates) {
     made->differs = true;
     written.Add(entry, entryWhole);

@@ -145,6 +145,9 @@ struct Edit {
   std::string script;
   const char* file;
   std::string boxes;  ///< what the run shows
+  /// What CONFIG.SYS must hold, in any case, for the page to take the edit (its controls are
+  /// off without it); empty: nothing.
+  std::string needs = "";
 };
 
 const std::string kPathDialog = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
@@ -161,11 +164,14 @@ const Edit kEdits[] = {
     {"DOS Settings", "text 4 $n$g\n", "AUTOEXEC.BAT", ""},
     {"DOS Settings", "select 3 none\nclick 981\ntext 3 C:\\BIN\nkey enter\n", "AUTOEXEC.BAT",
      kPathDialog},
+    {"SwapFile", "text 5 C:\\ 2048 4096\n", "CONFIG.SYS", ""},
+    {"HPFS Cache", "text 5 1024\n", "CONFIG.SYS", "", "HPFS.IFS"},
 };
 
 TEST_F(RealFilesTest, AnEditOnAPageChangesOnlyItsStatementsLine) {
   for (const Fixture& fixture : kFixtures) {
     for (const Edit& edit : kEdits) {
+      if (ToUpperAscii(fixture.config).find(edit.needs) == std::string::npos) continue;
       Write(fixture);
       const std::string what = std::string(fixture.name) + ": " + edit.page + ": " + edit.script;
       RunResult result =
