@@ -391,9 +391,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // where its blocks tell: the kept lines tell what it writes when the line it replaces stands
   // once, or it adds a line to a file without blocks.
   std::optional<std::string> replacement;
+  // Whether the file may hold configuration blocks, where a line added goes by them.
+  bool blocks = read == nullptr;
   if (read && change.replaces()) {
     std::size_t taken = 0;
-    bool blocks = false;
     for (std::size_t kept = 0; kept < read->size(); ++kept) {
       std::string_view name;
       blocks = blocks || BlockHead((*read)[kept], &name);
@@ -452,7 +453,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     replaced = !spans->empty();
     lastEnded = places->lastEnded;
   } else {
-    if (action == Action::kReplaceOrAppend && !(placement = PlacementOf(file, selection)))
+    if (action == Action::kReplaceOrAppend && blocks && !(placement = PlacementOf(file, selection)))
       return messages[kOpenFile];
     // The line before which the entry is added, when it goes before a line (none: UINT64_MAX).
     const std::uint64_t addBefore =
@@ -510,7 +511,9 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written.AddAt(entry, entryWhole, {1, {appendedAt}});
     else
       written.Add(entry, entryWhole);
-    const std::string_view lineEnd = spans ? "\r\n" : placement->lineEnd;
+    const std::string_view lineEnd = spans       ? "\r\n"
+                                     : placement ? placement->lineEnd
+                                                 : in.MostUsedLineEnd("\r\n");
     if (!(lastEnded || out.Write(lineEnd)) || !WriteLine(out, entry, lineEnd))
       return messages[kAppendEntry];
   }
