@@ -366,7 +366,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
     return messages[kOpenTemp];
   const bool entryWhole = ReadsBackWhole(entry);
-  // A line replaced keeps its lack of a line end: replaced by nothing, it is no line any more.
+  // A line emptied may have taken a line end: the lines kept of the new version are not told.
   const auto replacementWhole = [](std::string_view text) {
     return ReadsBackWhole(text) && !text.empty();
   };
@@ -402,7 +402,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       if (++taken == 1 && places && places->lines[kept].count == 1)
         replacement = change.Replacement((*read)[kept]);
     }
-    if (taken > 1 || (taken == 1 && !replacement) || (taken == 0 && blocks)) read = nullptr;
+    // A line emptied is written line by line, as it may take a line end.
+    if (taken > 1 || (taken == 1 && (!replacement || replacement->empty())) ||
+        (taken == 0 && blocks))
+      read = nullptr;
   }
   std::optional<std::vector<Span>> spans;
   if (read && places) {
@@ -487,10 +490,14 @@ EngineResult WriteTemp(const std::filesystem::path& file,
         made->differs =
             made->differs || ChangesLine(action, line, rewritten, replacementWhole(rewritten));
         if (!read) written.Add(rewritten, replacementWhole(rewritten));
-        // The line keeps its line end, or its lack of one.
-        copied = in.SkipRestOfLine() && WriteLine(out, rewritten, in.ended() ? in.lineEnd() : "");
+        // The line keeps its line end, or its lack of one; emptied, it would be no line at all
+        // without one, and takes the one the other lines mostly have.
+        copied = in.SkipRestOfLine() && WriteLine(out, rewritten,
+                                                  in.ended()          ? in.lineEnd()
+                                                  : rewritten.empty() ? in.MostUsedLineEnd("\r\n")
+                                                                      : "");
         replaced = true;
-        lastEnded = in.ended();
+        lastEnded = in.ended() || rewritten.empty();
       }
       if (!copied) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
     }
