@@ -222,7 +222,10 @@ TEST_F(RealFilesTest, GlobalThenSaveAddsNoSecondCopyOfAnyStatement) {
   for (const Fixture& fixture : kFixtures) {
     Write(fixture);
     RunResult result = RunScript(drive_, "main 997\nmain 990\n");
-    EXPECT_NE(result.status, 2) << fixture.name << result.errors;
+    EXPECT_EQ(result.status, 0) << fixture.name << result.errors;
+    EXPECT_EQ(result.output, "") << fixture.name;
+    // Global changes no statement of AUTOEXEC.BAT: a system without one still has none.
+    EXPECT_EQ(Autoexec().has_value(), fixture.autoexec.has_value()) << fixture.name;
     for (const auto& [before, after] :
          {std::pair{fixture.config, drive_.Read("CONFIG.SYS")},
           std::pair{fixture.autoexec.value_or(""), Autoexec().value_or("")}}) {
