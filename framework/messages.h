@@ -11,7 +11,9 @@ namespace mw {
 void ShowError(HWND owner, std::string_view text);
 /// A warning: title "Warning", the warning icon and an OK button.
 void ShowWarning(HWND owner, std::string_view text);
-/// A question with the question icon and the buttons Yes and No; true for Yes.
-bool AskQuestion(HWND owner, std::string_view title, std::string_view text);
+/// A question with the question icon and the buttons Yes and No, Yes the default unless
+/// `noByDefault`; true for Yes.
+bool AskQuestion(HWND owner, std::string_view title, std::string_view text,
+                 bool noByDefault = false);
 
 }  // namespace mw

@@ -196,7 +196,9 @@ unsigned QtFrontEnd::MessageBox(const MessageBoxRequest& request) {
   // A message may quote a file's text: it is shown as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
-  box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+  box.setDefaultButton(!question                              ? QMessageBox::Ok
+                       : (request.style & MB_DEFBUTTON2) != 0 ? QMessageBox::No
+                                                              : QMessageBox::Yes);
   int answer = box.exec();
   if (!question) return MBID_OK;
   return answer == QMessageBox::Yes ? MBID_YES : MBID_NO;

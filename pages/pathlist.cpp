@@ -79,7 +79,8 @@ bool PathStatementMayGrow(HWND page, std::string_view key, std::string_view valu
                      "The " + std::string(StatementName(key)) + " statement would be " +
                          std::to_string(length) + " characters long; some systems read only the " +
                          "first " + std::to_string(kMaxLineLength) +
-                         " characters of a line. Write it anyway?");
+                         " characters of a line. Write it anyway?",
+                     true);
 }
 
 void InsertPathItem(HWND page, int list) {

@@ -228,6 +228,7 @@ enum : unsigned {
   MB_QUERY = 1u << 4,
   MB_MOVEABLE = 1u << 5,
   MB_APPLMODAL = 1u << 6,
+  MB_DEFBUTTON2 = 1u << 7,  ///< the second button (No) is the default, not the first
 };
 enum : unsigned { MBID_OK = 1, MBID_YES = 2, MBID_NO = 3 };
 /// Shows a message box and returns the button that closed it.
