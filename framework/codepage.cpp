@@ -57,4 +57,10 @@ std::optional<std::string> ToCodePage(std::string_view text, int codePage) {
   return Convert(text, "UTF-8", CodePageName(codePage));
 }
 
+std::string FromCodePage(std::string_view bytes, int codePage) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+    return std::string(bytes);
+  return Convert(bytes, CodePageName(codePage), "UTF-8").value_or(std::string(bytes));
+}
+
 }  // namespace mw

@@ -15,5 +15,8 @@ int FileCodePage(std::string_view codePages);
 /// that is not UTF-8 is taken as bytes of the code page already); nothing when the code page
 /// lacks one of its characters, or is not known.
 std::optional<std::string> ToCodePage(std::string_view text, int codePage);
+/// `bytes` of code page `codePage` in UTF-8, to be shown; the bytes as they stand when they are
+/// not text of that code page (ToCodePage gives them back so).
+std::string FromCodePage(std::string_view bytes, int codePage);
 
 }  // namespace mw

@@ -15,6 +15,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
+#include "pages/file_text.h"
 #include "pages/page_state.h"
 #include "pages/pathlist.h"
 #include "resources/ids.h"
@@ -90,9 +91,10 @@ std::string DosValue(HWND page) {
          (Checked(page, kUmbBox) ? ",UMB" : ",NOUMB");
 }
 
-/// Shows `text` in field `id`, or `fallback` when it is empty; returns what the field shows.
+/// Shows `text` (bytes of the files) in field `id`, or `fallback` when it is empty; returns what
+/// the field shows.
 std::string SetField(HWND page, int id, const std::string& text, std::string_view fallback) {
-  std::string shown = text.empty() ? std::string(fallback) : text;
+  std::string shown = text.empty() ? std::string(fallback) : ShownText(text);
   WinSetDlgItemText(page, id, shown);
   return shown;
 }
@@ -193,15 +195,22 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     ShowError(page, "FILES field value too low. The minimum is 20.");
     return 0;
   }
-  const std::string path = JoinPathList(page, kPathList);
   const std::string pathShown = PathListShown(page, kPathList);
-  // A path that does not fit its line refuses the whole page before anything is written.
+  // A path that the code page cannot hold, or that does not fit its line, refuses the whole page
+  // before anything is written.
+  std::string path;
   if (!FileUnread(AutoexecPath) &&
-      State(page).statements.Edited(AutoexecPath, kPathKey, pathShown) &&
-      !PathStatementMayGrow(page, kPathKey, path, PathStatement(AutoexecPath, kPathKey)))
-    return 0;
+      State(page).statements.Edited(AutoexecPath, kPathKey, pathShown)) {
+    const std::optional<std::string> bytes = FileText(page, JoinPathList(page, kPathList));
+    if (!bytes ||
+        !PathStatementMayGrow(page, kPathKey, *bytes, PathStatement(AutoexecPath, kPathKey)))
+      return 0;
+    path = *bytes;
+  }
 
-  const std::string prompt = WinQueryDlgItemText(page, kPromptField);
+  const std::string promptShown = WinQueryDlgItemText(page, kPromptField);
+  const std::optional<std::string> prompt = FileText(page, promptShown);
+  if (!prompt) return 0;
   const std::string ramSize = WinQueryDlgItemText(page, kRamSizeField);
   const std::string breakValue = BreakValue(page);
   const std::string dosValue = DosValue(page);
@@ -209,7 +218,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       Checked(page, kDosKeyBox) ? std::optional<std::string_view>("") : std::nullopt;
   if (!WriteStatement(page, kConfigSys, kFilesKey, files, files) ||
       !WriteStatement(page, kAutoexec, kPathKey, pathShown, path, kPathForms) ||
-      !WriteStatement(page, kAutoexec, kPromptKey, prompt, prompt) ||
+      !WriteStatement(page, kAutoexec, kPromptKey, promptShown, *prompt) ||
       !WriteStatement(page, kConfigSys, kRamSizeKey, ramSize, ramSize) ||
       !WriteStatement(page, kConfigSys, kBreakKey, breakValue, breakValue) ||
       !WriteStatement(page, kAutoexec, kDosKeyKey, CheckShown(page, kDosKeyBox), dosKey) ||

@@ -109,6 +109,25 @@ TEST_F(RealFilesTest, ASaveWithNothingChangedLeavesBothFilesAsTheyAre) {
   }
 }
 
+TEST_F(RealFilesTest, TextsAreShownAndWrittenInTheCodePageOfTheFiles) {
+  // SET PROMPT=П$g in code page 866; the windows show and take UTF-8.
+  const std::string config = "CODEPAGE=866,437\r\nSET PROMPT=\x8f$g\r\n";
+  Write({"", config, std::nullopt});
+  RunResult shown = RunScript(drive_, "page System\ndump\n");
+  EXPECT_NE(shown.output.find("control\t10\tentry\tenabled\t-\t\xd0\x9f$g\n"), std::string::npos)
+      << shown.output;
+  RunResult typed = RunScript(drive_, "page System\ntext 10 \xd0\x9f\xd1\x80$g\nmain 990\n");
+  EXPECT_EQ(typed.output, "");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), "CODEPAGE=866,437\r\nSET PROMPT=\x8f\xe0$g\r\n");
+  // A character that the code page lacks refuses the page.
+  Write({"", config, std::nullopt});
+  RunResult refused = RunScript(drive_, "page System\ntext 10 \xe6\x97\xa5\nmain 990\n");
+  EXPECT_EQ(refused.output,
+            "box\tError\tThe text \"\xe6\x97\xa5\" holds a character that code page 866 of the "
+            "files does not have; nothing of this page was saved.\tok\n");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
+}
+
 /// The lines of a file, each with its line end.
 std::vector<std::string> LinesOf(std::string_view content) {
   std::vector<std::string> lines;
