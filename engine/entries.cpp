@@ -170,6 +170,13 @@ std::string UpperValue(std::string_view file, std::string_view key, std::string_
   return line ? ToUpperAscii(*line).substr(*ValueAt(selection, *line)) : std::string();
 }
 
+/// Whether `text`, written as a line, reads back as that one whole line: the program's own entries
+/// always do, as no line end, Ctrl-Z or CR (which would join a LF line end) passes into them.
+bool ReadsBackWhole(std::string_view text) {
+  return text.size() < kLineHeadSize && text.find_first_of("\n\x1a") == std::string_view::npos &&
+         !text.ends_with('\r');
+}
+
 /// What a rewrite does with the entry and with the lines it selects.
 enum class Action {
   kInsert,           ///< the entry goes first; no line is selected
@@ -276,8 +283,7 @@ struct Change {
 bool CopyAround(LineReader& in, const std::vector<Span>& spans, const LinePlaces& places,
                 const Change& change, std::string_view replacement, MadeVersion* made,
                 OutputFile& out) {
-  const bool replacementWhole = replacement.size() < kLineHeadSize &&
-                                replacement.find_first_of("\n\x1a") == std::string_view::npos;
+  const bool replacementWhole = !replacement.empty() && ReadsBackWhole(replacement);
   for (const Span& span : spans) {
     if (!in.CopyBytesTo(span.at, &out) || !in.CopyBytesTo(span.at + span.length, nullptr))
       return false;
@@ -359,12 +365,11 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   OutputFile out;
   if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
     return messages[kOpenTemp];
-  // Whether a line written reads back as one whole line: the program's own entries always do, as
-  // no line end or Ctrl-Z passes into them.
-  const auto whole = [](std::string_view text) {
-    return text.size() < kLineHeadSize && text.find_first_of("\n\x1a") == std::string_view::npos;
+  const bool entryWhole = ReadsBackWhole(entry);
+  // A line emptied may have taken a line end: the lines kept of the new version are not told.
+  const auto replacementWhole = [](std::string_view text) {
+    return ReadsBackWhole(text) && !text.empty();
   };
-  const bool entryWhole = whole(entry);
   if (creates) {
     made->differs = true;
     written.Add(entry, entryWhole);
@@ -386,9 +391,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // where its blocks tell: the kept lines tell what it writes when the line it replaces stands
   // once, or it adds a line to a file without blocks.
   std::optional<std::string> replacement;
+  // Whether the file may hold configuration blocks, where a line added goes by them.
+  bool blocks = read == nullptr;
   if (read && change.replaces()) {
     std::size_t taken = 0;
-    bool blocks = false;
     for (std::size_t kept = 0; kept < read->size(); ++kept) {
       std::string_view name;
       blocks = blocks || BlockHead((*read)[kept], &name);
@@ -396,7 +402,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       if (++taken == 1 && places && places->lines[kept].count == 1)
         replacement = change.Replacement((*read)[kept]);
     }
-    if (taken > 1 || (taken == 1 && !replacement) || (taken == 0 && blocks)) read = nullptr;
+    // A line emptied is written line by line, as it may take a line end.
+    if (taken > 1 || (taken == 1 && (!replacement || replacement->empty())) ||
+        (taken == 0 && blocks))
+      read = nullptr;
   }
   std::optional<std::vector<Span>> spans;
   if (read && places) {
@@ -436,7 +445,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     written.AddRewritten(
         *read, selects,
         action == Action::kDrop ? std::nullopt : std::optional<std::string_view>(replacement),
-        replacement && whole(*replacement), movedPlaces ? &*movedPlaces : nullptr);
+        replacement && replacementWhole(*replacement), movedPlaces ? &*movedPlaces : nullptr);
   }
   bool replaced = false;
   bool lastEnded = true;
@@ -447,7 +456,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     replaced = !spans->empty();
     lastEnded = places->lastEnded;
   } else {
-    if (action == Action::kReplaceOrAppend && !(placement = PlacementOf(file, selection)))
+    if (action == Action::kReplaceOrAppend && blocks && !(placement = PlacementOf(file, selection)))
       return messages[kOpenFile];
     // The line before which the entry is added, when it goes before a line (none: UINT64_MAX).
     const std::uint64_t addBefore =
@@ -478,12 +487,17 @@ EngineResult WriteTemp(const std::filesystem::path& file,
         continue;
       } else {
         const std::string rewritten = change.Replacement(line);
-        made->differs = made->differs || ChangesLine(action, line, rewritten, whole(rewritten));
-        if (!read) written.Add(rewritten, whole(rewritten));
-        // The line keeps its line end, or its lack of one.
-        copied = in.SkipRestOfLine() && WriteLine(out, rewritten, in.ended() ? in.lineEnd() : "");
+        made->differs =
+            made->differs || ChangesLine(action, line, rewritten, replacementWhole(rewritten));
+        if (!read) written.Add(rewritten, replacementWhole(rewritten));
+        // The line keeps its line end, or its lack of one; emptied, it would be no line at all
+        // without one, and takes the one the other lines mostly have.
+        copied = in.SkipRestOfLine() && WriteLine(out, rewritten,
+                                                  in.ended()          ? in.lineEnd()
+                                                  : rewritten.empty() ? in.MostUsedLineEnd("\r\n")
+                                                                      : "");
         replaced = true;
-        lastEnded = in.ended();
+        lastEnded = in.ended() || rewritten.empty();
       }
       if (!copied) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
     }
@@ -504,7 +518,9 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written.AddAt(entry, entryWhole, {1, {appendedAt}});
     else
       written.Add(entry, entryWhole);
-    const std::string_view lineEnd = spans ? "\r\n" : placement->lineEnd;
+    const std::string_view lineEnd = spans       ? "\r\n"
+                                     : placement ? placement->lineEnd
+                                                 : in.MostUsedLineEnd("\r\n");
     if (!(lastEnded || out.Write(lineEnd)) || !WriteLine(out, entry, lineEnd))
       return messages[kAppendEntry];
   }

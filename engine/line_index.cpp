@@ -325,12 +325,19 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
                                                   std::string_view key, bool* opened) {
   LineIndexKeeper::Index* index = IndexOf(file, opened);
   if (index == nullptr) return nullptr;
-  // A few lines are looked through faster than they are sorted by their heads.
-  if (key.size() < 2 || index->lines.size() < kMinHeadedLines) return &index->lines;
+  // A few lines are looked through faster than they are sorted by their heads. A key whose
+  // first two characters hold a blank or an equals sign matches lines of other heads too.
+  if (key.size() < 2 || key.substr(0, 2).find_first_of(" =") != std::string_view::npos ||
+      index->lines.size() < kMinHeadedLines)
+    return &index->lines;
   if (!index->byHead) {
     index->byHead.emplace();
-    for (std::string_view line : index->lines)
-      if (line.size() >= 2) (*index->byHead)[Head(line)].push_back(line);
+    // A statement may stand after blanks and tabs: its head is that of what follows them.
+    for (std::string_view line : index->lines) {
+      const std::string_view statement =
+          line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+      if (statement.size() >= 2) (*index->byHead)[Head(statement)].push_back(line);
+    }
   }
   static const std::vector<std::string_view> kNone;
   auto found = index->byHead->find(Head(key));

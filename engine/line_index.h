@@ -123,9 +123,10 @@ class LineIndexBuilder {
   std::size_t previous_ = kNoLine;  ///< the kept line of the last line placed
 };
 
-/// The lines of the host file `file` (see LineIndexBuilder) that can begin with `key` without
-/// regard to the case of the letters A to Z, in their order: of many lines and a key of two
-/// characters or more, those that begin with the same two, else all of them. Read now or kept from
+/// The lines of the host file `file` (see LineIndexBuilder) that can hold the statement `key`
+/// (MatchesKey), in their order: of many lines and a key of two characters or more, those that
+/// begin with the same two after any blanks and tabs, without regard to the case of A to Z, else
+/// all of them. Read now or kept from
 /// an earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
 /// false) or holds too much to keep; it is then to be read line by line.
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,

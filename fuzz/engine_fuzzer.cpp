@@ -173,11 +173,14 @@ std::string Rewritten(const std::string& content, Kind kind,
       out += line.end;
       lastEnded = !line.end.empty();
     } else if (kind != Kind::kDrop) {
-      out += line.text.substr(0, *ValueStart(line.text, key));
+      const std::string_view prefix = line.text.substr(0, *ValueStart(line.text, key));
+      out += prefix;
       out += value;
-      out += line.end;
+      // A last line emptied takes a line end, so that it stays a line.
+      const bool emptied = prefix.empty() && value.empty() && line.end.empty();
+      out += emptied ? std::string_view(mostUsed) : line.end;
       replaced = true;
-      lastEnded = !line.end.empty();
+      lastEnded = !line.end.empty() || emptied;
     }
   }
   if (kind == Kind::kReplaceOrAppend && !replaced)

@@ -16,6 +16,7 @@
 #include "framework/settings.h"
 #include "framework/text.h"
 #include "framework/value_grammar.h"
+#include "pages/file_text.h"
 #include "pages/page_state.h"
 #include "pages/pathlist.h"
 #include "resources/ids.h"
@@ -91,9 +92,10 @@ std::string DosValue(HWND page) {
          (Checked(page, kUmbBox) ? ",UMB" : ",NOUMB");
 }
 
-/// Shows `text` in field `id`, or `fallback` when it is empty; returns what the field shows.
+/// Shows `text` (bytes of the files) in field `id`, or `fallback` when it is empty; returns what
+/// the field shows.
 std::string SetField(HWND page, int id, const std::string& text, std::string_view fallback) {
-  std::string shown = text.empty() ? std::string(fallback) : text;
+  std::string shown = text.empty() ? std::string(fallback) : ShownText(text);
   WinSetDlgItemText(page, id, shown);
   return shown;
 }
@@ -201,22 +203,29 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       State(page).statements.Edited(ConfigSysPath, kRamSizeKey, ramSize) &&
       RefuseBadValue(page, kRamSizeField, Value::kRamSize))
     return 0;
-  const std::string path = JoinPathList(page, kPathList);
   const std::string pathShown = PathListShown(page, kPathList);
-  // A path that does not fit its line refuses the whole page before anything is written.
+  // A path that the code page cannot hold, or that does not fit its line, refuses the whole page
+  // before anything is written.
+  std::string path;
   if (!FileUnread(AutoexecPath) &&
-      State(page).statements.Edited(AutoexecPath, kPathKey, pathShown) &&
-      !PathStatementMayGrow(page, kPathKey, path, PathStatement(AutoexecPath, kPathKey)))
-    return 0;
+      State(page).statements.Edited(AutoexecPath, kPathKey, pathShown)) {
+    const std::optional<std::string> bytes = FileText(page, JoinPathList(page, kPathList));
+    if (!bytes ||
+        !PathStatementMayGrow(page, kPathKey, *bytes, PathStatement(AutoexecPath, kPathKey)))
+      return 0;
+    path = *bytes;
+  }
 
-  const std::string prompt = WinQueryDlgItemText(page, kPromptField);
+  const std::string promptShown = WinQueryDlgItemText(page, kPromptField);
+  const std::optional<std::string> prompt = FileText(page, promptShown);
+  if (!prompt) return 0;
   const std::string breakValue = BreakValue(page);
   const std::string dosValue = DosValue(page);
   const std::optional<std::string_view> dosKey =
       Checked(page, kDosKeyBox) ? std::optional<std::string_view>("") : std::nullopt;
   if (!WriteStatement(page, kConfigSys, kFilesKey, files, files) ||
       !WriteStatement(page, kAutoexec, kPathKey, pathShown, path, kPathForms) ||
-      !WriteStatement(page, kAutoexec, kPromptKey, prompt, prompt) ||
+      !WriteStatement(page, kAutoexec, kPromptKey, promptShown, *prompt) ||
       !WriteStatement(page, kConfigSys, kRamSizeKey, ramSize, ramSize) ||
       !WriteStatement(page, kConfigSys, kBreakKey, breakValue, breakValue) ||
       !WriteStatement(page, kAutoexec, kDosKeyKey, CheckShown(page, kDosKeyBox), dosKey) ||

@@ -163,7 +163,8 @@ EngineResult LoadedStatements::Write(std::string_view file, std::string_view tem
   if (!MayWrite(file, key, shown)) return {};
   // A statement of AUTOEXEC.BAT that the user changed makes that file when it is missing, with
   // the line ends of CONFIG.SYS.
-  const std::string_view lineEndsOf = file == ConfigSysPath ? "" : ConfigSysPath;
+  std::string_view lineEndsOf;
+  if (file != ConfigSysPath) lineEndsOf = ConfigSysPath;
   if (forms.empty()) forms = std::span(&key, 1);
   EngineResult result =
       value ? SetStatement(file, temp, forms, *value, lineEndsOf) : DeleteEntry(file, temp, key);

@@ -5,6 +5,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/text.h"
+#include "pages/file_text.h"
 #include "platform/paths.h"
 #include "resources/ids.h"
 
@@ -53,7 +54,8 @@ void FillPathList(HWND page, int list, std::string_view value) {
   HWND box = WinWindowFromID(page, list);
   WinDeleteAllLboxItems(box);
   WinSetWindowText(box, "");
-  for (const std::string& element : SplitPathValue(value)) WinInsertLboxItem(box, LIT_END, element);
+  for (const std::string& element : SplitPathValue(ShownText(value)))
+    WinInsertLboxItem(box, LIT_END, element);
   WinSelectLboxItem(box, 0);
 }
 
@@ -79,7 +81,8 @@ bool PathStatementMayGrow(HWND page, std::string_view key, std::string_view valu
                      "The " + std::string(StatementName(key)) + " statement would be " +
                          std::to_string(length) + " characters long; some systems read only the " +
                          "first " + std::to_string(kMaxLineLength) +
-                         " characters of a line. Write it anyway?");
+                         " characters of a line. Write it anyway?",
+                     DefaultAnswer::No);
 }
 
 void InsertPathItem(HWND page, int list) {

@@ -18,10 +18,11 @@ namespace mw {
 inline constexpr std::size_t kMaxLineLength = 255;
 
 /// Empties list `list` of `page` and its entry part, then appends the ';'-separated elements of
-/// `value`, each stripped of blanks and tabs and kept whole, and selects the first. An empty
-/// element is an empty item; a closing ';' adds none.
+/// `value` (bytes of the files, shown decoded), each stripped of blanks and tabs and kept whole,
+/// and selects the first. An empty element is an empty item; a closing ';' adds none.
 void FillPathList(HWND page, int list, std::string_view value);
-/// The value to write back: every non-empty item followed by ';', or the empty text.
+/// The value to write back, as shown (FileText makes it the file's): every non-empty item
+/// followed by ';', or the empty text.
 std::string JoinPathList(HWND page, int list);
 /// The items of the list as one text, each followed by ';' (no item holds one), to tell whether
 /// the list still shows what Load showed.

@@ -2,6 +2,7 @@
 // Save asks before it writes a name the user changed that leads to no file.
 #include "pages/shell_page.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "pages/file_text.h"
 #include "pages/page_state.h"
 #include "platform/paths.h"
 #include "resources/ids.h"
@@ -39,8 +41,9 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     WinSetTextLimit(page, field.id, kFileNameLimit);
     EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
-    WinSetDlgItemText(page, field.id, entry.value);
-    State(page).statements.Remember(ConfigSysPath, field.key, entry, entry.value);
+    const std::string shown = ShownText(entry.value);
+    WinSetDlgItemText(page, field.id, shown);
+    State(page).statements.Remember(ConfigSysPath, field.key, entry, shown);
   }
   return 0;
 }
@@ -51,11 +54,12 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     const std::string name = WinQueryDlgItemText(page, field.id);
     if (!State(page).statements.Edited(ConfigSysPath, field.key, name)) continue;
-    if (!FileExists(name) &&
-        !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??"))
+    const std::optional<std::string> bytes = FileText(page, name);
+    if (!bytes || (!FileExists(name) &&
+                   !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??")))
       return 0;
     if (EngineResult result =
-            State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key, name, name);
+            State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key, name, *bytes);
         !result.empty())
       ShowError(page, result);
   }

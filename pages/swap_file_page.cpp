@@ -5,6 +5,7 @@
 #include "pages/swap_file_page.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
+#include "pages/file_text.h"
 #include "pages/page_state.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -32,8 +34,9 @@ PageState& State(HWND page) {
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   const EntryValue entry = GetEntryValue(ConfigSysPath, kSwapPathKey);
-  WinSetDlgItemText(page, kSwapPathField, entry.value);
-  State(page).statements.Remember(ConfigSysPath, kSwapPathKey, entry, entry.value);
+  const std::string shown = ShownText(entry.value);
+  WinSetDlgItemText(page, kSwapPathField, shown);
+  State(page).statements.Remember(ConfigSysPath, kSwapPathKey, entry, shown);
   return 0;
 }
 
@@ -55,8 +58,10 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     }
     value = directory + '\\' + text.substr(blank);
   }
+  const std::optional<std::string> bytes = FileText(page, value);
+  if (!bytes) return 0;
   if (!State(page)
-           .statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, value)
+           .statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, *bytes)
            .empty())
     ShowError(page, "Error writing SWAPPATH setting to CONFIG.SYS file.");
   return 0;

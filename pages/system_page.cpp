@@ -14,6 +14,7 @@
 #include "framework/settings.h"
 #include "framework/text.h"
 #include "framework/value_grammar.h"
+#include "pages/file_text.h"
 #include "pages/page_state.h"
 #include "resources/ids.h"
 
@@ -73,7 +74,7 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
       WinCheckButton(page, statement.control, ToUpperAscii(entry.value) == statement.on ? 1 : 0);
     else
       WinSetDlgItemText(page, statement.control,
-                        entry.value.empty() ? statement.shownWhenEmpty : entry.value);
+                        entry.value.empty() ? statement.shownWhenEmpty : ShownText(entry.value));
     State(page).statements.Remember(ConfigSysPath, statement.key, entry,
                                     Shown(page, statement.control, statement.checkBox));
   }
@@ -126,12 +127,17 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     }
     if (RefuseBadValue(page, kBuffersField, Value::kBuffers)) return 0;
   }
+  // A text that the code page of the files cannot hold refuses the page before anything is
+  // written; a text Load showed always can.
+  for (const Statement& statement : kStatements)
+    if (!statement.checkBox && !FileText(page, WinQueryDlgItemText(page, statement.control)))
+      return 0;
   for (const Statement& statement : kStatements) {
-    // A field's text as typed; a check box's value for its state.
-    const std::string value = !statement.checkBox ? WinQueryDlgItemText(page, statement.control)
-                              : WinQueryButtonCheckstate(page, statement.control) != 0
-                                  ? std::string(statement.on)
-                                  : std::string(statement.off);
+    // A field's text as typed, in the code page of the files; a check box's value for its state.
+    const std::string value =
+        !statement.checkBox ? *FileText(page, WinQueryDlgItemText(page, statement.control))
+        : WinQueryButtonCheckstate(page, statement.control) != 0 ? std::string(statement.on)
+                                                                 : std::string(statement.off);
     if (!WriteStatement(page, statement.key, statement.control, statement.checkBox, value,
                         statement.writeError))
       return 0;

@@ -64,6 +64,39 @@ TEST_F(CommentsTest, CommentsAreWrittenAsTypedUpToSixtyCharacters) {
             "@REM * 12/22/2026, 9:05 --    \r\n" + std::string(kAutoexec));
 }
 
+TEST_F(CommentsTest, CommentsAreWrittenInTheCodePageOfTheFiles) {
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string typed;    // in UTF-8, as the windows hold it
+    std::string written;  // the comment's bytes in the file
+  };
+  const Case cases[] = {
+      {"no CODEPAGE= statement: 437", kConfig, "Caf\xc3\xa9 \xc3\xbc", "Caf\x82 \x81"},
+      {"the first of the code pages", "CODEPAGE=850,437\r\n", "\xc3\x98re", "\x9dre"},
+      {"a Cyrillic code page", "codepage = 866\r\n", "\xd0\x9f\xd1\x80\xd0\xb8", "\x8f\xe0\xa8"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    drive_.Write("CONFIG.SYS", c.config);
+    testing::RunResult result = Run("text 3 " + c.typed + "\nclick 1\n");
+    EXPECT_EQ(result.output, kDialogOk) << c.what;
+    EXPECT_EQ(drive_.Read("CONFIG.SYS"),
+              "REM * 12/22/2026, 9:05 -- " + c.written + "\r\n" + c.config)
+        << c.what;
+  }
+  // A character that the code page lacks is refused, and nothing of the comments is written.
+  SetUp();
+  testing::RunResult result = testing::RunScript(
+      drive_, "main 990\ntext 3 Fine\ntext 4 \xe6\x97\xa5\xe6\x9c\xac\nclick 1\nclick 2\n", {},
+      testing::UserTestWindows());
+  EXPECT_EQ(result.output,
+            "dialog\t15\topen\nbox\tError\tThe comment for AUTOEXEC.BAT holds a character that "
+            "code page 437 of the files does not have.\tok\ndialog\t15\tclosed\t0\n");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), kConfig);
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), kAutoexec);
+}
+
 TEST_F(CommentsTest, CancelWritesNothing) {
   for (const char* close : {"click 2\n", "key esc\n"}) {
     testing::RunResult result = Run("text 3 Not wanted\ntext 4 Not wanted\n" + std::string(close));

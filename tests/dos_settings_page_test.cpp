@@ -284,6 +284,28 @@ TEST_F(DosSettingsPageTest, AMissingAutoexecIsMadeOnlyForAStatementOfItsOwn) {
   EXPECT_EQ(Config(), "FILES=30\nRMSIZE=640");
 }
 
+TEST_F(DosSettingsPageTest, ThePathIsWrittenInTheFormTheFileHoldsIt) {
+  struct Case {
+    const char* what;
+    std::string autoexec;
+    std::string after;  // once C:\BIN is added
+  };
+  const Case cases[] = {
+      {"SET PATH= with blanks, and %PATH%", "@echo off\r\n  set path = C:\\DOS;%PATH%\r\n",
+       "@echo off\r\n  set path = C:\\DOS;%PATH%;C:\\BIN;\r\n"},
+      {"PATH=, the first of two forms", "PATH=C:\\DOS\r\nPATH C:\\OS2\r\n",
+       "PATH=C:\\DOS;C:\\BIN;\r\nPATH C:\\OS2\r\n"},
+      {"no path: PATH x is added", "@ECHO OFF\r\n", "@ECHO OFF\r\nPATH C:\\BIN;\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write(kConfig, c.autoexec);
+    RunResult result = Run("select 3 none\nclick 981\ntext 3 C:\\BIN\nkey enter\nmain 990\n");
+    EXPECT_EQ(result.output, kDialogAccepted) << c.what;
+    EXPECT_EQ(Autoexec(), c.after) << c.what;
+    EXPECT_EQ(Config(), kConfig) << c.what;
+  }
+}
+
 TEST_F(DosSettingsPageTest, ThePromptLineIsWrittenAndSetPromptLeft) {
   const std::string kPrompts = "PROMPT $p$g\r\nSET PROMPT=$t$g\r\nPATH C:\\\r\n";
   Write(kConfig, kPrompts);

@@ -98,6 +98,14 @@ TEST_F(EngineTest, LooksUpEntries) {
   }
 }
 
+TEST_F(EngineTest, FindsAStatementAfterBlanksInALongFile) {
+  std::string content;
+  for (int line = 0; line < 2000; ++line) content += "REM line " + std::to_string(line) + "\r\n";
+  WriteConfig(content + " \tfiles = 30\r\nX=1\r\n");
+  EXPECT_EQ(GetEntryValue(kFile, "FILES=").value, "30");
+  EXPECT_EQ(GetEntryValue(kFile, "X=").value, "1");
+}
+
 TEST_F(EngineTest, TellsABareKeyFromNoLine) {
   struct Case {
     const char* content;

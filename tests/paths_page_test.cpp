@@ -72,6 +72,27 @@ class PathsPageTest : public testing::PageTest {
   }
 };
 
+TEST_F(PathsPageTest, PathsAreShownAndWrittenInTheCodePageOfTheFiles) {
+  // C:\ПРОГ in code page 866, shown in UTF-8.
+  const std::string folder866 = "C:\\\x8f\x90\x8e\x83";
+  const std::string folderShown = "C:\\\xd0\x9f\xd0\xa0\xd0\x9e\xd0\x93";
+  const std::string config = "CODEPAGE=866,437\r\nSET PATH=" + folder866 + ";\r\nLIBPATH=.;\r\n";
+  WriteConfig(config);
+  EXPECT_EQ(Load().output, Dump({folderShown}, {"."}, {}));
+  // What the page showed goes back as the file held it, and what is typed in the code page.
+  RunResult result = Run(Append(3, 981, "C:\\\xd0\x94") + "main 990\n");
+  EXPECT_EQ(result.output, kDialogAccepted);
+  EXPECT_EQ(Config(), "CODEPAGE=866,437\r\nSET PATH=" + folder866 + ";C:\\\x84;\r\nLIBPATH=.;\r\n");
+  // A character that the code page lacks refuses the page.
+  WriteConfig(config);
+  result = Run(Append(4, 983, "C:\\\xe6\x97\xa5") + "main 990\n");
+  EXPECT_EQ(result.output,
+            kDialogAccepted +
+                "box\tError\tThe text \".;C:\\\xe6\x97\xa5;\" holds a character that code page 866 "
+                "of the files does not have; nothing of this page was saved.\tok\n");
+  EXPECT_EQ(Config(), config);
+}
+
 TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {
   struct Case {
     const char* what;

@@ -109,6 +109,25 @@ TEST_F(RealFilesTest, ASaveWithNothingChangedLeavesBothFilesAsTheyAre) {
   }
 }
 
+TEST_F(RealFilesTest, TextsAreShownAndWrittenInTheCodePageOfTheFiles) {
+  // SET PROMPT=П$g in code page 866; the windows show and take UTF-8.
+  const std::string config = "CODEPAGE=866,437\r\nSET PROMPT=\x8f$g\r\n";
+  Write({"", config, std::nullopt});
+  RunResult shown = RunScript(drive_, "page System\ndump\n");
+  EXPECT_NE(shown.output.find("control\t10\tentry\tenabled\t-\t\xd0\x9f$g\n"), std::string::npos)
+      << shown.output;
+  RunResult typed = RunScript(drive_, "page System\ntext 10 \xd0\x9f\xd1\x80$g\nmain 990\n");
+  EXPECT_EQ(typed.output, "");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), "CODEPAGE=866,437\r\nSET PROMPT=\x8f\xe0$g\r\n");
+  // A character that the code page lacks refuses the page.
+  Write({"", config, std::nullopt});
+  RunResult refused = RunScript(drive_, "page System\ntext 10 \xe6\x97\xa5\nmain 990\n");
+  EXPECT_EQ(refused.output,
+            "box\tError\tThe text \"\xe6\x97\xa5\" holds a character that code page 866 of the "
+            "files does not have; nothing of this page was saved.\tok\n");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
+}
+
 /// The lines of a file, each with its line end.
 std::vector<std::string> LinesOf(std::string_view content) {
   std::vector<std::string> lines;
@@ -145,6 +164,9 @@ struct Edit {
   std::string script;
   const char* file;
   std::string boxes;  ///< what the run shows
+  /// What CONFIG.SYS must hold, in any case, for the page to take the edit (its controls are
+  /// off without it); empty: nothing.
+  std::string needs = "";
 };
 
 const std::string kPathDialog = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
@@ -161,11 +183,14 @@ const Edit kEdits[] = {
     {"DOS Settings", "text 4 $n$g\n", "AUTOEXEC.BAT", ""},
     {"DOS Settings", "select 3 none\nclick 981\ntext 3 C:\\BIN\nkey enter\n", "AUTOEXEC.BAT",
      kPathDialog},
+    {"SwapFile", "text 5 C:\\ 2048 4096\n", "CONFIG.SYS", ""},
+    {"HPFS Cache", "text 5 1024\n", "CONFIG.SYS", "", "HPFS.IFS"},
 };
 
 TEST_F(RealFilesTest, AnEditOnAPageChangesOnlyItsStatementsLine) {
   for (const Fixture& fixture : kFixtures) {
     for (const Edit& edit : kEdits) {
+      if (ToUpperAscii(fixture.config).find(edit.needs) == std::string::npos) continue;
       Write(fixture);
       const std::string what = std::string(fixture.name) + ": " + edit.page + ": " + edit.script;
       RunResult result =
@@ -216,7 +241,10 @@ TEST_F(RealFilesTest, GlobalThenSaveAddsNoSecondCopyOfAnyStatement) {
   for (const Fixture& fixture : kFixtures) {
     Write(fixture);
     RunResult result = RunScript(drive_, "main 997\nmain 990\n");
-    EXPECT_NE(result.status, 2) << fixture.name << result.errors;
+    EXPECT_EQ(result.status, 0) << fixture.name << result.errors;
+    EXPECT_EQ(result.output, "") << fixture.name;
+    // Global changes no statement of AUTOEXEC.BAT: a system without one still has none.
+    EXPECT_EQ(Autoexec().has_value(), fixture.autoexec.has_value()) << fixture.name;
     for (const auto& [before, after] :
          {std::pair{fixture.config, drive_.Read("CONFIG.SYS")},
           std::pair{fixture.autoexec.value_or(""), Autoexec().value_or("")}}) {

@@ -47,8 +47,8 @@ edits=(
   'HPFS Cache|text 10 6000|CONFIG.SYS|RUN=C:\OS2\CACHE.EXE /LAZY:ON /MAXAGE:5000|RUN=C:\OS2\CACHE.EXE /LAZY:ON /MAXAGE:6000 /DISKIDLE:1000 /BUFFERIDLE:500|RUN'
   'SwapFile|text 5 C:\OS2\SYSTEM 4096 8192|CONFIG.SYS|SWAPPATH=C:\OS2\SYSTEM 2048 4096|SWAPPATH=C:\OS2\SYSTEM\ 4096 8192|SWAPPATH'
 )
-# Statements of CONFIG.SYS that a Save adds when the file lacks them, and the line the other
-# program adds in their place.
+# Statements of CONFIG.SYS that the copy lacks (a Save leaves them missing), and the line the
+# other program adds in their place.
 missing=('RMSIZE=640|RMSIZE=512' 'SET KEYS=ON|SET KEYS=OFF' 'PROTECTONLY=NO|PROTECTONLY=YES'
   'SET RESTARTOBJECTS=STARTUPFOLDERSONLY|SET RESTARTOBJECTS=NO')
 names=$(cd "$examples" && find . -mindepth 1 | sort)
