@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/entries.h"
 #include "app/program.h"
+#include "engine/entries.h"
 #include "pages/system_page.h"
 #include "platform/scriptrunner.h"
 #include "resources/ids.h"
