@@ -515,10 +515,18 @@ long PeakMemoryKiB() {
   return usage.ru_maxrss;
 }
 
+/// The memory that the operations on a file with a long line may take, in MiB. Under
+/// AddressSanitizer every block freed waits in its quarantine, so that each operation's reads add
+/// to the peak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kFewMiB = 8;
+#else
+constexpr long kFewMiB = 6;
+#endif
+
 TEST_F(EngineTest, ALongLineThatNoPageShowsCostsNoMemory) {
   // A line of 16 MiB without a line end, written a block at a time so that the test holds none
-  // of it: the operations must not hold it either (the sanitizers' own bookkeeping adds to the
-  // few MiB allowed).
+  // of it: the operations must not hold it either.
   const std::string block(64 * 1024, 'x');
   constexpr int kBlocks = 256;
   {
@@ -532,7 +540,7 @@ TEST_F(EngineTest, ALongLineThatNoPageShowsCostsNoMemory) {
   EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "");
   EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), "");
   EXPECT_EQ(DeleteEntry(kFile, kTemp, "REM "), "");
-  EXPECT_LT(PeakMemoryKiB() - before, 6 * 1024);
+  EXPECT_LT(PeakMemoryKiB() - before, kFewMiB * 1024);
 
   EXPECT_EQ(Config(), "FILES=30\r\nBREAK=ON\r\n");
   std::string backup = folder_.Read("CONFIG.SAV");
