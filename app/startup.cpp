@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "app/mainwindow.h"
+#include "engine/entries.h"
 #include "framework/bootdrive.h"
+#include "framework/codepage.h"
 #include "framework/files_in_use.h"
 #include "framework/help.h"
 #include "framework/messages.h"
@@ -89,6 +91,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
                                        SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen))
     ConfigSysPath = OpenConfigSys(chosen);
   NoteUnreadFiles(true);
+  HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")

@@ -1,9 +1,41 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace mw {
 namespace {
+
+/// What typing is held to (HoldTypingTo); null: every character.
+std::function<bool(std::string_view)>& Typeable() {
+  static std::function<bool(std::string_view)> typeable;
+  return typeable;
+}
+
+/// The bytes of the UTF-8 character that `lead` begins: 1 for a byte that begins none.
+std::size_t CharacterLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  return lead >= 0xC0 ? 2 : 1;
+}
+
+/// What the user entered, as a field takes it: without control characters, and without the
+/// characters that typing is held from.
+std::string Typed(std::string_view entered) {
+  std::string taken = WithoutControlCharacters(entered);
+  if (!Typeable()) return taken;
+  std::string held;
+  for (std::size_t at = 0; at < taken.size();) {
+    const std::size_t length =
+        std::min(CharacterLength(static_cast<unsigned char>(taken[at])), taken.size() - at);
+    const std::string_view character(taken.data() + at, length);
+    if (Typeable()(character)) held += character;
+    at += length;
+  }
+  return held;
+}
 
 bool Accepts(HWND control) {
   return WinIsWindow(control) && control->enabled;
@@ -69,9 +101,13 @@ std::string WithoutControlCharacters(std::string_view entered) {
   return taken;
 }
 
+void HoldTypingTo(std::function<bool(std::string_view)> typeable) {
+  Typeable() = std::move(typeable);
+}
+
 bool TypeText(HWND control, std::string_view text) {
   if (!TakesText(control)) return false;
-  WinSetWindowText(control, WithoutControlCharacters(text).substr(0, control->textLimit));
+  WinSetWindowText(control, Typed(text).substr(0, control->textLimit));
   return true;
 }
 
@@ -86,8 +122,7 @@ bool EditText(HWND control, std::string_view edited) {
   while (suffix < shorter - prefix &&
          before[before.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
     ++suffix;
-  std::string inserted =
-      WithoutControlCharacters(edited.substr(prefix, edited.size() - prefix - suffix));
+  std::string inserted = Typed(edited.substr(prefix, edited.size() - prefix - suffix));
   std::size_t kept = prefix + suffix;
   std::size_t allowed = std::max<std::size_t>(control->textLimit, before.size());
   inserted.resize(std::min(inserted.size(), allowed > kept ? allowed - kept : 0));

@@ -1,6 +1,7 @@
 // The user's input as every front end hands it to the program's windows.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,15 +22,20 @@ std::span<const HWND> RadioGroup(HWND radio);
 /// TAB and the rest) is dropped, so that nothing typed or pasted can end a line or a file that
 /// the program writes.
 std::string WithoutControlCharacters(std::string_view entered);
+/// Holds what the user types from now on to the characters that `typeable` takes (each as its
+/// UTF-8 bytes; a byte that begins none is a character of its own), as the control characters
+/// are: the others are dropped. Null: every character that is not a control character.
+void HoldTypingTo(std::function<bool(std::string_view)> typeable);
 /// The user types `text` into an entry field or a combo box's entry part, replacing its text:
-/// its control characters are dropped, and what goes beyond the control's text limit is not
-/// taken.
+/// its control characters, and those that typing is held from (HoldTypingTo), are dropped, and
+/// what goes beyond the control's text limit is not taken.
 bool TypeText(HWND control, std::string_view text);
 /// The user edits the text of an entry field or a combo box's entry part into `edited`, as a
 /// front end's line edit does (typing, pasting or deleting anywhere in it). The part of `edited`
-/// that differs from the control's text is what the user put in: its control characters are
-/// dropped and it is cut so that the text grows no further than the control's text limit, while
-/// the rest, a longer text that the program set included, stays byte for byte.
+/// that differs from the control's text is what the user put in: its control characters, and
+/// those that typing is held from, are dropped and it is cut so that the text grows no further than
+/// the control's text limit, while the rest, a longer text that the program set included, stays
+/// byte for byte.
 bool EditText(HWND control, std::string_view edited);
 /// The user picks an item of a combo box's list, or none with LIT_NONE.
 bool ChooseItem(HWND combo, int index);
