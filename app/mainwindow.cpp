@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/entries.h"
 #include "framework/bootdrive.h"
 #include "framework/centerwindow.h"
+#include "framework/codepage.h"
 #include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
@@ -214,6 +216,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
                    DefaultAnswer::No))
     return 0;
   NoteUnreadFiles(false);
+  HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   for (PageIndex page : kConfigurationPageOrder) {
     ReloadPage(PageWindows[page]);
     WinEnableControl(PageWindows[page], kUndoButton, false);

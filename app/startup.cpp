@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "engine/entries.h"
 #include "framework/bootdrive.h"
+#include "framework/codepage.h"
 #include "framework/files_in_use.h"
 #include "framework/help.h"
 #include "framework/messages.h"
@@ -121,6 +123,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
     }
   }
   NoteUnreadFiles(true);
+  HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/input.h"
+
 namespace mw {
 namespace {
 
@@ -55,6 +57,13 @@ std::optional<std::string> ToCodePage(std::string_view text, int codePage) {
       !Convert(text, "UTF-8", "UTF-32LE"))
     return std::string(text);
   return Convert(text, "UTF-8", CodePageName(codePage));
+}
+
+void HoldTypingToCodePage(std::string_view codePages) {
+  const int codePage = FileCodePage(codePages);
+  HoldTypingTo([codePage](std::string_view character) {
+    return ToCodePage(character, codePage).has_value();
+  });
 }
 
 std::string FromCodePage(std::string_view bytes, int codePage) {

@@ -204,28 +204,22 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
       RefuseBadValue(page, kRamSizeField, Value::kRamSize))
     return 0;
   const std::string pathShown = PathListShown(page, kPathList);
-  // A path that the code page cannot hold, or that does not fit its line, refuses the whole page
-  // before anything is written.
-  std::string path;
+  const std::string path = FileText(JoinPathList(page, kPathList));
+  // A path that does not fit its line refuses the whole page before anything is written.
   if (!FileUnread(AutoexecPath) &&
-      State(page).statements.Edited(AutoexecPath, kPathKey, pathShown)) {
-    const std::optional<std::string> bytes = FileText(page, JoinPathList(page, kPathList));
-    if (!bytes ||
-        !PathStatementMayGrow(page, kPathKey, *bytes, PathStatement(AutoexecPath, kPathKey)))
-      return 0;
-    path = *bytes;
-  }
+      State(page).statements.Edited(AutoexecPath, kPathKey, pathShown) &&
+      !PathStatementMayGrow(page, kPathKey, path, PathStatement(AutoexecPath, kPathKey)))
+    return 0;
 
   const std::string promptShown = WinQueryDlgItemText(page, kPromptField);
-  const std::optional<std::string> prompt = FileText(page, promptShown);
-  if (!prompt) return 0;
+  const std::string prompt = FileText(promptShown);
   const std::string breakValue = BreakValue(page);
   const std::string dosValue = DosValue(page);
   const std::optional<std::string_view> dosKey =
       Checked(page, kDosKeyBox) ? std::optional<std::string_view>("") : std::nullopt;
   if (!WriteStatement(page, kConfigSys, kFilesKey, files, files) ||
       !WriteStatement(page, kAutoexec, kPathKey, pathShown, path, kPathForms) ||
-      !WriteStatement(page, kAutoexec, kPromptKey, promptShown, *prompt) ||
+      !WriteStatement(page, kAutoexec, kPromptKey, promptShown, prompt) ||
       !WriteStatement(page, kConfigSys, kRamSizeKey, ramSize, ramSize) ||
       !WriteStatement(page, kConfigSys, kBreakKey, breakValue, breakValue) ||
       !WriteStatement(page, kAutoexec, kDosKeyKey, CheckShown(page, kDosKeyBox), dosKey) ||

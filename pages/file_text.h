@@ -2,18 +2,16 @@
 // CONFIG.SYS declares, the windows hold UTF-8.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/window.h"
 
 namespace mw {
 
 /// A value of the files, decoded from their code page, to be shown.
 std::string ShownText(std::string_view bytes);
-/// What a page shows, as bytes of the files' code page; when the code page lacks one of its
-/// characters, an error box on `page` says so, and there is nothing to write.
-std::optional<std::string> FileText(HWND page, std::string_view shown);
+/// What a page shows, as bytes of the files' code page. Typing is held to the characters of that
+/// code page (HoldTypingToCodePage), and what Load showed came from it; a text that is not UTF-8
+/// goes as it stands.
+std::string FileText(std::string_view shown);
 
 }  // namespace mw

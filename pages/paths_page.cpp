@@ -4,8 +4,6 @@
 // since.
 #include "pages/paths_page.h"
 
-#include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,24 +56,17 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  // A path that the code page cannot hold, or that does not fit its line, refuses the whole page
-  // before anything is written.
-  std::optional<std::string> values[std::size(kStatements)];
-  for (std::size_t at = 0; at < std::size(kStatements); ++at) {
-    const PathStatement& statement = kStatements[at];
-    if (!State(page).statements.Edited(ConfigSysPath, statement.key,
-                                       PathListShown(page, statement.list)))
-      continue;
-    values[at] = FileText(page, JoinPathList(page, statement.list));
-    if (!values[at] || !PathStatementMayGrow(page, statement.key, *values[at],
-                                             GetEntryValue(ConfigSysPath, statement.key)))
+  // A path that does not fit its line refuses the whole page before anything is written.
+  for (const PathStatement& statement : kStatements)
+    if (State(page).statements.Edited(ConfigSysPath, statement.key,
+                                      PathListShown(page, statement.list)) &&
+        !PathStatementMayGrow(page, statement.key, FileText(JoinPathList(page, statement.list)),
+                              GetEntryValue(ConfigSysPath, statement.key)))
       return 0;
-  }
-  for (std::size_t at = 0; at < std::size(kStatements); ++at) {
-    const PathStatement& statement = kStatements[at];
-    if (!values[at]) continue;
+  for (const PathStatement& statement : kStatements) {
     const std::string shown = PathListShown(page, statement.list);
-    const std::string& value = *values[at];
+    if (!State(page).statements.Edited(ConfigSysPath, statement.key, shown)) continue;
+    const std::string value = FileText(JoinPathList(page, statement.list));
     if (value.empty()) {
       ShowError(page, statement.blankMessage);
       return 0;

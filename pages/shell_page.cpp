@@ -2,7 +2,6 @@
 // Save asks before it writes a name the user changed that leads to no file.
 #include "pages/shell_page.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,12 +53,11 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     const std::string name = WinQueryDlgItemText(page, field.id);
     if (!State(page).statements.Edited(ConfigSysPath, field.key, name)) continue;
-    const std::optional<std::string> bytes = FileText(page, name);
-    if (!bytes || (!FileExists(name) &&
-                   !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??")))
+    if (!FileExists(name) &&
+        !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??"))
       return 0;
-    if (EngineResult result =
-            State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key, name, *bytes);
+    if (EngineResult result = State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key,
+                                                           name, FileText(name));
         !result.empty())
       ShowError(page, result);
   }

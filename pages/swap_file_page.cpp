@@ -5,7 +5,6 @@
 #include "pages/swap_file_page.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,10 +57,8 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     }
     value = directory + '\\' + text.substr(blank);
   }
-  const std::optional<std::string> bytes = FileText(page, value);
-  if (!bytes) return 0;
   if (!State(page)
-           .statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, *bytes)
+           .statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, FileText(value))
            .empty())
     ShowError(page, "Error writing SWAPPATH setting to CONFIG.SYS file.");
   return 0;

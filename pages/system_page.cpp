@@ -127,15 +127,10 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     }
     if (RefuseBadValue(page, kBuffersField, Value::kBuffers)) return 0;
   }
-  // A text that the code page of the files cannot hold refuses the page before anything is
-  // written; a text Load showed always can.
-  for (const Statement& statement : kStatements)
-    if (!statement.checkBox && !FileText(page, WinQueryDlgItemText(page, statement.control)))
-      return 0;
   for (const Statement& statement : kStatements) {
     // A field's text as typed, in the code page of the files; a check box's value for its state.
     const std::string value =
-        !statement.checkBox ? *FileText(page, WinQueryDlgItemText(page, statement.control))
+        !statement.checkBox ? FileText(WinQueryDlgItemText(page, statement.control))
         : WinQueryButtonCheckstate(page, statement.control) != 0 ? std::string(statement.on)
                                                                  : std::string(statement.off);
     if (!WriteStatement(page, statement.key, statement.control, statement.checkBox, value,

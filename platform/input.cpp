@@ -1,11 +1,43 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/frontend.h"
 
 namespace mw {
 namespace {
+
+/// What typing is held to (HoldTypingTo); null: every character.
+std::function<bool(std::string_view)>& Typeable() {
+  static std::function<bool(std::string_view)> typeable;
+  return typeable;
+}
+
+/// The bytes of the UTF-8 character that `lead` begins: 1 for a byte that begins none.
+std::size_t CharacterLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  return lead >= 0xC0 ? 2 : 1;
+}
+
+/// What the user entered, as a field takes it: without control characters, and without the
+/// characters that typing is held from.
+std::string Typed(std::string_view entered) {
+  std::string taken = WithoutControlCharacters(entered);
+  if (!Typeable()) return taken;
+  std::string held;
+  for (std::size_t at = 0; at < taken.size();) {
+    const std::size_t length =
+        std::min(CharacterLength(static_cast<unsigned char>(taken[at])), taken.size() - at);
+    const std::string_view character(taken.data() + at, length);
+    if (Typeable()(character)) held += character;
+    at += length;
+  }
+  return held;
+}
 
 bool Accepts(HWND control) {
   return WinIsWindow(control) && control->enabled;
@@ -88,11 +120,15 @@ std::string WithoutControlCharacters(std::string_view entered) {
 }
 
 std::string TypedInto(HWND control, std::string_view entered) {
-  std::string taken = WithoutControlCharacters(entered);
+  std::string taken = Typed(entered);
   std::string_view typed = control->typedCharacters;
   if (!typed.empty())
     std::erase_if(taken, [typed](char c) { return typed.find(c) == std::string_view::npos; });
   return taken;
+}
+
+void HoldTypingTo(std::function<bool(std::string_view)> typeable) {
+  Typeable() = std::move(typeable);
 }
 
 bool TypeText(HWND control, std::string_view text) {

@@ -1,6 +1,7 @@
 // The user's input as every front end hands it to the program's windows.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,9 +22,14 @@ std::span<const HWND> RadioGroup(HWND radio);
 /// and every other control character (below 32: Ctrl-Z, TAB and the rest, and DEL) is dropped, so
 /// that nothing typed or pasted can end a line or a file that the program writes.
 std::string WithoutControlCharacters(std::string_view entered);
-/// What the user entered into `control`, as it takes it: without control characters, and
-/// without any character that its typed characters (WinSetTypedCharacters) leave out, byte by byte,
-/// so that a look-alike of a digit in another script is dropped whole.
+/// Holds what the user types from now on to the characters that `typeable` takes (each as its
+/// UTF-8 bytes; a byte that begins none is a character of its own), as the control characters
+/// are: the others are dropped. Null: every character that is not a control character.
+void HoldTypingTo(std::function<bool(std::string_view)> typeable);
+/// What the user entered into `control`, as it takes it: without control characters, without
+/// the characters that typing is held from (HoldTypingTo), and without any character that its
+/// typed characters (WinSetTypedCharacters) leave out, byte by byte, so that a look-alike of a
+/// digit in another script is dropped whole.
 std::string TypedInto(HWND control, std::string_view entered);
 /// The user types `text` into an entry field or a combo box's entry part, replacing its text:
 /// what the control does not take (TypedInto) is dropped, and what goes beyond the control's text

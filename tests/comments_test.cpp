@@ -85,16 +85,15 @@ TEST_F(CommentsTest, CommentsAreWrittenInTheCodePageOfTheFiles) {
               "REM * 12/22/2026, 9:05 -- " + c.written + "\r\n" + c.config)
         << c.what;
   }
-  // A character that the code page lacks is refused, and nothing of the comments is written.
+  // A character that the code page lacks is refused as it is typed, as a control character is.
   SetUp();
-  testing::RunResult result = testing::RunScript(
-      drive_, "main 990\ntext 3 Fine\ntext 4 \xe6\x97\xa5\xe6\x9c\xac\nclick 1\nclick 2\n", {},
-      testing::UserTestWindows());
-  EXPECT_EQ(result.output,
-            "dialog\t15\topen\nbox\tError\tThe comment for AUTOEXEC.BAT holds a character that "
-            "code page 437 of the files does not have.\tok\ndialog\t15\tclosed\t0\n");
+  testing::RunResult result =
+      Run("text 4 A\xe6\x97\xa5"
+          "B\nclick 1\n");
+  EXPECT_EQ(result.output, kDialogOk);
   EXPECT_EQ(drive_.Read("CONFIG.SYS"), kConfig);
-  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), kAutoexec);
+  EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"),
+            "@REM * 12/22/2026, 9:05 -- AB\r\n" + std::string(kAutoexec));
 }
 
 TEST_F(CommentsTest, CancelWritesNothing) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "framework/codepage.h"
 #include "platform/scriptrunner.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
@@ -110,6 +111,16 @@ TEST_F(FieldInputTest, AnEditDropsTheControlCharactersItPutsInAndKeepsWhatTheFie
     EXPECT_TRUE(EditText(field_, c.edited));
     EXPECT_EQ(WinQueryWindowText(field_), c.taken);
   }
+  // Held to a code page, an edit drops what it puts in that the code page lacks, a character of
+  // several bytes whole, and keeps what the field held.
+  HoldTypingToCodePage("437");
+  WinSetTextLimit(dialog_, kField, 60);
+  WinSetWindowText(field_, "\xe6\x97\xa5 stays");
+  EXPECT_TRUE(EditText(field_, "\xe6\x97\xa5 stays Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac"));
+  EXPECT_EQ(WinQueryWindowText(field_), "\xe6\x97\xa5 stays Caf\xc3\xa9 ");
+  EXPECT_TRUE(TypeText(field_, "\xd0\x9f\xc3\xbc"));
+  EXPECT_EQ(WinQueryWindowText(field_), "\xc3\xbc");
+  HoldTypingTo(nullptr);
 }
 
 TEST_F(FieldInputTest, ANumberFieldTakesOnlyItsCharactersAndKeepsWhatTheProgramSet) {

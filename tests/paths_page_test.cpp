@@ -83,14 +83,11 @@ TEST_F(PathsPageTest, PathsAreShownAndWrittenInTheCodePageOfTheFiles) {
   RunResult result = Run(Append(3, 981, "C:\\\xd0\x94") + "main 990\n");
   EXPECT_EQ(result.output, kDialogAccepted);
   EXPECT_EQ(Config(), "CODEPAGE=866,437\r\nSET PATH=" + folder866 + ";C:\\\x84;\r\nLIBPATH=.;\r\n");
-  // A character that the code page lacks refuses the page.
+  // A character that the code page lacks is refused as it is typed.
   WriteConfig(config);
-  result = Run(Append(4, 983, "C:\\\xe6\x97\xa5") + "main 990\n");
-  EXPECT_EQ(result.output,
-            kDialogAccepted +
-                "box\tError\tThe text \".;C:\\\xe6\x97\xa5;\" holds a character that code page 866 "
-                "of the files does not have; nothing of this page was saved.\tok\n");
-  EXPECT_EQ(Config(), config);
+  result = Run(Append(4, 983, "C:\\\xe6\x97\xa5X") + "main 990\n");
+  EXPECT_EQ(result.output, kDialogAccepted);
+  EXPECT_EQ(Config(), "CODEPAGE=866,437\r\nSET PATH=" + folder866 + ";\r\nLIBPATH=.;C:\\X;\r\n");
 }
 
 TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {

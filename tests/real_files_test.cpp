@@ -119,13 +119,11 @@ TEST_F(RealFilesTest, TextsAreShownAndWrittenInTheCodePageOfTheFiles) {
   RunResult typed = RunScript(drive_, "page System\ntext 10 \xd0\x9f\xd1\x80$g\nmain 990\n");
   EXPECT_EQ(typed.output, "");
   EXPECT_EQ(drive_.Read("CONFIG.SYS"), "CODEPAGE=866,437\r\nSET PROMPT=\x8f\xe0$g\r\n");
-  // A character that the code page lacks refuses the page.
+  // A character that the code page lacks is refused as it is typed, as a control character is.
   Write({"", config, std::nullopt});
-  RunResult refused = RunScript(drive_, "page System\ntext 10 \xe6\x97\xa5\nmain 990\n");
-  EXPECT_EQ(refused.output,
-            "box\tError\tThe text \"\xe6\x97\xa5\" holds a character that code page 866 of the "
-            "files does not have; nothing of this page was saved.\tok\n");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
+  RunResult refused = RunScript(drive_, "page System\ntext 10 \xd0\xa0\xe6\x97\xa5$g\nmain 990\n");
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(drive_.Read("CONFIG.SYS"), "CODEPAGE=866,437\r\nSET PROMPT=\x90$g\r\n");
 }
 
 /// The lines of a file, each with its line end.

@@ -1,8 +1,6 @@
 #include "user/comments.h"
 
 #include <cstdio>
-#include <iterator>
-#include <optional>
 #include <string>
 
 #include "engine/entries.h"
@@ -23,7 +21,6 @@ constexpr std::size_t kCommentLimit = 60;
 /// Where each comment goes and what a failure says.
 struct CommentFile {
   int field;
-  const char* name;
   const char* prefix;
   const std::string* path;
   std::string_view temp;
@@ -31,9 +28,9 @@ struct CommentFile {
 };
 
 constexpr CommentFile kCommentFiles[] = {
-    {kConfigCommentField, "CONFIG.SYS", "REM * ", &ConfigSysPath, ConfigTempPath,
+    {kConfigCommentField, "REM * ", &ConfigSysPath, ConfigTempPath,
      "Unable to insert comments in CONFIG.SYS file."},
-    {kAutoexecCommentField, "AUTOEXEC.BAT", "@REM * ", &AutoexecPath, AutoexecTempPath,
+    {kAutoexecCommentField, "@REM * ", &AutoexecPath, AutoexecTempPath,
      "Unable to insert comments in AUTOEXEC.BAT file."},
 };
 
@@ -43,24 +40,14 @@ MRESULT Load(HWND dialog, unsigned, MPARAM, MPARAM) {
 }
 
 /// Stamps each comment typed, as typed, as the new first line of its file, both files as one
-/// change, in the code page of the files. A comment that the code page cannot hold keeps the
-/// dialog open and nothing is written; a failure keeps it open too, and what was inserted before
-/// it is still written.
+/// change, in the code page of the files (typing is held to its characters). A failure keeps the
+/// dialog open; what was inserted before it is still written.
 MRESULT Insert(HWND dialog, unsigned, MPARAM, MPARAM) {
   const int codePage = FileCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
-  std::optional<std::string> comments[std::size(kCommentFiles)];
-  for (std::size_t at = 0; at < std::size(kCommentFiles); ++at) {
-    comments[at] = ToCodePage(WinQueryDlgItemText(dialog, kCommentFiles[at].field), codePage);
-    if (comments[at]) continue;
-    ShowError(dialog, std::string("The comment for ") + kCommentFiles[at].name +
-                          " holds a character that code page " + std::to_string(codePage) +
-                          " of the files does not have.");
-    return 0;
-  }
   SaveStep step;
-  for (std::size_t at = 0; at < std::size(kCommentFiles); ++at) {
-    const CommentFile& file = kCommentFiles[at];
-    const std::string& comment = *comments[at];
+  for (const CommentFile& file : kCommentFiles) {
+    const std::string typed = WinQueryDlgItemText(dialog, file.field);
+    const std::string comment = ToCodePage(typed, codePage).value_or(typed);
     // A file that could not be read is not written.
     if (comment.empty() || FileUnread(*file.path)) continue;
     std::string line = file.prefix + DateStamp(DosGetDateTime()) + " -- " + comment;

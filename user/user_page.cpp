@@ -4,6 +4,7 @@
 
 #include "engine/entries.h"
 #include "framework/bootdrive.h"
+#include "framework/codepage.h"
 #include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/pagechanges.h"
@@ -146,6 +147,7 @@ MRESULT StoreAtShutdown(HWND page, unsigned, MPARAM, MPARAM) {
 MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM mp2) {
   for (const UserFile& file : kUserFiles) TakeField(page, file);
   NoteUnreadFiles(false);
+  HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   for (PageIndex other : kConfigurationPageOrder)
     if ((mp2 & (MPARAM{1} << other)) == 0) ReloadPage(PageWindows[other]);
   // The main window, which holds the notebook of the pages, names the files in use.
