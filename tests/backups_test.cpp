@@ -138,10 +138,10 @@ TEST_F(BackupsTest, SetAsBackupsStopsAtTheFirstFileThatCannotBeCopied) {
   EXPECT_FALSE(folder_.Exists("CONFIG.SAV"));
   EXPECT_FALSE(folder_.Exists("AUTOEXEC.SAV"));
 
+  // A system may have no AUTOEXEC.BAT: it has no backup to set, and that is no failure.
   SetUp();
   std::filesystem::remove(drive_.path() / "AUTOEXEC.BAT");
-  EXPECT_EQ(Run("answer yes\nclick 13\n").output,
-            question + "box\tError\tError copying AUTOEXEC.BAT to backup file.\tok\n");
+  EXPECT_EQ(Run("answer yes\nclick 13\n").output, question);
   EXPECT_EQ(folder_.Read("CONFIG.SAV"), kConfig);
   EXPECT_FALSE(folder_.Exists("AUTOEXEC.SAV"));
 }

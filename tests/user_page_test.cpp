@@ -140,6 +140,17 @@ TEST_F(UserPageTest, SaveSettingsStoresTheFilesAndSwitchOnlyOnceBothFilesAreFoun
   }
 }
 
+TEST_F(UserPageTest, AnAutoexecThatTheSystemLacksIsNormalUnlessTheUserNamedIt) {
+  // A system may have no AUTOEXEC.BAT: Save settings says nothing of the one in use being absent,
+  // and leaves it absent; a name the user typed must still be found.
+  std::filesystem::remove(drive_.path() / "AUTOEXEC.BAT");
+  drive_.Write("MW.INI", kNoComments);
+  EXPECT_EQ(Run("click 11\nclick 10\n").output, "");
+  EXPECT_EQ(drive_.Read("MW.INI"), "[MW]\nEnable Comments=1\n");
+  EXPECT_FALSE(drive_.Exists("AUTOEXEC.BAT"));
+  EXPECT_EQ(Run("text 8 C:\\MISSING.BAT\nclick 10\n").output, kMissingAutoexec);
+}
+
 TEST_F(UserPageTest, MainSaveStoresTheFieldsWithoutLookingForTheFiles) {
   // Checking Comments Enabled and saving brings the comments dialog after that very Save.
   testing::RunResult result =

@@ -38,17 +38,25 @@ struct UserFile {
   const char* selectFilter;
   const char* missing;
   const char* backupFailed;
+  bool mayBeAbsent;  ///< a system may have none: only another than the default must be found
 };
 
 constexpr UserFile kUserFiles[] = {
     {kConfigField, kConfigEdit, kConfigSelect, &ConfigSysPath, &DefaultConfigSysPath,
      ConfigBackupPath, "CONFIG.SYS", "Select a CONFIG.SYS file", "CONFIG.*",
-     "Unable to locate the specified CONFIG.SYS file.", "Error copying CONFIG.SYS to backup file."},
+     "Unable to locate the specified CONFIG.SYS file.", "Error copying CONFIG.SYS to backup file.",
+     false},
     {kAutoexecField, kAutoexecEdit, kAutoexecSelect, &AutoexecPath, &DefaultAutoexecPath,
      AutoexecBackupPath, "AUTOEXEC.BAT", "Select an AUTOEXEC.BAT file", "AUTOEXEC.*",
      "Unable to locate the specified AUTOEXEC.BAT file.",
-     "Error copying AUTOEXEC.BAT to backup file."},
+     "Error copying AUTOEXEC.BAT to backup file.", true},
 };
+
+/// Whether the file in use may be absent: the boot drive's own AUTOEXEC.BAT, which a system may
+/// lack.
+bool MayBeAbsent(const UserFile& file) {
+  return file.mayBeAbsent && *file.path == *file.defaultPath;
+}
 
 /// The file whose Edit or Select button sent `mp1`.
 const UserFile& FileOfCommand(MPARAM mp1) {
@@ -90,8 +98,9 @@ enum class FileCheck {
 };
 
 /// Puts the two fields in use and stores them and the comments switch in the profile, in one
-/// write. With a FileCheck, a field that names no file ends it: that path is in use already, but
-/// neither it nor any key after it is stored. A value that the profile already
+/// write. With a FileCheck, a field that names no file ends it (an AUTOEXEC.BAT only when it is
+/// not the boot drive's own, which a system may lack): that path is in use already, but neither it
+/// nor any key after it is stored. A value that the profile already
 /// gives (the key holds it, or the key is absent and the value is what start-up takes in its
 /// place) is not written, so that a run that changed no setting leaves the profile alone. A
 /// profile that cannot be opened changes nothing.
@@ -102,7 +111,7 @@ void StoreSettings(HWND page, FileCheck check) {
   bool allFound = true;
   for (const UserFile& file : kUserFiles) {
     TakeField(page, file);
-    if (check != FileCheck::kNone && !FileExists(*file.path)) {
+    if (check != FileCheck::kNone && !MayBeAbsent(file) && !FileExists(*file.path)) {
       if (check == FileCheck::kReported) ShowError(page, file.missing);
       allFound = false;
       break;
@@ -181,6 +190,8 @@ MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
     return 0;
   SaveStep step;
   for (const UserFile& file : kUserFiles) {
+    // A file the system lacks has no backup to set.
+    if (MayBeAbsent(file) && !FileExists(*file.path)) continue;
     // A backup is the program's own file: a link in its place is replaced, never written through.
     if (!CopyFileLines(*file.path, file.backupPath, LinkAtTarget::kReplace).empty()) {
       ShowError(page, file.backupFailed);
