@@ -72,7 +72,8 @@ std::vector<ControlDescription> DescribeControls(const DialogTemplate& dialog) {
   std::vector<ControlDescription> described;
   const ControlTemplate* before = nullptr;
   for (const ControlTemplate& control : dialog.controls) {
-    bool labelled = (control.kind == WindowClass::Entry || control.kind == WindowClass::Combo) &&
+    bool labelled = (control.kind == WindowClass::Entry || control.kind == WindowClass::Combo ||
+                     control.kind == WindowClass::CheckList) &&
                     before != nullptr && before->kind == WindowClass::Static &&
                     (before->style & SS_HEADING) == 0;
     if (control.id != kNoId)
