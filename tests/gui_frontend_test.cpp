@@ -44,6 +44,8 @@ const char* WidgetClassOf(const ControlTemplate& control) {
       return "QGroupBox";
     case WindowClass::Notebook:
       return "QTabWidget";
+    case WindowClass::CheckList:
+      return "QListView";
     default:
       return "QLabel";
   }

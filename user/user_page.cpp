@@ -145,7 +145,7 @@ MRESULT StoreAtShutdown(HWND page, unsigned, MPARAM, MPARAM) {
 MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM mp2) {
   for (const UserFile& file : kUserFiles) TakeField(page, file);
   NoteUnreadFiles(false);
-  for (PageIndex other : kConfigurationPageOrder)
+  for (PageIndex other : kEditingPageOrder)
     if ((mp2 & (MPARAM{1} << other)) == 0) ReloadPage(PageWindows[other]);
   // The main window, which holds the notebook of the pages, names the files in use.
   if (HWND notebook = page->parent; WinIsWindow(notebook))

@@ -19,7 +19,7 @@ socket="$work/tmux.0"
 trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 now="2026-12-22 09:05"
 pages=("Shell" "Startup" "Task Settings" "Paths" "System" "SwapFile" "FAT Cache" "HPFS Cache"
-  "DOS Settings" "User Settings" "About")
+  "DOS Settings" "User Settings" "Statements" "About")
 
 fail() {
   echo "FAIL: $*" >&2
@@ -257,7 +257,7 @@ wait_end "$work/ahead" 0
 # hands the terminal to the editor and takes it back.
 copy_drive "$work/files"
 start "$work/files" 80 24
-keys C-PageUp C-PageUp
+keys C-PageUp C-PageUp C-PageUp
 wait_for "◄User Settings"
 keys M-e
 # Keys pressed while the editor has the terminal are the editor's.
