@@ -70,6 +70,16 @@ std::size_t SkipBlanks(std::string_view text, std::size_t at = 0) {
   return at;
 }
 
+/// MatchesKey for a key in upper case, which first looks at the line's first letter: a page of
+/// many lines tests each against many keys.
+bool Holds(std::string_view text, std::string_view key) {
+  const std::size_t at = SkipBlanks(text);
+  if (at == text.size()) return false;
+  const char first =
+      text[at] >= 'a' && text[at] <= 'z' ? static_cast<char>(text[at] - 'a' + 'A') : text[at];
+  return first == key.front() && MatchesKey(text, key);
+}
+
 /// Whether `text` begins with `word` in any case, followed by a blank, a tab or its end.
 bool StartsWithWord(std::string_view text, std::string_view word) {
   return text.size() >= word.size() && ToUpperAscii(text.substr(0, word.size())) == word &&
@@ -180,7 +190,7 @@ constexpr BoundStatement kBoundStatements[] = {
 /// The tab of the page that edits the line, or empty when no other page does.
 std::string_view EditedOn(std::string_view text, bool config) {
   for (const BoundStatement& bound : kBoundStatements)
-    if (bound.config == config && MatchesKey(text, bound.key) &&
+    if (bound.config == config && Holds(text, bound.key) &&
         (bound.word.empty() || ToUpperAscii(text).find(bound.word) != std::string::npos))
       return bound.page;
   return {};
@@ -252,7 +262,7 @@ std::optional<std::vector<std::string>> LoadedFile(std::string_view body, bool c
   const auto find =
       [&](std::span<const std::string_view> keys) -> std::optional<std::vector<std::string>> {
     for (std::string_view key : keys)
-      if (MatchesKey(body, key)) {
+      if (Holds(body, key)) {
         const std::size_t at = body.find_first_of(key.back() == '=' ? "=" : " \t");
         const std::string name = NamedFile(body.substr(at + 1));
         if (name.empty()) return std::nullopt;
@@ -283,7 +293,7 @@ std::vector<std::string> SearchPath(const PageFile& autoexec) {
   constexpr std::string_view kForms[] = {"SET PATH=", "PATH=", "PATH "};
   for (const FileLine& line : autoexec.lines)
     for (std::string_view form : kForms)
-      if (MatchesKey(line.text, form)) {
+      if (Holds(line.text, form)) {
         std::string value =
             line.text.substr(line.text.find_first_of(form.back() == '=' ? "=" : " \t") + 1);
         std::vector<std::string> folders;
@@ -330,7 +340,7 @@ std::vector<ListItemState> ItemStates(const PageFile& file, MarkContext& context
     state.note = FileMark(view.body, file.config, context);
     if (!file.config || !view.on) continue;
     for (std::string_view key : kOnceStatements) {
-      if (!MatchesKey(view.body, key)) continue;
+      if (!Holds(view.body, key)) continue;
       auto before = std::find_if(taken.begin(), taken.end(),
                                  [&](const auto& entry) { return entry.first == key; });
       // The last of them counts: the one before it is marked.
