@@ -23,15 +23,16 @@ namespace {
 constexpr int kLines = 100000;
 
 /// Lines as start-up files hold them: drivers, remarked drivers, settings, comments and blanks.
+/// The settings and comments differ from line to line, as in a real file; the drivers repeat.
 constexpr const char* kPattern[] = {
     "DEVICE=C:\\OS2\\BOOT\\IBMKBD.SYS",
     "REM DEVICE=C:\\OS2\\MDOS\\VEMM.SYS",
     "BASEDEV=IBM1S506.ADD /A:0 /U:0",
-    "SET HELP=C:\\OS2\\HELP;C:\\OS2\\HELP\\TUTORIAL",
-    "REM A comment that explains the lines below it",
+    "SET HELP%=C:\\OS2\\HELP;C:\\OS2\\HELP\\TUTORIAL",
+    "REM A comment that explains the lines below it, number %",
     "",
     "RUN=C:\\OS2\\CACHE.EXE /LAZY:ON",
-    "LIBPATH=.;C:\\OS2\\DLL;C:\\OS2\\MDOS",
+    "SET VALUE%=.;C:\\OS2\\DLL;C:\\OS2\\MDOS",
 };
 
 std::filesystem::path Drive() {
@@ -43,8 +44,12 @@ std::filesystem::path Drive() {
     std::ofstream(folder / "MW.INI") << "[MW]\r\nEnable Comments=0\r\n";
     std::ofstream(folder / "AUTOEXEC.BAT") << "@ECHO OFF\r\nPATH C:\\OS2;C:\\\r\n";
     std::ofstream config(folder / "CONFIG.SYS", std::ios::binary);
-    for (int i = 0; i < kLines; ++i)
-      config << kPattern[static_cast<std::size_t>(i) % std::size(kPattern)] << "\r\n";
+    for (int i = 0; i < kLines; ++i) {
+      std::string line = kPattern[static_cast<std::size_t>(i) % std::size(kPattern)];
+      if (std::size_t at = line.find('%'); at != std::string::npos)
+        line.replace(at, 1, std::to_string(i));
+      config << line << "\r\n";
+    }
     return folder;
   }();
   return drive;
