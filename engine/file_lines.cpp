@@ -28,7 +28,7 @@ std::optional<std::vector<FileLine>> ReadFileLines(std::string_view file) {
 }
 
 EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& lines) {
-  const std::string failure = "Unable to write " + std::string(file) + ".";
+  std::string failure = "Unable to write " + std::string(file) + ".";
   const auto host = Drives().Resolve(file);
   LineReader reader;
   if (!host || reader.Open(*host) != 0) return failure;
