@@ -46,8 +46,9 @@ HWND TopPage(HWND window) {
   return BookQueryPageWindow(notebook, BookQueryTopPage(notebook));
 }
 
-void SendToPage(PageIndex page, unsigned message, int command) {
-  WinSendMsg(PageWindows[page], message, message == WM_COMMAND ? MPFROM2SHORT(command, 0) : 0, 0);
+MRESULT SendToPage(PageIndex page, unsigned message, int command) {
+  return WinSendMsg(PageWindows[page], message,
+                    message == WM_COMMAND ? MPFROM2SHORT(command, 0) : 0, 0);
 }
 
 bool UndoEnabled(PageIndex page) {
@@ -130,14 +131,15 @@ void ShowControl(HWND window, PageIndex page, HWND control) {
 }
 
 /// Whether the Save would write a file in use that another program removed or renamed since the
-/// pages loaded it, which an error box then says: every page edits CONFIG.SYS, DOS Settings
-/// AUTOEXEC.BAT too. Nothing of the Save is written, and the pages keep what they show.
+/// pages loaded it, which an error box then says: every page edits CONFIG.SYS, DOS Settings and
+/// Statements AUTOEXEC.BAT too. Nothing of the Save is written, and the pages keep what they show.
 bool WritesRemovedFile(HWND window) {
   const auto edited = [](PageIndex page) { return PageShowsChanges(PageWindows[page]); };
-  for (auto [path, edits] : {std::pair{std::string_view(ConfigSysPath),
-                                       std::any_of(kConfigurationPageOrder.begin(),
-                                                   kConfigurationPageOrder.end(), edited)},
-                             std::pair{std::string_view(AutoexecPath), edited(kDosSettingsPage)}})
+  for (auto [path, edits] :
+       {std::pair{std::string_view(ConfigSysPath),
+                  std::any_of(kEditingPageOrder.begin(), kEditingPageOrder.end(), edited)},
+        std::pair{std::string_view(AutoexecPath),
+                  edited(kDosSettingsPage) || edited(kStatementsPage)}})
     if (edits && FileRemovedSinceLoad(path)) {
       ShowError(window, std::string(path) +
                             " no longer exists: another program removed or renamed it since it "
@@ -167,14 +169,16 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
     keptPages = 0;
     refusedField = nullptr;
     // The pages show defaults for a file that could not be read: a Save neither checks nor
-    // writes them. Every page but DOS Settings edits CONFIG.SYS only; that one sorts out its two
-    // files.
-    for (PageIndex page : kConfigurationPageOrder) {
-      if (page != kDosSettingsPage && FileUnread(ConfigSysPath)) continue;
+    // writes them. Every page but DOS Settings and Statements edits CONFIG.SYS only; those two
+    // sort out their two files. A page that the user told not to write (its Save answers
+    // nonzero) is kept as it is too.
+    for (PageIndex page : kEditingPageOrder) {
+      if (page != kDosSettingsPage && page != kStatementsPage && FileUnread(ConfigSysPath))
+        continue;
       const unsigned long failures = FailureBoxCount();
       const HWND focusBefore = WinQueryFocus();
-      SendToPage(page, WM_COMMAND, kSaveCommand);
-      if (FailureBoxCount() == failures) continue;
+      const bool declined = SendToPage(page, WM_COMMAND, kSaveCommand) != 0;
+      if (FailureBoxCount() == failures && !declined) continue;
       keptPages |= MPARAM{1} << page;
       // A refusal gives the focus to the field refused.
       HWND focus = WinQueryFocus();
@@ -217,7 +221,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
     return 0;
   NoteUnreadFiles(false);
   HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
-  for (PageIndex page : kConfigurationPageOrder) {
+  for (PageIndex page : kEditingPageOrder) {
     ReloadPage(PageWindows[page]);
     WinEnableControl(PageWindows[page], kUndoButton, false);
   }
@@ -228,7 +232,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
 /// Exit and the window's close button: a page that shows changes that are not saved keeps the
 /// window open unless the user says to discard them.
 MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  bool changed = std::any_of(kConfigurationPageOrder.begin(), kConfigurationPageOrder.end(),
+  bool changed = std::any_of(kEditingPageOrder.begin(), kEditingPageOrder.end(),
                              [](PageIndex page) { return PageShowsChanges(PageWindows[page]); });
   if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?",
                               DefaultAnswer::No))
@@ -238,7 +242,7 @@ MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 
 MRESULT OptimizeTopPage(HWND window, unsigned, MPARAM, MPARAM) {
   HWND top = TopPage(window);
-  for (PageIndex page : kConfigurationPageOrder)
+  for (PageIndex page : kEditingPageOrder)
     if (top != nullptr && PageWindows[page] == top) Optimize(window, page);
   return 0;
 }
@@ -260,7 +264,7 @@ MRESULT UndoLast(HWND window, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT UndoAll(HWND window, unsigned, MPARAM, MPARAM) {
-  for (PageIndex page : kConfigurationPageOrder)
+  for (PageIndex page : kEditingPageOrder)
     if (UndoEnabled(page)) SendToPage(page, WM_COMMAND, kUndoButton);
   State(window).optimizedPages.clear();
   return 0;

@@ -6,6 +6,7 @@
 #include "pages/paths_page.h"
 #include "pages/shell_page.h"
 #include "pages/startup_page.h"
+#include "pages/statements_page.h"
 #include "pages/swap_file_page.h"
 #include "pages/system_page.h"
 #include "pages/tasking_page.h"
@@ -30,6 +31,7 @@ const ProgramWindows ProgramParts = {
         {"HPFS Cache", ids::hpfs_cache::kDialog, wpHPFSSettingsPage},
         {"DOS Settings", ids::dos_settings::kDialog, wpDOSSettingsPage},
         {"User Settings", ids::user_page::kDialog, wpUserPage},
+        {"Statements", ids::statements::kDialog, wpStatementsPage},
         {"About", ids::about::kDialog, wpAboutPage},
     }},
     .commentsDialog = CommentsDlgProc,

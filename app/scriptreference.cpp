@@ -35,12 +35,14 @@ namespace user_page = ids::user_page;
 namespace add_path = ids::add_path;
 namespace comments = ids::comments;
 namespace backups = ids::backups;
+namespace statements = ids::statements;
 
 /// The window of a row that holds for every window.
 constexpr int kEveryWindow = 0;
 
 /// In CONFIG.SYS unless it says AUTOEXEC.BAT.
 constexpr ControlUse kUses[] = {
+    {statements::kDialog, ids::kUndoButton, "puts back the lines as Load showed them"},
     {kEveryWindow, ids::kUndoButton, "puts back what the page's optimize action changed"},
     {main_window::kDialog, main_window::kNotebook, "the notebook of pages, turned by page TEXT"},
     {main_window::kDialog, main_window::kSaveButton,
@@ -127,6 +129,14 @@ constexpr ControlUse kUses[] = {
      "puts the backup of AUTOEXEC.BAT back, after asking"},
     {backups::kDialog, backups::kAutoexecDiff,
      "how AUTOEXEC.BAT differs from its backup (read only)"},
+    {statements::kDialog, statements::kConfigList,
+     "every line of CONFIG.SYS; mark 3 N off puts REM before line N, on takes it away"},
+    {statements::kDialog, statements::kAutoexecList, "every line of AUTOEXEC.BAT, as above"},
+    {statements::kDialog, statements::kMoveUpButton,
+     "moves the selected line above the nearest line this page edits"},
+    {statements::kDialog, statements::kMoveDownButton,
+     "moves the selected line below the nearest line this page edits"},
+    {statements::kDialog, statements::kEditedOnText, "the page that edits the selected line"},
     {comments::kDialog, comments::kConfigCommentField, "a REM line put at the top of CONFIG.SYS"},
     {comments::kDialog, comments::kAutoexecCommentField,
      "a REM line put at the top of AUTOEXEC.BAT"},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/settings.h"
@@ -16,6 +17,7 @@ struct ShownControl {
   std::string text;
   std::vector<std::string> items;
   int check = 0;
+  std::vector<ItemCheck> itemChecks;  ///< a check list's marks
   bool operator==(const ShownControl&) const = default;
 };
 using ShownPage = std::vector<ShownControl>;
@@ -33,8 +35,15 @@ ShownPage Shown(HWND page) {
       case WindowClass::Combo:
       case WindowClass::Check:
       case WindowClass::Radio:
-        shown.push_back({control->text, control->items, control->check});
+        shown.push_back({control->text, control->items, control->check, {}});
         break;
+      case WindowClass::CheckList: {
+        std::vector<ItemCheck> checks;
+        checks.reserve(control->itemStates.size());
+        for (const ListItemState& state : control->itemStates) checks.push_back(state.check);
+        shown.push_back({{}, control->items, 0, std::move(checks)});
+        break;
+      }
       default:
         break;
     }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "gui/checklist.h"
 #include "gui/groupbox.h"
 #include "gui/notebook.h"
 #include "gui/qtfrontend.h"
@@ -37,6 +38,7 @@ bool TakesFocus(HWND control) {
     case WindowClass::Check:
     case WindowClass::Radio:
     case WindowClass::Button:
+    case WindowClass::CheckList:
       return true;
     default:
       return false;
@@ -215,6 +217,8 @@ QWidget* DialogView::CreateControl(HWND control) {
     }
     case WindowClass::GroupBox:
       return new GroupBox(this);
+    case WindowClass::CheckList:
+      return new CheckListView(control, this);
     case WindowClass::Notebook:
       return new NotebookWidget(this);
     case WindowClass::Icon:
@@ -339,7 +343,10 @@ HWND DialogView::ControlOf(const QWidget* widget) const {
 
 void DialogView::Forget(HWND control) {
   for (auto& entry : controls_)
-    if (entry.first == control) entry.first = nullptr;
+    if (entry.first == control) {
+      if (auto* list = dynamic_cast<CheckListView*>(entry.second)) list->Forget();
+      entry.first = nullptr;
+    }
 }
 
 void DialogView::Typed(const QWidget* widget, const QString& before, const QString& after) {
@@ -402,6 +409,9 @@ void DialogView::Refresh(HWND window) {
       break;
     case WindowClass::Notebook:
       RefreshNotebook(window, widget);
+      break;
+    case WindowClass::CheckList:
+      static_cast<CheckListView*>(widget)->Refresh(window);
       break;
     case WindowClass::Static:
       if (auto* label = qobject_cast<QLabel*>(widget)) {

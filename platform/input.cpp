@@ -161,11 +161,27 @@ bool EditText(HWND control, std::string_view edited) {
   return true;
 }
 
-bool ChooseItem(HWND combo, int index) {
+bool ChooseItem(HWND list, int index) {
   AfterInput after;
-  if (!Accepts(combo) || combo->kind != WindowClass::Combo) return false;
-  if (index != LIT_NONE && (index < 0 || index >= WinQueryLboxCount(combo))) return false;
-  WinSelectLboxItem(combo, index);
+  if (!Accepts(list) || (list->kind != WindowClass::Combo && list->kind != WindowClass::CheckList))
+    return false;
+  if (index != LIT_NONE && (index < 0 || index >= WinQueryLboxCount(list))) return false;
+  WinSelectLboxItem(list, index);
+  if (list->kind == WindowClass::CheckList)
+    WinSendMsg(list->parent, WM_CONTROL, MPFROM2SHORT(list->id, LN_SELECT), index);
+  return true;
+}
+
+bool MarkItem(HWND list, int index, bool on) {
+  AfterInput after;
+  if (!Accepts(list) || list->kind != WindowClass::CheckList) return false;
+  ListItemState state = WinQueryCheckListItem(list, index);
+  if (index < 0 || index >= WinQueryLboxCount(list) || state.check == ItemCheck::kNone ||
+      state.readOnly)
+    return false;
+  state.check = on ? ItemCheck::kOn : ItemCheck::kOff;
+  WinSetCheckListItem(list, index, WinQueryLboxItemText(list, index), std::move(state));
+  WinSendMsg(list->parent, WM_CONTROL, MPFROM2SHORT(list->id, LN_CHECKED), index);
   return true;
 }
 

@@ -41,8 +41,13 @@ bool TypeText(HWND control, std::string_view text);
 /// (TypedInto) is dropped and it is cut so that the text grows no further than the control's text
 /// limit, while the rest, a longer text that the program set included, stays byte for byte.
 bool EditText(HWND control, std::string_view edited);
-/// The user picks an item of a combo box's list, or none with LIT_NONE.
-bool ChooseItem(HWND combo, int index);
+/// The user picks an item of a combo box's list, or none with LIT_NONE; in a check list the pick
+/// then sends WM_CONTROL LN_SELECT with the index to the dialog.
+bool ChooseItem(HWND list, int index);
+/// The user checks (`on`) or unchecks item `index` of a check list, which then sends WM_CONTROL
+/// LN_CHECKED with the index to the dialog. False when the list is disabled, or the item is not
+/// there, has no check mark or is read-only.
+bool MarkItem(HWND list, int index, bool on);
 /// The user moved a frame window on the desktop: its lower left corner now stands at `x`, `y`
 /// (the units of window rectangles, from the screen's lower left corner).
 void MoveFrame(HWND window, int x, int y);

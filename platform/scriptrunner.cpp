@@ -43,6 +43,8 @@ const char* KindName(WindowClass kind) {
       return "combo";
     case WindowClass::Button:
       return "button";
+    case WindowClass::CheckList:
+      return "list";
     default:
       return "static";
   }
@@ -70,7 +72,8 @@ std::vector<ControlDescription> DescribeControls(const DialogTemplate& dialog) {
   std::vector<ControlDescription> described;
   const ControlTemplate* before = nullptr;
   for (const ControlTemplate& control : dialog.controls) {
-    bool labelled = (control.kind == WindowClass::Entry || control.kind == WindowClass::Combo) &&
+    bool labelled = (control.kind == WindowClass::Entry || control.kind == WindowClass::Combo ||
+                     control.kind == WindowClass::CheckList) &&
                     before != nullptr && before->kind == WindowClass::Static &&
                     (before->style & SS_HEADING) == 0;
     if (control.id != kNoId)
@@ -230,6 +233,14 @@ void ScriptRunner::Execute(const std::string& command, const std::string& rest) 
     std::optional<int> index = argument == "none" ? std::optional<int>(LIT_NONE) : Number(argument);
     if (!index || !ChooseItem(Control(active, id), *index))
       Fail("combo box " + id + " has no item \"" + argument + "\"");
+  } else if (command == "mark") {
+    const std::size_t blank = argument.find(' ');
+    const std::string state = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    std::optional<int> index = Number(argument.substr(0, blank));
+    if (!index || (state != "on" && state != "off") ||
+        !MarkItem(Control(active, id), *index, state == "on"))
+      Fail("list " + id + " has no item \"" + argument.substr(0, blank) + "\" to mark " +
+           (state.empty() ? "on or off" : state));
   } else if (command == "key" && rest == "enter") {
     PressEnter(active);
   } else if (command == "key" && rest == "esc") {
@@ -275,10 +286,23 @@ void ScriptRunner::Dump(HWND window) {
     Event({"control", std::to_string(control->id), KindName(control->kind),
            control->enabled ? "enabled" : "disabled",
            checkable ? (control->check != 0 ? "checked" : "unchecked") : "-", control->text});
+    if (control->kind == WindowClass::CheckList) DumpCheckList(control);
     if (control->kind != WindowClass::Combo) continue;
     for (std::size_t i = 0; i < control->items.size(); ++i)
       Event({"item", std::to_string(control->id), std::to_string(i),
              static_cast<int>(i) == control->selection ? "selected" : "-", control->items[i]});
+  }
+}
+
+void ScriptRunner::DumpCheckList(HWND list) {
+  for (std::size_t i = 0; i < list->items.size(); ++i) {
+    const ListItemState& state = list->itemStates[i];
+    Event({"item", std::to_string(list->id), std::to_string(i),
+           static_cast<int>(i) == list->selection ? "selected" : "-",
+           state.check == ItemCheck::kNone ? "-"
+           : state.check == ItemCheck::kOn ? "on"
+                                           : "off",
+           state.note.empty() ? "-" : state.note, list->items[i]});
   }
 }
 

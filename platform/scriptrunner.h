@@ -69,6 +69,8 @@ class ScriptRunner : public FrontEnd {
   HWND ActiveWindow() const;
   HWND Control(HWND window, const std::string& id) const;
   void Dump(HWND window);
+  /// The `item` lines of a check list: each with its check mark and its note.
+  void DumpCheckList(HWND list);
   void Describe(HWND window);
   [[noreturn]] void Fail(const std::string& why) const;
   void Event(std::initializer_list<std::string_view> fields);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/frontend.h"
 
@@ -54,7 +55,12 @@ NotebookPage* FindPage(HWND notebook, unsigned long page) {
 }
 
 bool IsList(HWND window) {
-  return WinIsWindow(window) && window->kind == WindowClass::Combo;
+  return WinIsWindow(window) &&
+         (window->kind == WindowClass::Combo || window->kind == WindowClass::CheckList);
+}
+
+bool IsCheckList(HWND window) {
+  return WinIsWindow(window) && window->kind == WindowClass::CheckList;
 }
 
 }  // namespace
@@ -285,6 +291,8 @@ int WinInsertLboxItem(HWND list, int index, std::string_view text) {
                        ? items.size()
                        : static_cast<std::size_t>(index);
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
+  if (IsCheckList(list))
+    list->itemStates.insert(list->itemStates.begin() + static_cast<std::ptrdiff_t>(at), {});
   if (list->selection >= static_cast<int>(at)) ++list->selection;
   Changed(list);
   return static_cast<int>(at);
@@ -293,6 +301,7 @@ int WinInsertLboxItem(HWND list, int index, std::string_view text) {
 void WinDeleteLboxItem(HWND list, int index) {
   if (!IsList(list) || index < 0 || index >= WinQueryLboxCount(list)) return;
   list->items.erase(list->items.begin() + index);
+  if (IsCheckList(list)) list->itemStates.erase(list->itemStates.begin() + index);
   if (list->selection == index)
     list->selection = LIT_NONE;
   else if (list->selection > index)
@@ -303,6 +312,7 @@ void WinDeleteLboxItem(HWND list, int index) {
 void WinDeleteAllLboxItems(HWND list) {
   if (!IsList(list)) return;
   list->items.clear();
+  list->itemStates.clear();
   list->selection = LIT_NONE;
   Changed(list);
 }
@@ -326,9 +336,31 @@ void WinSelectLboxItem(HWND list, int index) {
     list->selection = LIT_NONE;
   } else {
     list->selection = index;
-    list->text = list->items[static_cast<std::size_t>(index)];
+    if (!IsCheckList(list)) list->text = list->items[static_cast<std::size_t>(index)];
   }
   Changed(list);
+}
+
+void WinSetCheckListItems(HWND list, std::vector<std::string> texts,
+                          std::vector<ListItemState> states) {
+  if (!IsCheckList(list)) return;
+  list->items = std::move(texts);
+  list->itemStates = std::move(states);
+  list->itemStates.resize(list->items.size());
+  if (list->selection >= WinQueryLboxCount(list)) list->selection = LIT_NONE;
+  Changed(list);
+}
+
+void WinSetCheckListItem(HWND list, int index, std::string_view text, ListItemState state) {
+  if (!IsCheckList(list) || index < 0 || index >= WinQueryLboxCount(list)) return;
+  list->items[static_cast<std::size_t>(index)] = std::string(text);
+  list->itemStates[static_cast<std::size_t>(index)] = std::move(state);
+  Changed(list);
+}
+
+ListItemState WinQueryCheckListItem(HWND list, int index) {
+  if (!IsCheckList(list) || index < 0 || index >= WinQueryLboxCount(list)) return {};
+  return list->itemStates[static_cast<std::size_t>(index)];
 }
 
 unsigned long BookInsertPage(HWND notebook, unsigned long afterPage, PageOrder order) {

@@ -36,6 +36,9 @@ enum : unsigned {
 enum : int { DID_OK = 1, DID_CANCEL = 2 };
 /// Notification of WM_CONTROL when a check box or radio button is clicked.
 enum : int { BN_CLICKED = 1 };
+/// Notifications of WM_CONTROL from a check list, with the item's index in the second parameter:
+/// the user selected it, or checked or unchecked it.
+enum : int { LN_SELECT = 2, LN_CHECKED };
 /// The id of a control that has no id of its own (labels, group boxes).
 inline constexpr int kNoId = -1;
 
@@ -63,7 +66,8 @@ enum class WindowClass {
   Notebook,
   Icon,
   Bitmap,
-  Help
+  Help,
+  CheckList,  ///< a list whose items may carry a check mark, shown a screenful at a time
 };
 
 /// Style bits of controls and dialogs in a template.
@@ -120,6 +124,16 @@ struct NotebookPage {
   HWND window = nullptr;
 };
 
+/// The check mark of an item of a check list: none, or off or on.
+enum class ItemCheck : std::uint8_t { kNone, kOff, kOn };
+/// What a check list shows of an item beside its text.
+struct ListItemState {
+  ItemCheck check = ItemCheck::kNone;
+  bool readOnly = false;  ///< the user cannot change its check mark
+  bool dimmed = false;    ///< shown in grey: a line that is not a statement
+  std::string note;       ///< a short word shown in a column of its own; empty: none
+};
+
 /// What a window keeps of its own (a page's state, the help instance's library); the window owns
 /// it and frees it when it is forgotten.
 struct WindowData {
@@ -142,6 +156,7 @@ struct Window {
   bool enabled = true;
   int check = 0;
   std::vector<std::string> items;
+  std::vector<ListItemState> itemStates;  ///< a check list's, one for each item
   int selection = -1;
   std::vector<HWND> controls;       ///< a dialog's controls in template order
   std::vector<NotebookPage> pages;  ///< a notebook's pages in order
@@ -211,6 +226,17 @@ std::string WinQueryLboxItemText(HWND list, int index);
 int WinQueryLboxSelectedItem(HWND list);
 /// Selects an item (its text shows in a combo box's entry part), or none with LIT_NONE.
 void WinSelectLboxItem(HWND list, int index);
+
+// Check lists. The item functions of combo boxes above serve them too; an item inserted that way
+// has no check mark.
+/// Gives the check list all its items and their states at once (a list of many lines changes
+/// once); `states` has one for each text.
+void WinSetCheckListItems(HWND list, std::vector<std::string> texts,
+                          std::vector<ListItemState> states);
+/// Replaces the text and state of one item.
+void WinSetCheckListItem(HWND list, int index, std::string_view text, ListItemState state);
+/// The state of an item; the default state for an index that is not in the list.
+ListItemState WinQueryCheckListItem(HWND list, int index);
 
 // The notebook.
 enum class PageOrder { First, Next, Last };

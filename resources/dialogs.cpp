@@ -4,11 +4,12 @@ namespace mw {
 namespace {
 
 const DialogTemplate* const kDialogs[] = {
-    &kMainDialogTemplate,      &kAboutDialogTemplate,    &kCommentsDialogTemplate,
-    &kUserDialogTemplate,      &kBackupsDialogTemplate,  &kTaskingDialogTemplate,
-    &kStartupDialogTemplate,   &kShellDialogTemplate,    &kFatCacheDialogTemplate,
-    &kHpfsCacheDialogTemplate, &kSwapFileDialogTemplate, &kSystemDialogTemplate,
-    &kPathsDialogTemplate,     &kAddPathDialogTemplate,  &kDosSettingsDialogTemplate,
+    &kMainDialogTemplate,       &kAboutDialogTemplate,    &kCommentsDialogTemplate,
+    &kUserDialogTemplate,       &kBackupsDialogTemplate,  &kTaskingDialogTemplate,
+    &kStartupDialogTemplate,    &kShellDialogTemplate,    &kFatCacheDialogTemplate,
+    &kHpfsCacheDialogTemplate,  &kSwapFileDialogTemplate, &kSystemDialogTemplate,
+    &kPathsDialogTemplate,      &kAddPathDialogTemplate,  &kDosSettingsDialogTemplate,
+    &kStatementsDialogTemplate,
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ extern const DialogTemplate kShellDialogTemplate;        // 5
 extern const DialogTemplate kPathsDialogTemplate;        // 6
 extern const DialogTemplate kSystemDialogTemplate;       // 7
 extern const DialogTemplate kTaskingDialogTemplate;      // 8
+extern const DialogTemplate kStatementsDialogTemplate;   // 13
 extern const DialogTemplate kDosSettingsDialogTemplate;  // 9
 extern const DialogTemplate kHpfsCacheDialogTemplate;    // 10
 extern const DialogTemplate kUserDialogTemplate;         // 11

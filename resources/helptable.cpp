@@ -16,6 +16,7 @@ constexpr HelpTableEntry kHelpTable[] = {
     Row(ids::system_page::kDialog), Row(ids::tasking::kDialog),   Row(ids::dos_settings::kDialog),
     Row(ids::hpfs_cache::kDialog),  Row(ids::user_page::kDialog), Row(ids::about::kDialog),
     Row(ids::comments::kDialog),    Row(ids::add_path::kDialog),  Row(ids::backups::kDialog),
+    Row(ids::statements::kDialog),
 };
 
 }  // namespace

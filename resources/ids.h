@@ -131,6 +131,15 @@ inline constexpr int kBackupsButton = 12;
 inline constexpr int kSetBackupsButton = 13;
 }  // namespace user_page
 
+namespace statements {
+inline constexpr int kDialog = 13;
+inline constexpr int kConfigList = 3;
+inline constexpr int kAutoexecList = 4;
+inline constexpr int kMoveUpButton = 5;
+inline constexpr int kMoveDownButton = 6;
+inline constexpr int kEditedOnText = 7;
+}  // namespace statements
+
 namespace about {
 inline constexpr int kDialog = 12;
 }  // namespace about

@@ -39,7 +39,7 @@ constexpr ControlTemplate kDialogControls[] = {
     {WindowClass::Button, DID_CANCEL, "Cancel", {60, 4, 40, 12}},
 };
 
-/// Dialog 1 is the program's own main window; 2 to 12 are test pages and 15 a test dialog.
+/// Dialog 1 is the program's own main window; 2 to 13 are test pages and 15 a test dialog.
 const DialogTemplate* TestDialogs(int id) {
   static const auto kTemplates = [] {
     std::array<DialogTemplate, 16> templates{};
@@ -51,8 +51,7 @@ const DialogTemplate* TestDialogs(int id) {
     return templates;
   }();
   if (id == ids::main_window::kDialog) return FindDialogTemplate(id);
-  return id >= 2 && id <= 15 && id != 13 && id != 14 ? &kTemplates[static_cast<std::size_t>(id)]
-                                                     : nullptr;
+  return id >= 2 && id <= 15 && id != 14 ? &kTemplates[static_cast<std::size_t>(id)] : nullptr;
 }
 
 void Record(HWND window, const std::string& what) {
@@ -161,13 +160,13 @@ TEST_F(FrameworkTest, StartCreatesEveryPageInPageOrder) {
   EXPECT_EQ(result.status, StatusForBoxes(result));
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(Log, (Lines{"5 init", "3 init", "8 init", "6 init", "7 init", "4 init", "2 init",
-                        "10 init", "9 init", "11 init", "12 init"}));
+                        "10 init", "9 init", "11 init", "13 init", "12 init"}));
 }
 
 TEST_F(FrameworkTest, SaveGoesToThePagesInSaveOrderThenRefreshes) {
   RunPages("main 990\n");
   EXPECT_EQ(LogAfterStart(), (Lines{"5 990", "3 990", "6 990", "7 990", "8 990", "4 990", "2 990",
-                                    "10 990", "9 990", "11 990", "11 9"}));
+                                    "10 990", "9 990", "13 990", "11 990", "11 9"}));
 }
 
 TEST_F(FrameworkTest, SaveEndsWithTheCommentsDialogWhenEnabled) {
@@ -189,9 +188,9 @@ TEST_F(FrameworkTest, PagesThatWereNotCreatedAreSkipped) {
   for (PageIndex page : {kShellPage, kSystemPage, kUserPage}) windows.pages[page].proc = nullptr;
   RunResult result = RunPages("main 990\npage Startup\nkey help\npage Shell\nkey help\n", windows);
   EXPECT_EQ(result.output, "help\t3\n");
-  EXPECT_EQ(Log,
-            (Lines{"3 init", "8 init", "6 init", "4 init", "2 init", "10 init", "9 init", "12 init",
-                   "3 990", "6 990", "8 990", "4 990", "2 990", "10 990", "9 990", "3 help"}));
+  EXPECT_EQ(Log, (Lines{"3 init", "8 init", "6 init", "4 init", "2 init", "10 init", "9 init",
+                        "13 init", "12 init", "3 990", "6 990", "8 990", "4 990", "2 990", "10 990",
+                        "9 990", "13 990", "3 help"}));
 }
 
 TEST_F(FrameworkTest, HelpGoesToThePageOnTop) {
@@ -239,7 +238,7 @@ TEST_F(FrameworkTest, OptimizeButtons) {
       {"Restart discards what Undo could bring back",
        "page System\nmain 996\nanswer yes\nmain 994\nmain 992\nmain 995\n",
        {"7 996", "5 init", "3 init", "6 init", "7 init", "8 init", "4 init", "2 init", "10 init",
-        "9 init"}},
+        "9 init", "13 init"}},
   };
   for (const Case& c : cases) {
     RunPages(c.script);
@@ -254,13 +253,13 @@ TEST_F(FrameworkTest, RestartAsksBeforeReloading) {
       "and AUTOEXEC.BAT?\t";
   EXPECT_EQ(result.output, question + "no\n" + question + "yes\n");
   EXPECT_EQ(LogAfterStart(), (Lines{"5 init", "3 init", "6 init", "7 init", "8 init", "4 init",
-                                    "2 init", "10 init", "9 init"}));
+                                    "2 init", "10 init", "9 init", "13 init"}));
 }
 
 TEST_F(FrameworkTest, ExitAsksBeforeDiscardingChangesThatAreNotSaved) {
   const std::string question = "box\tExit\tDiscard the changes that are not saved and exit?\t";
-  const Lines saved = {"5 990", "3 990",  "6 990", "7 990",  "8 990", "4 990",
-                       "2 990", "10 990", "9 990", "11 990", "11 9"};
+  const Lines saved = {"5 990", "3 990",  "6 990", "7 990",  "8 990",  "4 990",
+                       "2 990", "10 990", "9 990", "13 990", "11 990", "11 9"};
   struct Case {
     const char* name;
     std::string script;

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -27,6 +28,7 @@
 #include "gui/text.h"
 #include "platform/help.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "tests/gui_testing.h"
 
 namespace mw::testing {
@@ -49,6 +51,8 @@ const char* WidgetClassOf(const ControlTemplate& control) {
       return "QGroupBox";
     case WindowClass::Notebook:
       return "QTabWidget";
+    case WindowClass::CheckList:
+      return "QListView";
     default:
       return "QLabel";
   }
@@ -135,6 +139,31 @@ TEST(Desktop, TypingAndSaveWriteWhatTheScriptWrites) {
   EXPECT_EQ(desktop.status, 0);
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
   EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("BUFFERS=50\r\n"), std::string::npos);
+  drives.ExpectSameFiles();
+}
+
+TEST(Desktop, ACheckListMarkAndMoveWriteWhatTheScriptWrites) {
+  TwoDrives drives;
+  DesktopUser user;
+  RunResult desktop = RunOnDesktop(drives.desktop, [&](gui::QtFrontEnd& frontEnd) {
+    gui::DialogView* page = TurnToPage(frontEnd, "Statements");
+    auto* list = ControlWidget<QListView>(page, ids::statements::kConfigList);
+    // Space on the current line toggles its check mark, as a person does.
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(13, 0));
+    QTest::keyClick(list, Qt::Key_Space);
+    list->setCurrentIndex(list->model()->index(2, 0));
+    Click(ControlWidget<QPushButton>(page, ids::statements::kMoveDownButton));
+    Click(MainButton(frontEnd, 990));
+  });
+  RunResult script =
+      RunScript(drives.script, "page Statements\nmark 3 13 off\nselect 3 2\nclick 6\nmain 990\n");
+  EXPECT_EQ(desktop.status, 0);
+  EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
+  EXPECT_NE(
+      drives.desktop.Read("CONFIG.SYS").find("SET SYSTEM_INI=C:\\OS2\\OS2SYS.INI\r\nSET USER_INI="),
+      std::string::npos);
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("\nREM SET HELP="), std::string::npos);
   drives.ExpectSameFiles();
 }
 

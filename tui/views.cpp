@@ -1,7 +1,9 @@
 #include "tui/views.h"
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/layout.h"
@@ -122,6 +124,42 @@ void Blank(FWidget* widget) {
     widget->print() << FPoint{1, y} << row;
 }
 
+/// A check list in cells: the library's list view, one row per item with its check mark, its
+/// note and its text. The library toggles a mark itself; the window layer decides it, so that a
+/// read-only line stays as it was.
+class CheckListView : public Keyed<finalcut::FListView> {
+ public:
+  CheckListView(ViewHost& host, FWidget* parent, std::function<void(FWidget*)> input)
+      : Keyed(host, parent), input_(std::move(input)) {
+    addColumn("");
+    addColumn("");
+    hideSortIndicator();
+  }
+
+  /// The index of the current row, or -1.
+  int CurrentIndex() {
+    finalcut::FListViewItem* item = getCurrentItem();
+    return item == nullptr ? -1 : static_cast<int>(item->getData<std::size_t>());
+  }
+  /// Whether the current row shows a check.
+  bool CurrentChecked() {
+    finalcut::FListViewItem* item = getCurrentItem();
+    return item != nullptr && item->isChecked();
+  }
+
+  void onKeyPress(finalcut::FKeyEvent* event) override {
+    Keyed::onKeyPress(event);
+    input_(this);
+  }
+  void onMouseUp(finalcut::FMouseEvent* event) override {
+    FListView::onMouseUp(event);
+    input_(this);
+  }
+
+ private:
+  std::function<void(FWidget*)> input_;
+};
+
 }  // namespace
 
 DialogContent::DialogContent(ViewHost& host, HWND dialog, FWidget* surface)
@@ -189,6 +227,12 @@ FWidget* DialogContent::CreateControl(HWND control) {
     }
     case WindowClass::Notebook:
       return new NotebookView(host_, control, surface_);
+    case WindowClass::CheckList: {
+      const auto input = [this](FWidget* list) { ListInput(list); };
+      auto* list = new CheckListView(host_, surface_, input);
+      list->addCallback("row-changed", [list, input] { input(list); });
+      return list;
+    }
     default:
       // Group boxes are drawn by the surface; pictures do not show in character cells.
       return nullptr;
@@ -306,6 +350,9 @@ void DialogContent::Refresh(HWND control) {
     case WindowClass::Notebook:
       static_cast<NotebookView*>(widget)->Refresh();
       break;
+    case WindowClass::CheckList:
+      RefreshCheckList(*found);
+      break;
     default:
       break;
   }
@@ -369,6 +416,32 @@ void DialogContent::Chosen(FWidget* widget) {
     if (ToTerminal(control->items[i]) == combo->getText()) index = i + 1;
   if (index > 0) ChooseItem(control, static_cast<int>(index) - 1);
   if (ControlOf(widget) != nullptr) Refresh(control);
+}
+
+void DialogContent::RefreshCheckList(ControlView& view) {
+  auto* list = static_cast<CheckListView*>(view.widget);
+  const Window* control = view.window;
+  list->clear();
+  for (std::size_t i = 0; i < control->items.size(); ++i) {
+    const ListItemState& state = control->itemStates[i];
+    auto row = list->insert(
+        finalcut::FStringList{ToTerminal(state.note), ToTerminal(control->items[i])}, i);
+    auto* item = static_cast<finalcut::FListViewItem*>(*row);
+    item->setCheckable(state.check != ItemCheck::kNone && !state.readOnly);
+    item->setChecked(state.check == ItemCheck::kOn);
+  }
+}
+
+void DialogContent::ListInput(FWidget* widget) {
+  HWND control = ControlOf(widget);
+  if (refreshing_ || control == nullptr) return;
+  auto* list = static_cast<CheckListView*>(widget);
+  const int index = list->CurrentIndex();
+  if (index < 0) return;
+  if (index != control->selection) ChooseItem(control, index);
+  const ListItemState state = WinQueryCheckListItem(control, index);
+  if (state.check != ItemCheck::kNone && list->CurrentChecked() != (state.check == ItemCheck::kOn))
+    MarkItem(control, index, list->CurrentChecked());
 }
 
 WindowSurface::WindowSurface(ViewHost& host, HWND dialog, FWidget* parent)

@@ -157,7 +157,7 @@ MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM mp2) {
   for (const UserFile& file : kUserFiles) TakeField(page, file);
   NoteUnreadFiles(false);
   HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
-  for (PageIndex other : kConfigurationPageOrder)
+  for (PageIndex other : kEditingPageOrder)
     if ((mp2 & (MPARAM{1} << other)) == 0) ReloadPage(PageWindows[other]);
   // The main window, which holds the notebook of the pages, names the files in use.
   if (HWND notebook = page->parent; WinIsWindow(notebook))

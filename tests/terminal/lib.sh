@@ -19,7 +19,7 @@ clean_up() {
 trap clean_up EXIT
 now="2026-12-22 09:05"
 pages=("Shell" "Startup" "Task Settings" "Paths" "System" "SwapFile" "FAT Cache" "HPFS Cache"
-  "DOS Settings" "User Settings" "About")
+  "DOS Settings" "User Settings" "Statements" "About")
 
 fail() {
   echo "FAIL: $*" >&2

@@ -123,7 +123,7 @@ wait_end "$work/ahead" 0
 # hands the terminal to the editor and takes it back.
 copy_drive "$work/files"
 start "$work/files" 80 24
-keys C-PageUp C-PageUp
+keys C-PageUp C-PageUp C-PageUp
 wait_for "◄User Settings"
 keys M-e
 # Keys pressed while the editor has the terminal are the editor's.

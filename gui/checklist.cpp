@@ -1,0 +1,93 @@
+#include "gui/checklist.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPalette>
+#include <QStyle>
+
+#include "gui/text.h"
+#include "platform/input.h"
+
+namespace mw::gui {
+
+int CheckListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || list_ == nullptr ? 0 : WinQueryLboxCount(list_);
+}
+
+QVariant CheckListModel::data(const QModelIndex& index, int role) const {
+  if (list_ == nullptr || index.row() >= WinQueryLboxCount(list_)) return {};
+  const auto row = static_cast<std::size_t>(index.row());
+  const ListItemState& state = list_->itemStates[row];
+  switch (role) {
+    case Qt::DisplayRole:
+      return ToQt(list_->items[row]);
+    case Qt::CheckStateRole:
+      if (state.check == ItemCheck::kNone) return {};
+      return state.check == ItemCheck::kOn ? Qt::Checked : Qt::Unchecked;
+    case Qt::ForegroundRole:
+      if (!state.dimmed) return {};
+      return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    // A line with a note shows a warning glyph, and the note's word when the pointer rests on it.
+    case Qt::DecorationRole:
+      if (state.note.empty()) return {};
+      return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case Qt::ToolTipRole:
+      if (state.note.empty()) return {};
+      return ToQt(state.note);
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  if (list_ == nullptr || index.row() >= WinQueryLboxCount(list_)) return flags;
+  const ListItemState& state = list_->itemStates[static_cast<std::size_t>(index.row())];
+  if (state.check != ItemCheck::kNone && !state.readOnly) flags |= Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || list_ == nullptr) return false;
+  bool marked = MarkItem(list_, index.row(), value.toInt() == Qt::Checked);
+  if (list_ != nullptr) emit dataChanged(index, index, {Qt::CheckStateRole});
+  return marked;
+}
+
+void CheckListModel::Reset() {
+  beginResetModel();
+  endResetModel();
+}
+
+void CheckListModel::Forget() {
+  beginResetModel();
+  list_ = nullptr;
+  endResetModel();
+}
+
+CheckListView::CheckListView(HWND list, QWidget* parent)
+    : QListView(parent), model_(new CheckListModel(list, this)) {
+  // Every line is one line high, so that the view lays out only the lines that fit.
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setModel(model_);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this, list](const QModelIndex& current) {
+            if (!refreshing_ && current.isValid() && model_->rowCount({}) > 0)
+              ChooseItem(list, current.row());
+          });
+}
+
+void CheckListView::Refresh(HWND list) {
+  refreshing_ = true;
+  model_->Reset();
+  const int selection = WinQueryLboxSelectedItem(list);
+  if (selection >= 0) {
+    const QModelIndex current = model_->index(selection);
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    scrollTo(current);
+  }
+  refreshing_ = false;
+}
+
+}  // namespace mw::gui
