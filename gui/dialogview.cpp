@@ -313,9 +313,10 @@ QString DialogView::AccessibleName(std::size_t index) const {
         (own.control == kNoId ? std::string_view(control->text) == own.text
                               : own.control == control->id))
       return own.name;
-  if (control->kind != WindowClass::Entry && control->kind != WindowClass::Combo)
+  if (control->kind != WindowClass::Entry && control->kind != WindowClass::Combo &&
+      control->kind != WindowClass::CheckList)
     return NameFromText(control->text);
-  // A field is named by the label before it, or by the group box around it.
+  // A field or a list is named by the label before it, or by the group box around it.
   if (index > 0 && controls_[index - 1].first->kind == WindowClass::Static &&
       (controls_[index - 1].first->style & SS_HEADING) == 0 &&
       !NameFromText(controls_[index - 1].first->text).isEmpty())

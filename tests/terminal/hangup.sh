@@ -50,7 +50,7 @@ hang_up "$work/dialog" "the Add/Modify Path dialog"
 # The file dialog of User Settings.
 copy_drive "$work/files"
 start "$work/files" 80 24
-keys C-PageUp C-PageUp
+keys C-PageUp C-PageUp C-PageUp
 wait_for "◄User Settings"
 keys M-c Tab Enter
 wait_for "Select a CONFIG.SYS file"

@@ -23,7 +23,7 @@ for run in "80 24 xterm-256color" "60 20 vt100"; do
   read -r columns rows term <<<"$run"
   copy_drive "$work/help-$columns"
   start "$work/help-$columns" "$columns" "$rows" "$term"
-  keys C-PageUp C-PageUp C-PageUp
+  keys C-PageUp C-PageUp C-PageUp C-PageUp
   wait_for "◄DOS Settings"
   keys F1
   wait_for "DOS settings - Marrowind"

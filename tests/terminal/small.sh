@@ -13,7 +13,7 @@ grep -q "^RUN=.*CACHE.EXE.*/MAXAGE:5000" "$examples/CONFIG.SYS" ||
 for run in "60 20 xterm-256color" "60 20 vt100" "80 24 xterm-256color"; do
   read -r columns rows term <<<"$run"
   begin "small-$columns-$term" "$columns" "$rows" "$term"
-  for _ in 1 2 3 4; do keys C-PageUp; done
+  for _ in 1 2 3 4 5; do keys C-PageUp; done
   wait_for "◄HPFS Cache"
   sleep 0.3
   age=$(screen | grep -o 'Max\. Age: *[^│]*')
