@@ -1,5 +1,6 @@
 #include "framework/savestep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -28,10 +29,13 @@ std::vector<std::filesystem::path> StepFolders() {
 namespace {
 
 /// The questions asked in the steps that went stale since the last step that did not, with their
-/// answers, for the step run again.
+/// answers, for the step run again; and the error and warning boxes of the step in progress and
+/// of the one before it that went stale.
 struct Answers {
   std::vector<std::pair<std::string, bool>> given;
-  bool again = false;  ///< the last step went stale
+  std::vector<std::string> shown;
+  std::vector<std::string> shownBefore;  ///< each stands for one box a step run again skips
+  bool again = false;                    ///< the last step went stale
 };
 
 Answers& AnswersGiven() {
@@ -42,7 +46,14 @@ Answers& AnswersGiven() {
 }  // namespace
 
 SaveStep::SaveStep() : step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {
-  if (!std::exchange(AnswersGiven().again, false)) AnswersGiven().given.clear();
+  Answers& answers = AnswersGiven();
+  if (std::exchange(answers.again, false)) {
+    answers.shownBefore = std::move(answers.shown);
+  } else {
+    answers.given.clear();
+    answers.shownBefore.clear();
+  }
+  answers.shown.clear();
 }
 
 SaveStep::~SaveStep() {
@@ -64,6 +75,18 @@ bool AskInStep(HWND owner, std::string_view title, std::string_view text) {
   }
   AnswersGiven().given.emplace_back(question, answer);
   return answer;
+}
+
+bool ShowInStep(std::string_view title, std::string_view text) {
+  if (!InStep()) return true;
+  if (StepStale()) return false;
+  Answers& answers = AnswersGiven();
+  std::string box = std::string(title) + "\n" + std::string(text);
+  auto before = std::find(answers.shownBefore.begin(), answers.shownBefore.end(), box);
+  answers.shown.push_back(std::move(box));
+  if (before == answers.shownBefore.end()) return true;
+  answers.shownBefore.erase(before);
+  return false;
 }
 
 bool SaveStep::End(HWND owner) {

@@ -41,4 +41,9 @@ class SaveStep {
 /// after one went stale, a question asked in that one gets the same answer without being asked.
 bool AskInStep(HWND owner, std::string_view title, std::string_view text);
 
+/// Whether an error or warning box is to be shown in the step in progress: not while the step is
+/// stale (the step run again shows what still holds), nor in a step run again when the one that
+/// went stale showed it already. Outside a step, always.
+bool ShowInStep(std::string_view title, std::string_view text);
+
 }  // namespace mw

@@ -9,6 +9,7 @@
 #include "engine/entries.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
+#include "framework/savestep.h"
 #include "framework/settings.h"
 #include "pages/file_text.h"
 #include "pages/page_state.h"
@@ -56,7 +57,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     if (!State(page).statements.Edited(ConfigSysPath, field.key, name)) continue;
     const std::optional<std::string> bytes = FileText(page, name);
     if (!bytes || (!FileExists(name) &&
-                   !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??")))
+                   !AskInStep(page, "WARNING", "Unable to find " + name + "! Continue??")))
       return 0;
     if (EngineResult result =
             State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key, name, *bytes);
