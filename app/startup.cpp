@@ -122,6 +122,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   }
   NoteUnreadFiles(true);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
+  NoteLoadErrors();
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")
                                 : options.helpLibraryPath;

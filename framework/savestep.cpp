@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/settings.h"
 #include "platform/drivemap.h"
@@ -90,6 +91,8 @@ bool ShowInStep(std::string_view title, std::string_view text) {
 }
 
 bool SaveStep::End(HWND owner) {
+  // What the step's lookups could not read they did not see: the step would write over it.
+  if (ReportReadErrors(owner)) return false;
   std::optional<ChangeFailure> failure = step_.Commit();
   if (!failure) return true;
   ShowError(owner, "Unable to save " + failure->file + ": " + std::strerror(failure->error) +

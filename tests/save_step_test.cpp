@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "app/program.h"
 #include "engine/entries.h"
 #include "pages/system_page.h"
+#include "platform/filesystem.h"
 #include "platform/scriptrunner.h"
 #include "resources/ids.h"
 #include "tests/failing_files.h"
@@ -82,6 +84,44 @@ TEST_F(SaveStepTest, EachFileIsReplacedOnceAtTheEndOfTheSave) {
   EXPECT_NE(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT"));
   std::map<std::string, std::string> tree = Tree(drive_.path());
   for (const auto& [name, content] : tree) EXPECT_NE(name[0], '.') << name;
+}
+
+// An I/O error on any look at the files, during the Load or the Save, is shown to the user and
+// fails the run: no edit is lost without a word.
+TEST(FileErrorTest, AReadErrorDuringALoadOrASaveNeverLosesAnEditSilently) {
+  const std::pair<const char*, const char*> kEdits[] = {{"CONFIG.SYS", "\nBUFFERS=40\r"},
+                                                        {"CONFIG.SYS", "\nMAXWAIT=5\r"},
+                                                        {"CONFIG.SYS", "\nDISKCACHE=512,"},
+                                                        {"AUTOEXEC.BAT", "\nPROMPT $p$g$g\r"}};
+  std::set<std::string> unread;
+  for (int call = 1;; ++call) {
+    TempFolder drive;
+    testing::CopySampleBootDrive(drive);
+    drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    testing::FailingFileSystem failing(call, EIO);
+    RunResult result;
+    {
+      ScopedFileSystem use(failing);
+      result = testing::RunScript(drive, kSave);
+    }
+    // A failed run showed the user an error box: what was not written, or what was not read.
+    if (failing.failed() && result.status != 0) {
+      EXPECT_EQ(testing::StatusForBoxes(result), 1) << "call " << call << ": " << result.errors;
+      for (const char* file : {"CONFIG.SYS", "AUTOEXEC.BAT"})
+        if (const std::string box = std::string("box\tError\tUnable to read C:\\") + file + ": " +
+                                    std::strerror(EIO) + ".\tok\n";
+            result.output.find(box) != std::string::npos)
+          unread.insert(file);
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.errors;
+    for (const auto& [file, edit] : kEdits)
+      EXPECT_NE(drive.Read(file).find(edit), std::string::npos)
+          << "call " << call << " lost " << edit << " silently: " << result.output;
+    if (!failing.failed()) break;
+  }
+  // A look at either file that fails while the pages load it or a Save looks it up says so.
+  EXPECT_EQ(unread, (std::set<std::string>{"AUTOEXEC.BAT", "CONFIG.SYS"}));
 }
 
 TEST_F(SaveStepTest, ASaveThatChangesNothingWritesNothing) {
