@@ -52,9 +52,12 @@ bool ReportReadErrors(HWND owner) {
   return reported;
 }
 
-void NoteUnreadFiles(bool report) {
-  // Errors of lookups before this load are not its own.
+void ForgetReadErrors() {
   for (const std::string* path : {&ConfigSysPath, &AutoexecPath}) ReadErrorOf(*path);
+}
+
+void NoteUnreadFiles(bool report) {
+  ForgetReadErrors();
   UnreadConfigSys.clear();
   UnreadAutoexec.clear();
   LoadedConfigSys = FileExists(ConfigSysPath) ? ConfigSysPath : std::string();

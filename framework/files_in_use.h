@@ -16,6 +16,9 @@ void NoteUnreadFiles(bool report);
 /// After the pages loaded the files in use: each that a lookup of theirs could not read (an I/O
 /// error) is taken as one that cannot be read, and shown so in an error box.
 void NoteLoadErrors();
+/// Forgets the errors that lookups met reading the files in use so far: they are not those of
+/// what follows.
+void ForgetReadErrors();
 /// The error box of the step in progress for a file in use that a lookup of its could not read:
 /// "Unable to read C:\CONFIG.SYS: REASON."; false, and no box, when there is none.
 bool ReportReadErrors(HWND owner);

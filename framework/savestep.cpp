@@ -46,7 +46,12 @@ Answers& AnswersGiven() {
 
 }  // namespace
 
-SaveStep::SaveStep() : step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {
+SaveStep::SaveStep()
+    : outermost_(!InStep()), step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {
+  // A step within another is part of that one. What lookups met before the step is not the
+  // step's to report.
+  if (!outermost_) return;
+  ForgetReadErrors();
   Answers& answers = AnswersGiven();
   if (std::exchange(answers.again, false)) {
     answers.shownBefore = std::move(answers.shown);
@@ -58,7 +63,7 @@ SaveStep::SaveStep() : step_(StepFolders()), replacementsAtStart_(ReplacementCou
 }
 
 SaveStep::~SaveStep() {
-  AnswersGiven().again = StepStale();
+  if (outermost_) AnswersGiven().again = StepStale();
 }
 
 bool SaveStep::Stale() const {
@@ -92,7 +97,7 @@ bool ShowInStep(std::string_view title, std::string_view text) {
 
 bool SaveStep::End(HWND owner) {
   // What the step's lookups could not read they did not see: the step would write over it.
-  if (ReportReadErrors(owner)) return false;
+  if (outermost_ && ReportReadErrors(owner)) return false;
   std::optional<ChangeFailure> failure = step_.Commit();
   if (!failure) return true;
   ShowError(owner, "Unable to save " + failure->file + ": " + std::strerror(failure->error) +

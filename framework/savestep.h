@@ -26,12 +26,14 @@ class SaveStep {
   /// Whether a file changed while a question was open (AskInStep): the step writes nothing and is
   /// to be run again; the questions asked in it are then answered as they were.
   bool Stale() const;
-  /// Ends the step; false, after an error box owned by `owner`, when nothing of it was written.
+  /// Ends the step; false, after an error box owned by `owner`, when nothing of it was written:
+  /// the end failed, or a lookup of the step's could not read a file it edits.
   bool End(HWND owner);
   /// After End: whether the step replaced a file.
   bool Wrote() const { return ReplacementCount() != replacementsAtStart_; }
 
  private:
+  bool outermost_;  ///< not begun within another step, of which it is then a part
   ChangeStep step_;
   std::uint64_t replacementsAtStart_;
 };
