@@ -225,6 +225,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
     ReloadPage(PageWindows[page]);
     WinEnableControl(PageWindows[page], kUndoButton, false);
   }
+  NoteLoadErrors();
   State(window).optimizedPages.clear();
   return 0;
 }

@@ -125,6 +125,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   NoteUnreadFiles(true);
   HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
+  NoteLoadErrors();
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")
                                 : options.helpLibraryPath;

@@ -15,6 +15,7 @@
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/lines.h"
+#include "platform/paths.h"
 
 namespace mw {
 namespace {
@@ -145,8 +146,13 @@ bool VisitLines(std::string_view programPath, const Selection& selection,
     return true;
   }
   LineReader reader;
-  if (!opened || reader.Open(*host) != 0) return false;
+  if (!opened) return false;
+  if (int error = reader.Open(*host); error != 0) {
+    NoteReadError(*host, error);
+    return false;
+  }
   VisitLines(reader, selection, visit);
+  NoteReadError(*host, reader.error());
   return true;
 }
 

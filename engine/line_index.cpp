@@ -12,6 +12,7 @@
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
 #include "platform/lines.h"
+#include "platform/paths.h"
 
 namespace mw {
 namespace {
@@ -291,12 +292,19 @@ LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened)
   *opened = true;
   std::optional<FileVersion> version = VersionOf(file);
   if (!version) {
-    *opened = false;
+    // The file is not there, or cannot be looked at: the error is the lookup's. One that is
+    // there when looked at again is read line by line.
+    FileStatus status;
+    const int error = StatOnce(file, &status);
+    NoteReadError(file, error);
+    *opened = error == 0;
     return nullptr;
   }
   if (LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version)) return index;
   LineReader reader;
-  *opened = reader.Open(file) == 0;
+  const int openError = reader.Open(file);
+  NoteReadError(file, openError);
+  *opened = openError == 0;
   if (!*opened) return nullptr;
   std::optional<std::uint64_t> generation = reader.Generation();
   LineIndexBuilder built;
@@ -315,6 +323,7 @@ LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened)
       return nullptr;
   }
   // A file that changed while it was read is read again next time.
+  NoteReadError(file, reader.error());
   if (reader.error() != 0 || VersionOf(file) != version) return nullptr;
   return LineIndexKeeper::Keep(file, *version, generation, std::move(built));
 }

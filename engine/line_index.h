@@ -128,7 +128,8 @@ class LineIndexBuilder {
 /// begin with the same two after any blanks and tabs, without regard to the case of A to Z, else
 /// all of them. Read now or kept from
 /// an earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
-/// false) or holds too much to keep; it is then to be read line by line.
+/// false) or holds too much to keep; it is then to be read line by line. A file that is there but
+/// cannot be looked at, opened or read is not opened, and the error is noted (NoteReadError).
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
                                                   std::string_view key, bool* opened);
 /// The lines kept of the version of `file` that `reader`, open on it, reads, as IndexedLines has

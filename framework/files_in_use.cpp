@@ -1,9 +1,13 @@
 #include "framework/files_in_use.h"
 
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "framework/messages.h"
 #include "framework/settings.h"
+#include "platform/drivemap.h"
 #include "platform/paths.h"
 
 namespace mw {
@@ -16,9 +20,44 @@ std::string UnreadAutoexec;
 std::string LoadedConfigSys;
 std::string LoadedAutoexec;
 
+/// The error that a lookup met reading the file at a program path since the last call; 0 for none.
+int ReadErrorOf(std::string_view path) {
+  std::optional<std::filesystem::path> host = Drives().Resolve(path);
+  return host ? TakeReadError(*host) : 0;
+}
+
+std::string UnreadText(std::string_view path, std::string_view reason) {
+  return "Unable to read " + std::string(path) + ": " + std::string(reason) + ".";
+}
+
 }  // namespace
 
+void NoteLoadErrors() {
+  // A file already taken as one that cannot be read was reported as such.
+  for (auto [path, unread] :
+       {std::pair{&ConfigSysPath, &UnreadConfigSys}, std::pair{&AutoexecPath, &UnreadAutoexec}})
+    if (int error = ReadErrorOf(*path); error != 0 && !FileUnread(*path)) {
+      *unread = *path;
+      ShowError(nullptr, UnreadText(*path, std::strerror(error)));
+    }
+}
+
+bool ReportReadErrors(HWND owner) {
+  bool reported = false;
+  for (const std::string* path : {&ConfigSysPath, &AutoexecPath})
+    if (int error = ReadErrorOf(*path); error != 0 && !reported && !FileUnread(*path)) {
+      ShowError(owner, UnreadText(*path, std::strerror(error)));
+      reported = true;
+    }
+  return reported;
+}
+
+void ForgetReadErrors() {
+  for (const std::string* path : {&ConfigSysPath, &AutoexecPath}) ReadErrorOf(*path);
+}
+
 void NoteUnreadFiles(bool report) {
+  ForgetReadErrors();
   UnreadConfigSys.clear();
   UnreadAutoexec.clear();
   LoadedConfigSys = FileExists(ConfigSysPath) ? ConfigSysPath : std::string();
@@ -28,7 +67,7 @@ void NoteUnreadFiles(bool report) {
     std::string reason = UnreadableReason(*path);
     if (reason.empty()) continue;
     *unread = *path;
-    if (report) ShowError(nullptr, "Unable to read " + *path + ": " + reason + ".");
+    if (report) ShowError(nullptr, UnreadText(*path, reason));
   }
 }
 

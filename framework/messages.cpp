@@ -1,5 +1,7 @@
 #include "framework/messages.h"
 
+#include "framework/savestep.h"
+
 namespace mw {
 namespace {
 
@@ -7,16 +9,21 @@ constexpr unsigned kBox = MB_MOVEABLE | MB_APPLMODAL;
 
 unsigned long FailureBoxes = 0;
 
+/// A box saying that something was not written; a step run again after one that went stale does
+/// not show again what that one showed, but counts it as its own.
+void ShowFailure(HWND owner, std::string_view text, std::string_view title, unsigned icon) {
+  ++FailureBoxes;
+  if (ShowInStep(title, text)) WinMessageBox(nullptr, owner, text, title, 0, kBox | MB_OK | icon);
+}
+
 }  // namespace
 
 void ShowError(HWND owner, std::string_view text) {
-  ++FailureBoxes;
-  WinMessageBox(nullptr, owner, text, "Error", 0, kBox | MB_OK | MB_ERROR);
+  ShowFailure(owner, text, "Error", MB_ERROR);
 }
 
 void ShowWarning(HWND owner, std::string_view text) {
-  ++FailureBoxes;
-  WinMessageBox(nullptr, owner, text, "Warning", 0, kBox | MB_OK | MB_WARNING);
+  ShowFailure(owner, text, "Warning", MB_WARNING);
 }
 
 void RefuseValue(HWND page, int field, std::string_view text) {

@@ -1,11 +1,13 @@
 #include "framework/savestep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/settings.h"
 #include "platform/drivemap.h"
@@ -28,10 +30,13 @@ std::vector<std::filesystem::path> StepFolders() {
 namespace {
 
 /// The questions asked in the steps that went stale since the last step that did not, with their
-/// answers, for the step run again.
+/// answers, for the step run again; and the error and warning boxes of the step in progress and
+/// of the one before it that went stale.
 struct Answers {
   std::vector<std::pair<std::string, bool>> given;
-  bool again = false;  ///< the last step went stale
+  std::vector<std::string> shown;
+  std::vector<std::string> shownBefore;  ///< each stands for one box a step run again skips
+  bool again = false;                    ///< the last step went stale
 };
 
 Answers& AnswersGiven() {
@@ -41,12 +46,24 @@ Answers& AnswersGiven() {
 
 }  // namespace
 
-SaveStep::SaveStep() : step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {
-  if (!std::exchange(AnswersGiven().again, false)) AnswersGiven().given.clear();
+SaveStep::SaveStep()
+    : outermost_(!InStep()), step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {
+  // A step within another is part of that one. What lookups met before the step is not the
+  // step's to report.
+  if (!outermost_) return;
+  ForgetReadErrors();
+  Answers& answers = AnswersGiven();
+  if (std::exchange(answers.again, false)) {
+    answers.shownBefore = std::move(answers.shown);
+  } else {
+    answers.given.clear();
+    answers.shownBefore.clear();
+  }
+  answers.shown.clear();
 }
 
 SaveStep::~SaveStep() {
-  AnswersGiven().again = StepStale();
+  if (outermost_) AnswersGiven().again = StepStale();
 }
 
 bool SaveStep::Stale() const {
@@ -66,7 +83,21 @@ bool AskInStep(HWND owner, std::string_view title, std::string_view text) {
   return answer;
 }
 
+bool ShowInStep(std::string_view title, std::string_view text) {
+  if (!InStep()) return true;
+  if (StepStale()) return false;
+  Answers& answers = AnswersGiven();
+  std::string box = std::string(title) + "\n" + std::string(text);
+  auto before = std::find(answers.shownBefore.begin(), answers.shownBefore.end(), box);
+  answers.shown.push_back(std::move(box));
+  if (before == answers.shownBefore.end()) return true;
+  answers.shownBefore.erase(before);
+  return false;
+}
+
 bool SaveStep::End(HWND owner) {
+  // What the step's lookups could not read they did not see: the step would write over it.
+  if (outermost_ && ReportReadErrors(owner)) return false;
   std::optional<ChangeFailure> failure = step_.Commit();
   if (!failure) return true;
   ShowError(owner, "Unable to save " + failure->file + ": " + std::strerror(failure->error) +

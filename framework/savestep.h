@@ -26,12 +26,14 @@ class SaveStep {
   /// Whether a file changed while a question was open (AskInStep): the step writes nothing and is
   /// to be run again; the questions asked in it are then answered as they were.
   bool Stale() const;
-  /// Ends the step; false, after an error box owned by `owner`, when nothing of it was written.
+  /// Ends the step; false, after an error box owned by `owner`, when nothing of it was written:
+  /// the end failed, or a lookup of the step's could not read a file it edits.
   bool End(HWND owner);
   /// After End: whether the step replaced a file.
   bool Wrote() const { return ReplacementCount() != replacementsAtStart_; }
 
  private:
+  bool outermost_;  ///< not begun within another step, of which it is then a part
   ChangeStep step_;
   std::uint64_t replacementsAtStart_;
 };
@@ -40,5 +42,10 @@ class SaveStep {
 /// LocksReleased), so that an open question keeps no other instance waiting. In a step run again
 /// after one went stale, a question asked in that one gets the same answer without being asked.
 bool AskInStep(HWND owner, std::string_view title, std::string_view text);
+
+/// Whether an error or warning box is to be shown in the step in progress: not while the step is
+/// stale (the step run again shows what still holds), nor in a step run again when the one that
+/// went stale showed it already. Outside a step, always.
+bool ShowInStep(std::string_view title, std::string_view text);
 
 }  // namespace mw

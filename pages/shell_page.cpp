@@ -8,6 +8,7 @@
 #include "engine/entries.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
+#include "framework/savestep.h"
 #include "framework/settings.h"
 #include "pages/file_text.h"
 #include "pages/page_state.h"
@@ -53,8 +54,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   for (const Field& field : kFields) {
     const std::string name = WinQueryDlgItemText(page, field.id);
     if (!State(page).statements.Edited(ConfigSysPath, field.key, name)) continue;
-    if (!FileExists(name) &&
-        !AskQuestion(page, "WARNING", "Unable to find " + name + "! Continue??"))
+    if (!FileExists(name) && !AskInStep(page, "WARNING", "Unable to find " + name + "! Continue??"))
       return 0;
     if (EngineResult result = State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key,
                                                            name, FileText(name));

@@ -9,6 +9,7 @@
 #include "engine/entries.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
+#include "framework/savestep.h"
 #include "framework/settings.h"
 #include "pages/page_state.h"
 #include "resources/ids.h"
@@ -135,7 +136,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const std::string autostart = AutostartValue(page);
   if (State(page).statements.Edited(ConfigSysPath, kAutostartKey, autostart) &&
       !Contains(autostart, "FOLDERS") &&
-      !AskQuestion(page, "Warning", "Are you sure you want to disable the folders on startup?"))
+      !AskInStep(page, "Warning", "Are you sure you want to disable the folders on startup?"))
     return 0;
   if (EngineResult result = State(page).statements.Write(ConfigSysPath, ConfigTempPath,
                                                          kAutostartKey, autostart, autostart);

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drivemap.h"
@@ -88,12 +90,16 @@ bool FileExists(std::string_view programPath) {
 int DosQueryPathInfo(std::string_view programPath) {
   auto host = Drives().Resolve(programPath);
   if (!host || host->empty()) return kErrorPathNotFound;
-  std::error_code error;
-  if (std::filesystem::exists(*host, error)) return kNoError;
+  FileStatus status;
+  int error = Files().Stat(*host, &status);
+  if (error == 0) return kNoError;
+  if (error != ENOENT && error != ENOTDIR) return kErrorAccessFailed;
   std::filesystem::path parent =
       host->has_filename() ? host->parent_path() : host->parent_path().parent_path();
   if (parent.empty()) parent = ".";
-  return std::filesystem::is_directory(parent, error) ? kErrorFileNotFound : kErrorPathNotFound;
+  error = Files().Stat(parent, &status);
+  if (error == 0) return status.directory ? kErrorFileNotFound : kErrorPathNotFound;
+  return error == ENOENT || error == ENOTDIR ? kErrorPathNotFound : kErrorAccessFailed;
 }
 
 std::string UnreadableReason(std::string_view programPath) {
@@ -109,6 +115,32 @@ std::string UnreadableReason(std::string_view programPath) {
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
   return {};
+}
+
+namespace {
+
+/// The errors that lookups met, by host file.
+std::vector<std::pair<std::filesystem::path, int>>& ReadErrors() {
+  static std::vector<std::pair<std::filesystem::path, int>> errors;
+  return errors;
+}
+
+}  // namespace
+
+void NoteReadError(const std::filesystem::path& file, int error) {
+  if (error == 0 || error == ENOENT || error == ENOTDIR) return;
+  for (const auto& [noted, _] : ReadErrors())
+    if (noted == file) return;
+  ReadErrors().emplace_back(file, error);
+}
+
+int TakeReadError(const std::filesystem::path& file) {
+  auto noted = std::find_if(ReadErrors().begin(), ReadErrors().end(),
+                            [&](const auto& each) { return each.first == file; });
+  if (noted == ReadErrors().end()) return 0;
+  const int error = noted->second;
+  ReadErrors().erase(noted);
+  return error;
 }
 
 }  // namespace mw

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "platform/drivemap.h"
 #include "platform/filesystem.h"
@@ -86,6 +87,16 @@ TEST_F(DriveCTest, DosQueryPathInfoTellsAMissingFolderApart) {
   };
   for (const Case& c : cases) EXPECT_EQ(DosQueryPathInfo(c.path), c.result) << c.path;
   EXPECT_EQ(DosQueryPathInfo((folder_.path() / "OS2").string()), kNoError);
+  // An error looking at the path, or at its folder once the path is not there, is no answer of
+  // "not found".
+  const std::pair<const char*, int> kFailures[] = {
+      {"C:\\OS2\\X.SYS", 1}, {"C:\\OS2\\NEW", 1}, {"C:\\OS2\\NEW", 2}};
+  for (const auto& [path, call] : kFailures) {
+    testing::FailingFileSystem failing(call, EIO, {testing::FileOperation::kStat});
+    ScopedFileSystem use(failing);
+    EXPECT_EQ(DosQueryPathInfo(path), kErrorAccessFailed) << path << " " << call;
+    EXPECT_TRUE(failing.failed()) << path << " " << call;
+  }
 }
 
 }  // namespace

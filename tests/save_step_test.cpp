@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "app/program.h"
 #include "engine/entries.h"
 #include "pages/system_page.h"
+#include "platform/filesystem.h"
 #include "platform/scriptrunner.h"
 #include "resources/ids.h"
 #include "tests/failing_files.h"
@@ -81,6 +84,44 @@ TEST_F(SaveStepTest, EachFileIsReplacedOnceAtTheEndOfTheSave) {
   EXPECT_NE(drive_.Read("AUTOEXEC.BAT"), testing::SampleFile("AUTOEXEC.BAT"));
   std::map<std::string, std::string> tree = Tree(drive_.path());
   for (const auto& [name, content] : tree) EXPECT_NE(name[0], '.') << name;
+}
+
+// An I/O error on any look at the files, during the Load or the Save, is shown to the user and
+// fails the run: no edit is lost without a word.
+TEST(FileErrorTest, AReadErrorDuringALoadOrASaveNeverLosesAnEditSilently) {
+  const std::pair<const char*, const char*> kEdits[] = {{"CONFIG.SYS", "\nBUFFERS=40\r"},
+                                                        {"CONFIG.SYS", "\nMAXWAIT=5\r"},
+                                                        {"CONFIG.SYS", "\nDISKCACHE=512,"},
+                                                        {"AUTOEXEC.BAT", "\nPROMPT $p$g$g\r"}};
+  std::set<std::string> unread;
+  for (int call = 1;; ++call) {
+    TempFolder drive;
+    testing::CopySampleBootDrive(drive);
+    drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    testing::FailingFileSystem failing(call, EIO);
+    RunResult result;
+    {
+      ScopedFileSystem use(failing);
+      result = testing::RunScript(drive, kSave);
+    }
+    // A failed run showed the user an error box: what was not written, or what was not read.
+    if (failing.failed() && result.status != 0) {
+      EXPECT_EQ(testing::StatusForBoxes(result), 1) << "call " << call << ": " << result.errors;
+      for (const char* file : {"CONFIG.SYS", "AUTOEXEC.BAT"})
+        if (const std::string box = std::string("box\tError\tUnable to read C:\\") + file + ": " +
+                                    std::strerror(EIO) + ".\tok\n";
+            result.output.find(box) != std::string::npos)
+          unread.insert(file);
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.errors;
+    for (const auto& [file, edit] : kEdits)
+      EXPECT_NE(drive.Read(file).find(edit), std::string::npos)
+          << "call " << call << " lost " << edit << " silently: " << result.output;
+    if (!failing.failed()) break;
+  }
+  // A look at either file that fails while the pages load it or a Save looks it up says so.
+  EXPECT_EQ(unread, (std::set<std::string>{"AUTOEXEC.BAT", "CONFIG.SYS"}));
 }
 
 TEST_F(SaveStepTest, ASaveThatChangesNothingWritesNothing) {
@@ -328,6 +369,40 @@ class AskingRunner : public ScriptRunner {
   std::function<void()> beforeQuestion;
 };
 
+/// What a run of the whole program on `drive` printed and returned, each question first checking
+/// whether the lock of the drive's folder is free (into `lockFree`) and running `beforeQuestion`.
+struct AskingRun {
+  std::string events, errors;
+  int status = 0;
+  std::vector<bool> lockFree;
+};
+AskingRun RunAsking(const TempFolder& drive, const std::string& script,
+                    const ProgramWindows& windows, const std::function<void()>& beforeQuestion) {
+  AskingRun run;
+  std::istringstream input(script);
+  std::ostringstream events, failures;
+  auto desktop = [&](const StartOptions& options, std::ostream&) {
+    AskingRunner runner(input, events, failures, ids::main_window::kExitButton);
+    runner.beforeQuestion = [&] {
+      int folder = ::open(drive.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      run.lockFree.push_back(::flock(folder, LOCK_EX | LOCK_NB) == 0);
+      ::close(folder);
+      beforeQuestion();
+    };
+    const int status = RunMarrowind(options, runner, windows);
+    return runner.Failed() ? std::max(status, 1) : status;
+  };
+  const std::vector<std::string> arguments = {
+      "--drive", "C=" + drive.path().string(), "--profile",     (drive.path() / "MW.INI").string(),
+      "--now",   "2026-12-22 09:05",           "C:\\CONFIG.SYS"};
+  std::istringstream noInput;
+  std::ostringstream output, errors;
+  run.status = MarrowindMain(arguments, MW_BINARY_DIR, noInput, output, errors, desktop);
+  run.events = events.str();
+  run.errors = errors.str() + failures.str();
+  return run;
+}
+
 // An open question keeps no other instance waiting, and what it asked about is checked again once
 // it is answered: a file changed meanwhile is asked about again.
 TEST(OutsideChangeTest, TheQuestionIsAskedWithNoLockHeldAndAgainWhenTheFileChangedMeanwhile) {
@@ -340,35 +415,65 @@ TEST(OutsideChangeTest, TheQuestionIsAskedWithNoLockHeldAndAgainWhenTheFileChang
   };
   ProgramWindows windows = testing::OnlyPage(kSystemPage);
   windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
-  std::istringstream script("answer yes\nanswer yes\npage System\ntext 3 40\nmain 990\n");
-  std::ostringstream events, failures;
-  std::vector<bool> lockFree;
-  auto desktop = [&](const StartOptions& options, std::ostream&) {
-    AskingRunner runner(script, events, failures, ids::main_window::kExitButton);
-    runner.beforeQuestion = [&] {
-      int folder = ::open(drive.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      lockFree.push_back(::flock(folder, LOCK_EX | LOCK_NB) == 0);
-      ::close(folder);
-      if (lockFree.size() == 1) drive.Write("CONFIG.SYS", "BUFFERS=88\r\n");
-    };
-    return RunMarrowind(options, runner, windows);
-  };
-  const std::vector<std::string> arguments = {
-      "--drive", "C=" + drive.path().string(), "--profile",     (drive.path() / "MW.INI").string(),
-      "--now",   "2026-12-22 09:05",           "C:\\CONFIG.SYS"};
-  std::istringstream input;
-  std::ostringstream output, errors;
-  EXPECT_EQ(MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, desktop), 0)
-      << errors.str();
+  bool asked = false;
+  AskingRun run =
+      RunAsking(drive, "answer yes\nanswer yes\npage System\ntext 3 40\nmain 990\n", windows, [&] {
+        if (!std::exchange(asked, true)) drive.Write("CONFIG.SYS", "BUFFERS=88\r\n");
+      });
   testing::OutsideChange = nullptr;
+  EXPECT_EQ(run.status, 0) << run.errors;
   const std::string question =
       "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: BUFFERS now "
       "reads ";
-  EXPECT_EQ(events.str(), question + "77. Write your value over it?\tyes\n" + question +
-                              "88. Write your value over it?\tyes\nwrite\tC:\\CONFIG.SYS\n");
-  EXPECT_EQ(lockFree, (std::vector<bool>{true, true}));
+  EXPECT_EQ(run.events, question + "77. Write your value over it?\tyes\n" + question +
+                            "88. Write your value over it?\tyes\nwrite\tC:\\CONFIG.SYS\n");
+  EXPECT_EQ(run.lockFree, (std::vector<bool>{true, true}));
   // Only the statement the user edited is written.
   EXPECT_EQ(drive.Read("CONFIG.SYS"), "BUFFERS=40\r\n");
+}
+
+// The pages' own questions are asked with no lock held too. A file that changed while one was
+// open runs the Save again: the question is answered as it was, and a box that the first run
+// showed is not shown again.
+TEST(OutsideChangeTest, APageQuestionIsAskedWithNoLockHeldAndOnce) {
+  const std::string kConfig =
+      "SET RUNWORKPLACE=C:\\OS2\\PMSHELL.EXE\r\nSET AUTOSTART=PROGRAMS,FOLDERS\r\n";
+  const std::string kOther = "REM another program\r\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string events;
+    int status;
+    std::string after;
+  } cases[] = {
+      {"a name that leads to no file", "page Shell\ntext 3 C:\\OS2\\NOSHELL.EXE\n",
+       "box\tWARNING\tUnable to find C:\\OS2\\NOSHELL.EXE! Continue??\tyes\n"
+       "write\tC:\\CONFIG.SYS\n",
+       0, "SET RUNWORKPLACE=C:\\OS2\\NOSHELL.EXE\r\nSET AUTOSTART=PROGRAMS,FOLDERS\r\n" + kOther},
+      {"the folders off, after a page that refused its value",
+       "page Shell\ntext 3 C:\\\u20ac.EXE\npage Startup\nclick 5\n",
+       "box\tError\tThe text \"C:\\\u20ac.EXE\" holds a character that code page 437 of the files "
+       "does not have; nothing of this page was saved.\tok\n"
+       "box\tWarning\tAre you sure you want to disable the folders on startup?\tyes\n"
+       "write\tC:\\CONFIG.SYS\n",
+       1, "SET RUNWORKPLACE=C:\\OS2\\PMSHELL.EXE\r\nSET AUTOSTART=PROGRAMS\r\n" + kOther},
+  };
+  ProgramWindows windows = ProgramParts;
+  for (std::size_t page = 0; page < kPageCount; ++page)
+    if (page != kShellPage && page != kStartupPage) windows.pages[page].proc = nullptr;
+  for (const Case& c : cases) {
+    TempFolder drive;
+    drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
+    drive.Write("CONFIG.SYS", kConfig);
+    bool asked = false;
+    AskingRun run = RunAsking(drive, "answer yes\n" + c.script + "main 990\n", windows, [&] {
+      if (!std::exchange(asked, true)) drive.Write("CONFIG.SYS", kConfig + kOther);
+    });
+    EXPECT_EQ(run.status, c.status) << c.what << run.errors;
+    EXPECT_EQ(run.events, c.events) << c.what;
+    EXPECT_EQ(run.lockFree, (std::vector<bool>{true})) << c.what;
+    EXPECT_EQ(drive.Read("CONFIG.SYS"), c.after) << c.what;
+  }
 }
 
 }  // namespace

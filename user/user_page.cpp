@@ -159,6 +159,7 @@ MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM mp2) {
   HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   for (PageIndex other : kEditingPageOrder)
     if ((mp2 & (MPARAM{1} << other)) == 0) ReloadPage(PageWindows[other]);
+  NoteLoadErrors();
   // The main window, which holds the notebook of the pages, names the files in use.
   if (HWND notebook = page->parent; WinIsWindow(notebook))
     WinSetWindowText(notebook->parent, EditedFilesTitle());
