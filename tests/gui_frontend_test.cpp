@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -468,6 +469,9 @@ class TitleWatch : public QObject {
 TEST(Desktop, ASaveThatWaitsForAnotherInstanceSaysSoInTheTitleWithABusyCursor) {
   TempFolder drive;
   CopySample(drive);
+  // The backups' folder is the current one, which other tests' steps may lock meanwhile.
+  const std::filesystem::path folderBefore = std::filesystem::current_path();
+  std::filesystem::current_path(drive.path());
   TitleWatch watch;
   RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
     // The other instance: it holds the drive's lock until the Save waits for it.
@@ -496,6 +500,7 @@ TEST(Desktop, ASaveThatWaitsForAnotherInstanceSaysSoInTheTitleWithABusyCursor) {
     frontEnd.MainView()->removeEventFilter(&watch);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   });
+  std::filesystem::current_path(folderBefore);
   const std::vector<std::pair<std::string, bool>> expected = {
       {" - Waiting for another Marrowind to finish saving...", true},
       {"", false},
