@@ -95,6 +95,13 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   // that recovery could not finish is a run that failed.
   int status = 0;
   std::vector<std::string> unfinished;
+  // From the start on, a step that must wait for another instance says so while it waits.
+  SetLockWaitListener([&frontEnd](bool waiting) {
+    frontEnd.ShowWaitNotice(waiting ? "Waiting for another Marrowind to finish saving..." : "");
+  });
+  struct ListenerEnd {
+    ~ListenerEnd() { SetLockWaitListener(nullptr); }
+  } listenerEnd;
   if (!DryRun())
     for (const std::string& message : RecoverChanges(StepFolders(), &unfinished)) {
       if (options.errors != nullptr) *options.errors << "marrowind: " << message << "\n";

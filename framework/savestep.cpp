@@ -100,8 +100,13 @@ bool SaveStep::End(HWND owner) {
   if (outermost_ && ReportReadErrors(owner)) return false;
   std::optional<ChangeFailure> failure = step_.Commit();
   if (!failure) return true;
-  ShowError(owner, "Unable to save " + failure->file + ": " + std::strerror(failure->error) +
-                       ". Nothing of this change was written.");
+  if (failure->lock)
+    ShowError(owner, "Unable to save: the folder " + ProgramPathOf(failure->file) +
+                         " cannot be locked against another Marrowind: " +
+                         std::strerror(failure->error) + ". Nothing of this change was written.");
+  else
+    ShowError(owner, "Unable to save " + failure->file + ": " + std::strerror(failure->error) +
+                         ". Nothing of this change was written.");
   return false;
 }
 

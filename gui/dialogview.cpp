@@ -363,7 +363,8 @@ void DialogView::Refresh(HWND window) {
   if (window == dialog_) {
     // A frame's title carries the desktop's modified marker and what the last Save did.
     bool frame = isWindow() && dialog_->owner == nullptr;
-    if (isWindow()) setWindowTitle(ToQt(dialog_->text) + (frame ? "[*]" + titleNote_ : ""));
+    if (isWindow())
+      setWindowTitle(ToQt(dialog_->text) + (frame ? "[*]" + titleNote_ + waitNote_ : ""));
     return;
   }
   QWidget* widget = ControlWidget(window);
@@ -437,6 +438,11 @@ void DialogView::ShowWorkState(const WorkState& state) {
                                  std::find(state.unsavedPages.begin(), state.unsavedPages.end(),
                                            control->pages[i].window) != state.unsavedPages.end());
   }
+}
+
+void DialogView::ShowWaitNotice(const QString& notice) {
+  waitNote_ = notice.isEmpty() ? QString() : " - " + notice;
+  Refresh(dialog_);
 }
 
 void DialogView::RefreshNotebook(HWND notebook, QWidget* widget) {

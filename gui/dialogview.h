@@ -35,6 +35,8 @@ class DialogView : public QWidget {
   void FocusFirstControl();
   /// Marks the title and the notebook's tabs with the program's work state (a frame's only).
   void ShowWorkState(const WorkState& state);
+  /// Adds `notice` to a frame's title, or takes it away when it is empty.
+  void ShowWaitNotice(const QString& notice);
   /// The mnemonic letters of this dialog's controls.
   std::set<QChar> MnemonicLetters() const;
 
@@ -72,6 +74,7 @@ class DialogView : public QWidget {
   std::vector<std::pair<HWND, QWidget*>> controls_;
   bool built_ = false;  ///< whether the controls' widgets exist
   QString titleNote_;   ///< what the title says after the window's text: the last Save's time
+  QString waitNote_;    ///< what the title says after that while a step waits for another instance
 };
 
 }  // namespace mw::gui

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -445,6 +446,17 @@ void QtFrontEnd::SetSwitchEntry(HWND window, std::string_view title, int iconId)
 
 void QtFrontEnd::WorkStateChanged(const WorkState& state) {
   if (DialogView* main = MainView()) main->ShowWorkState(state);
+}
+
+void QtFrontEnd::ShowWaitNotice(std::string_view notice) {
+  if (!notice.empty() && !std::exchange(waiting_, true))
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (notice.empty() && std::exchange(waiting_, false))
+    QApplication::restoreOverrideCursor();
+  if (DialogView* main = MainView()) main->ShowWaitNotice(ToQt(notice));
+  // No event loop runs while the step waits: the title and the cursor change now. The user's
+  // input waits for the step.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 DialogView* QtFrontEnd::View(HWND dialog) const {

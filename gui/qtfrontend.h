@@ -43,6 +43,7 @@ class QtFrontEnd : public FrontEnd {
   int ScreenHeight() const override;
   void SetSwitchEntry(HWND window, std::string_view title, int iconId) override;
   void WorkStateChanged(const WorkState& state) override;
+  void ShowWaitNotice(std::string_view notice) override;
 
   /// The view of a dialog, or null.
   DialogView* View(HWND dialog) const;
@@ -84,7 +85,8 @@ class QtFrontEnd : public FrontEnd {
   /// Whether the user moved the main window: it then stands where the window layer says, without
   /// the offset of a second run.
   bool userMoved_ = false;
-  int ending_ = 0;  ///< the signal that ends the run, or 0
+  int ending_ = 0;        ///< the signal that ends the run, or 0
+  bool waiting_ = false;  ///< a step waits for another instance: the cursor shows it busy
   std::unordered_map<HWND, DialogView*> views_;
   std::unordered_map<HWND, DialogView*> controlViews_;
   std::vector<HWND> modal_;  ///< running modal dialogs, the main window first

@@ -95,9 +95,12 @@ struct LinkNote {
 };
 
 struct State {
-  bool stepping = false;              ///< a step is in progress
-  std::vector<int>* locks = nullptr;  ///< the locks of the step in progress
-  int released = 0;                   ///< the LocksReleased objects alive
+  bool stepping = false;                                   ///< a step is in progress
+  std::vector<std::pair<fs::path, int>>* locks = nullptr;  ///< the locks of the step in progress
+  int released = 0;                                        ///< the LocksReleased objects alive
+  /// The first lock that the step in progress could not take, folder and reason.
+  std::optional<ChangeFailure> lockFailure;
+  std::function<void(bool)> lockWait;  ///< told while a lock is waited for
   bool stale = false;  ///< a file the step looked at changed while its locks were released
   std::uint64_t stepNumber = 0;
   std::vector<std::uint64_t> failedSteps;
@@ -311,6 +314,12 @@ bool SameAsOnDisk(int fd, const fs::path& file) {
   bool same = SameContent(fd, other);
   Files().Close(other);
   return same;
+}
+
+/// Whether the end of a step would replace the file of `staged`: its content or its link
+/// differs from what is on the disk.
+bool WouldReplace(const Staged& staged) {
+  return staged.differs || staged.replacesLink || !SameAsOnDisk(staged.version.fd, staged.file);
 }
 
 /// The whole content of an open file, or of the file at `path`.
@@ -545,7 +554,7 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
 std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   std::vector<Staged> changed;
   for (Staged& each : staged) {
-    if (!each.differs && !each.replacesLink && SameAsOnDisk(each.version.fd, each.file))
+    if (!WouldReplace(each))
       Discard(each);
     else
       changed.push_back(each);
@@ -866,6 +875,27 @@ void Recover(const fs::path& record, const std::vector<fs::path>& folders,
   Files().Remove(record);
 }
 
+/// Takes the lock of the open folder `fd`; when another instance holds it, tells the listener
+/// while it waits. 0 or an errno value.
+int LockFolder(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+  State& state = Changes();
+  if (state.lockWait) state.lockWait(true);
+  int error = 0;
+  while (::flock(fd, LOCK_EX) != 0 && (error = errno) == EINTR) error = 0;
+  if (state.lockWait) state.lockWait(false);
+  return error;
+}
+
+/// Notes that the step in progress could not lock `folder`: the first such folder is the one
+/// its failure names.
+void LockFailed(const fs::path& folder, int error) {
+  State& state = Changes();
+  if (!state.lockFailure)
+    state.lockFailure = ChangeFailure{folder.empty() ? "." : folder.string(), error, true};
+}
+
 }  // namespace
 
 int WriteProtection(const FileStatus& status) {
@@ -886,14 +916,20 @@ ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Chang
   if (!outermost_) return;
   Changes().stepping = true;
   ++Changes().stepNumber;
+  Changes().lockFailure.reset();
   // Locks are taken in the order of the folders' identities, the same in every instance, so
   // that two instances never wait for each other.
-  std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, int>> opened;
+  std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::pair<fs::path, int>>> opened;
   for (const fs::path& folder : folders) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat status;
-    if (fd < 0) continue;
+    if (fd < 0) {
+      // A folder that is not there holds nothing that another instance could write meanwhile.
+      if (errno != ENOENT && errno != ENOTDIR) LockFailed(folder, errno);
+      continue;
+    }
     if (::fstat(fd, &status) != 0) {
+      LockFailed(folder, errno);
       ::close(fd);
       continue;
     }
@@ -903,12 +939,12 @@ ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Chang
       ::close(fd);
       continue;
     }
-    opened.push_back({identity, fd});
+    opened.push_back({identity, {folder, fd}});
   }
-  std::sort(opened.begin(), opened.end());
+  std::sort(opened.begin(), opened.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& each : opened) {
-    while (::flock(each.second, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    if (int error = LockFolder(each.second.second)) LockFailed(each.second.first, error);
     locks_.push_back(each.second);
   }
   Changes().locks = &locks_;
@@ -925,7 +961,7 @@ ChangeStep::~ChangeStep() {
   ForgetSeen();
   state.stepping = false;
   state.locks = nullptr;
-  for (int fd : locks_) ::close(fd);
+  for (const auto& [folder, fd] : locks_) ::close(fd);
 }
 
 std::optional<ChangeFailure> ChangeStep::Commit() {
@@ -940,6 +976,10 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
     // Made from files that changed since: writing it would lose what changed.
     if (!staged.empty()) failure = ChangeFailure{staged.front().name, EAGAIN};
     for (Staged& each : staged) Discard(each);
+  } else if (state.lockFailure && std::any_of(staged.begin(), staged.end(), WouldReplace)) {
+    // Written unlocked, it could cross the step of another instance.
+    failure = state.lockFailure;
+    for (Staged& each : staged) Discard(each);
   } else if (state.dryRun) {
     KeepStep(std::move(staged));
   } else {
@@ -951,7 +991,7 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
     if (!failure) note = LinkNow(note.named);
   state.stepping = false;
   state.locks = nullptr;
-  for (int fd : locks_) ::close(fd);
+  for (const auto& [folder, fd] : locks_) ::close(fd);
   locks_.clear();
   outermost_ = false;
   return failure;
@@ -960,16 +1000,14 @@ std::optional<ChangeFailure> ChangeStep::Commit() {
 LocksReleased::LocksReleased() {
   State& state = Changes();
   if (state.locks == nullptr || state.released++ > 0) return;
-  for (int fd : *state.locks) ::flock(fd, LOCK_UN);
+  for (const auto& [folder, fd] : *state.locks) ::flock(fd, LOCK_UN);
 }
 
 LocksReleased::~LocksReleased() {
   State& state = Changes();
   if (state.locks == nullptr || --state.released > 0) return;
-  for (int fd : *state.locks) {
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
+  for (const auto& [folder, fd] : *state.locks)
+    if (int error = LockFolder(fd)) LockFailed(folder, error);
   // What the step saw must still be so: the files it looked at, and where their links lead.
   for (const Seen& seen : state.seen) {
     FileStatus now;
@@ -1126,6 +1164,10 @@ void SetReplacementListener(std::function<void(const std::string& name)> listene
   Changes().listener = std::move(listener);
 }
 
+void SetLockWaitListener(std::function<void(bool waiting)> listener) {
+  Changes().lockWait = std::move(listener);
+}
+
 std::vector<ChangedFile> ChangedFiles() {
   State& state = Changes();
   std::vector<ChangedFile> changed;
@@ -1157,6 +1199,10 @@ std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders,
                                         std::vector<std::string>* unfinished) {
   std::vector<std::string> messages, left;
   ChangeStep step(folders);
+  // Unlocked, what looks cut off may be the step of another instance under way.
+  if (const std::optional<ChangeFailure>& failed = Changes().lockFailure)
+    return {"did not look for interrupted changes: the folder " + failed->file +
+            " cannot be locked: " + std::strerror(failed->error)};
   std::vector<fs::path> keys, inside;
   for (const fs::path& folder : folders) {
     fs::path key = Key(folder.empty() ? "." : folder);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/lines.h"
@@ -67,13 +68,16 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view 
 
 /// Why the end of a step could not be written.
 struct ChangeFailure {
-  std::string file;  ///< the file as the program names it
-  int error;         ///< the errno value
+  std::string file;   ///< the file as the program names it, or the folder's host path (`lock`)
+  int error;          ///< the errno value
+  bool lock = false;  ///< `file` is a folder whose lock the step could not take
 };
 
 /// A step of the user's, from its start to Commit(). While it runs it holds a lock on each of
 /// `folders`, taken in one order by every instance of the program, so that instances take turns
-/// with their steps. A step begun while another runs is part of that one.
+/// with their steps. A step begun while another runs is part of that one. When a lock cannot be
+/// taken (a folder that does not exist needs none), Commit() writes nothing of the step and fails
+/// with the folder, unless the step would write nothing.
 class ChangeStep {
  public:
   explicit ChangeStep(const std::vector<std::filesystem::path>& folders);
@@ -88,8 +92,12 @@ class ChangeStep {
 
  private:
   bool outermost_;
-  std::vector<int> locks_;
+  std::vector<std::pair<std::filesystem::path, int>> locks_;  ///< each folder and its descriptor
 };
+
+/// Called with true before a step waits for a lock that another instance of the program holds,
+/// and with false once it holds it.
+void SetLockWaitListener(std::function<void(bool waiting)> listener);
 
 /// While it lives, the step in progress holds none of its locks, so that a question to the user
 /// keeps no other instance waiting; then it takes them again, and when a file the step looked at

@@ -69,6 +69,10 @@ class FrontEnd {
   virtual void SetSwitchEntry(HWND /*window*/, std::string_view /*title*/, int /*iconId*/) {}
   /// The work state changed (see WinUpdateWorkState).
   virtual void WorkStateChanged(const WorkState& /*state*/) {}
+  /// Shows `notice` while a step waits for another instance of the program to finish its own,
+  /// and keeps the rest of the screen as it is; an empty notice ends it. No event loop runs
+  /// while the step waits: the notice is to be drawn at once.
+  virtual void ShowWaitNotice(std::string_view /*notice*/) {}
 };
 
 /// The front end and resources that the window layer works with for this run.

@@ -1,6 +1,10 @@
 // The desktop front end on the real widgets, offscreen: what the program shows and what the
 // user's clicks and keys do, compared with the script runner doing the same on the same files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +23,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWindow>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/program.h"
 #include "gui/desktop.h"
@@ -468,6 +476,67 @@ TEST(Desktop, TheTitleAndTheTabsMarkUnsavedPagesAndTheTitleSaysWhenASaveWroteAll
   // A Save that refused a value says no time.
   EXPECT_EQ(seen[4].note, "");
   EXPECT_EQ(user.Seen(), "box\tError\tBUFFERS value must not be over 100.\tok\n");
+}
+
+/// Notes each title that a window takes, with whether the cursor then shows the program busy.
+class TitleWatch : public QObject {
+ public:
+  std::vector<std::pair<std::string, bool>> seen;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowTitleChange) {
+      const QCursor* cursor = QApplication::overrideCursor();
+      seen.emplace_back(
+          static_cast<QWidget*>(watched)->windowTitle().section(")[*]", 1).toStdString(),
+          cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    }
+    return false;
+  }
+};
+
+TEST(Desktop, ASaveThatWaitsForAnotherInstanceSaysSoInTheTitleWithABusyCursor) {
+  TempFolder drive;
+  CopySample(drive);
+  // The backups' folder is the current one, which other tests' steps may lock meanwhile.
+  const std::filesystem::path folderBefore = std::filesystem::current_path();
+  std::filesystem::current_path(drive.path());
+  TitleWatch watch;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    // The other instance: it holds the drive's lock until the Save waits for it.
+    int held = ::open(drive.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct stat folder {};
+    ::fstat(held, &folder);
+    const std::string waiter = " -> FLOCK  ADVISORY  WRITE " + std::to_string(::getpid()) + " ";
+    const std::string inode = ":" + std::to_string(folder.st_ino) + " ";
+    std::thread other([&] {
+      // For ten seconds at most: a Save that takes no lock waits for none.
+      bool waits = false;
+      for (int tries = 0; !waits && tries < 1000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);)
+          waits = waits ||
+                  (line.find(waiter) != std::string::npos && line.find(inode) != std::string::npos);
+      }
+      ::close(held);
+    });
+    frontEnd.MainView()->installEventFilter(&watch);
+    TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3), "50");
+    Click(MainButton(frontEnd, 990));
+    other.join();
+    frontEnd.MainView()->removeEventFilter(&watch);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  });
+  std::filesystem::current_path(folderBefore);
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {" - Waiting for another Marrowind to finish saving...", true},
+      {"", false},
+      {" - Saved 09:05", false},
+  };
+  EXPECT_EQ(watch.seen, expected);
+  EXPECT_NE(drive.Read("CONFIG.SYS").find("BUFFERS=50\r\n"), std::string::npos);
 }
 
 TEST(Desktop, SigtermAndSighupEndTheRunWithNothingSavedAndNoTemporaryFileLeft) {

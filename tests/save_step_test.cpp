@@ -204,6 +204,34 @@ TEST_F(SaveStepTest, AnEndThatCannotBeWrittenWritesNothingAndASecondSaveCan) {
   EXPECT_NE(drive_.Read("AUTOEXEC.BAT").find("$p$g$g"), std::string::npos);
 }
 
+TEST_F(SaveStepTest, AFolderThatCannotBeLockedFailsTheSaveWithOneBoxAndWritesNothing) {
+  // The profile's folder is a link to itself: it cannot be opened to be locked, by root either.
+  TempFolder elsewhere;
+  const fs::path loop = elsewhere.path() / "loop";
+  fs::create_directory_symlink("loop", loop);
+  const std::vector<std::string> profile = {"--profile", (loop / "MW.INI").string()};
+  const std::map<std::string, std::string> before = Tree(drive_.path());
+  RunResult result = Run(std::string(kSave) + "page System\ndump\n", profile);
+  const std::string box =
+      "Unable to save: the folder " + loop.string() + " cannot be locked against another " +
+      "Marrowind: " + std::strerror(ELOOP) + ". Nothing of this change was written.";
+  EXPECT_TRUE(result.output.starts_with("box\tError\t" + box + "\tok\ncontrol\t")) << result.output;
+  // The page still shows what was typed, for a Save once the folder can be locked.
+  EXPECT_NE(result.output.find("control\t3\tentry\tenabled\t-\t40\n"), std::string::npos);
+  EXPECT_EQ(result.writes, "");
+  EXPECT_EQ(result.status, 1);
+  // Unlocked, the start leaves what may be another instance's step under way alone, and says so.
+  EXPECT_EQ(result.errors, "marrowind: did not look for interrupted changes: the folder " +
+                               loop.string() + " cannot be locked: " + std::strerror(ELOOP) +
+                               "\nmarrowind: script line 9: " + box + "\n");
+  EXPECT_TRUE(Tree(drive_.path()) == before);
+  // A Save that would write nothing needs no lock, and shows no box (the comments dialog
+  // follows, as the profile that would turn it off cannot be read).
+  result = Run("page System\nmain 990\n", profile);
+  EXPECT_EQ(result.output, "dialog\t15\topen\ndialog\t15\tclosed\t0\n");
+  EXPECT_EQ(result.writes, "");
+}
+
 TEST_F(SaveStepTest, ADryRunLeavesTheDriveAsItWasAndLaterStepsSeeItsChanges) {
   const std::map<std::string, std::string> before = Tree(drive_.path());
   RunResult real;

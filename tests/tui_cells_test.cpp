@@ -1,6 +1,6 @@
-// Every template as the terminal draws it, at 80x24 and at 132x43: each control inside its
-// window, no two controls in the same cells, texts that fit their controls, and group frames that
-// have room for a line inside.
+// Every template as the terminal draws it, at 80x24 and at 132x43 (the main window at 60x20 too):
+// each control inside its window, no two controls in the same cells, texts that fit their
+// controls, and group frames that have room for a line inside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +142,14 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
       CheckDialog(*dialog, area.width, area.height);
     }
   }
+}
+
+TEST(TerminalCellsTest, At60x20TheMainWindowsButtonsStayInsideTheirFrames) {
+  const DialogTemplate* main = FindDialogTemplate(ids::main_window::kDialog);
+  ASSERT_NE(main, nullptr);
+  WindowCells window =
+      FitWindow(main->rect.cx, main->rect.cy, 60, 20 - kKeyBarRows, kBordered, kUnbordered);
+  CheckDialog(*main, window.columns, window.rows);
 }
 
 }  // namespace

@@ -42,21 +42,32 @@ std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int
     placed.push_back(cells);
   }
   // A group box's frame grows to keep off the lines of text inside it, which rounding may have
-  // moved onto it.
+  // moved onto it: up, left and down, and right for what is wider than the template gave it.
   for (std::size_t group = 0; group < controls.size(); ++group) {
     if (controls[group].kind != WindowClass::GroupBox) continue;
     const Rect& frame = controls[group].rect;
     int top = placed[group].top;
     int bottom = placed[group].top + placed[group].height - 1;
+    int left = placed[group].left;
     int right = placed[group].left + placed[group].width - 1;
     for (std::size_t i = 0; i < controls.size(); ++i) {
       if (i == group || !Within(controls[i].rect, frame)) continue;
       top = std::min(top, placed[i].top - 1);
+      left = std::min(left, placed[i].left - 1);
       bottom = std::max(bottom, placed[i].top + placed[i].height);
-      // A check box's text, wider than the template gave it, keeps off the right line too.
       right = std::max(right, placed[i].left + placed[i].width);
     }
+    // A frame whose bottom line would pass the last row moves up with what it holds, so that
+    // nothing inside sits on that line; what stands above it gives way below.
+    int over = std::min(bottom - (rows - 1), top);
+    if (over > 0) {
+      top -= over;
+      bottom -= over;
+      for (std::size_t i = 0; i < controls.size(); ++i)
+        if (i != group && Within(controls[i].rect, frame)) placed[i].top -= over;
+    }
     placed[group].top = std::max(top, 0);
+    placed[group].left = std::max(left, 0);
     placed[group].height = std::min(bottom, rows - 1) - placed[group].top + 1;
     placed[group].width = std::min(right, columns - 1) - placed[group].left + 1;
   }

@@ -429,6 +429,23 @@ void TerminalFrontEnd::WorkStateChanged(const WorkState& state) {
   ShowKeys();
 }
 
+void TerminalFrontEnd::ShowWaitNotice(std::string_view notice) {
+  if (ending_ != 0) return;
+  if (notice.empty()) {
+    waitBox_.reset();
+    if (main_ != nullptr) main_->redraw();
+  } else {
+    // A box without buttons over what the screen shows, which stays.
+    waitBox_ = std::make_unique<finalcut::FToolTip>(ToTerminal(notice), Owner());
+    if (keyBar_ != nullptr) {
+      // The keys do nothing while the step waits.
+      keyBar_->setMessage(ToTerminal(" " + std::string(notice)));
+      keyBar_->redraw();
+    }
+    waitBox_->show();
+  }
+}
+
 bool TerminalFrontEnd::ShowsUnsaved(HWND page) const {
   return std::find(work_.unsavedPages.begin(), work_.unsavedPages.end(), page) !=
          work_.unsavedPages.end();

@@ -38,6 +38,7 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void WorkStateChanged(const WorkState& state) override;
+  void ShowWaitNotice(std::string_view notice) override;
 
   bool Key(finalcut::FWidget* focus, finalcut::FKey key) override;
   PageSurface* PageOf(HWND page) const override;
@@ -77,6 +78,8 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   finalcut::FApplication& application_;
   std::unique_ptr<SignalWatch> watch_;
   finalcut::FStatusBar* keyBar_ = nullptr;  ///< the bottom row, owned by the main window
+  /// The box that shows a wait notice while there is no key bar to show it on.
+  std::unique_ptr<finalcut::FToolTip> waitBox_;
   WorkState work_;
   finalcut::FWidget* keysShownFor_ = nullptr;  ///< the window whose keys the bar shows
   WindowSurface* main_ = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Small terminals: a value longer than its field shows its start and a mark that there is more
-# (the HPFS cache's Max. Age of 5000 at 60x20), and shows whole where it fits (at 80x24).
+# Small terminals: the main buttons stand inside their group frames, and a value longer than its
+# field shows its start and a mark that there is more (the HPFS cache's Max. Age of 5000 at
+# 60x20), and shows whole where it fits (at 80x24).
 #
 # usage: small.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -13,6 +14,14 @@ grep -q "^RUN=.*CACHE.EXE.*/MAXAGE:5000" "$examples/CONFIG.SYS" ||
 for run in "60 20 xterm-256color" "60 20 vt100" "80 24 xterm-256color"; do
   read -r columns rows term <<<"$run"
   begin "small-$columns-$term" "$columns" "$rows" "$term"
+  # The main buttons stand between their group frames' lines, not on the bottom one.
+  wait_for "Restart"
+  buttons=$(screen | grep -n "Restart" | tail -n 1 | cut -d: -f1)
+  [[ "$(screen | sed -n "${buttons}p")" =~ ^\ *│.*Save.*Exit.*Restart\ *│.*│.*Page.*Global.*│ ]] &&
+    [[ "$(screen | sed -n "$((buttons + 1))p")" =~ ^\ *└─+┘\ *└─+┘ ]] || {
+    screen >&2
+    fail "the main buttons are not inside their frames at $size"
+  }
   for _ in 1 2 3 4 5; do keys C-PageUp; done
   wait_for "◄HPFS Cache"
   sleep 0.3
