@@ -478,17 +478,17 @@ TEST(OutsideChangeTest, APageQuestionIsAskedWithNoLockHeldAndOnce) {
        "box\tWARNING\tUnable to find C:\\OS2\\NOSHELL.EXE! Continue??\tyes\n"
        "write\tC:\\CONFIG.SYS\n",
        0, "SET RUNWORKPLACE=C:\\OS2\\NOSHELL.EXE\r\nSET AUTOSTART=PROGRAMS,FOLDERS\r\n" + kOther},
-      {"the folders off, after a page that refused its value",
-       "page Shell\ntext 3 C:\\\u20ac.EXE\npage Startup\nclick 5\n",
-       "box\tError\tThe text \"C:\\\u20ac.EXE\" holds a character that code page 437 of the files "
-       "does not have; nothing of this page was saved.\tok\n"
+      {"the folders off, before a page that refuses its value",
+       "page System\ntext 3 999\npage Startup\nclick 5\n",
        "box\tWarning\tAre you sure you want to disable the folders on startup?\tyes\n"
+       "box\tError\tBUFFERS value must not be over 100.\tok\n"
        "write\tC:\\CONFIG.SYS\n",
        1, "SET RUNWORKPLACE=C:\\OS2\\PMSHELL.EXE\r\nSET AUTOSTART=PROGRAMS\r\n" + kOther},
   };
   ProgramWindows windows = ProgramParts;
   for (std::size_t page = 0; page < kPageCount; ++page)
-    if (page != kShellPage && page != kStartupPage) windows.pages[page].proc = nullptr;
+    if (page != kShellPage && page != kStartupPage && page != kSystemPage)
+      windows.pages[page].proc = nullptr;
   for (const Case& c : cases) {
     TempFolder drive;
     drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
