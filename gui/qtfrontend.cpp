@@ -276,6 +276,13 @@ QtFrontEnd::~QtFrontEnd() {
   delete help_.data();
   // Views left by the window layer (they go with WinTerminate) are deleted with their events.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // A run that a signal or an error ended abandons its windows without destroying them: their
+  // views go here, each window's with the one it stands in.
+  std::vector<DialogView*> abandoned;
+  for (const auto& [window, view] : views_)
+    if (view->parentWidget() == nullptr) abandoned.push_back(view);
+  views_.clear();
+  for (DialogView* view : abandoned) delete view;
 }
 
 void QtFrontEnd::DialogCreated(HWND dialog) {
