@@ -70,14 +70,15 @@ bool SaveStep::Stale() const {
   return StepStale();
 }
 
-bool AskInStep(HWND owner, std::string_view title, std::string_view text) {
+bool AskInStep(HWND owner, std::string_view title, std::string_view text,
+               DefaultAnswer defaultAnswer) {
   std::string question = std::string(title) + "\n" + std::string(text);
   for (const auto& [asked, answer] : AnswersGiven().given)
     if (asked == question) return answer;
   bool answer = false;
   {
     LocksReleased released;
-    answer = AskQuestion(owner, title, text);
+    answer = AskQuestion(owner, title, text, defaultAnswer);
   }
   AnswersGiven().given.emplace_back(question, answer);
   return answer;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/messages.h"
 #include "platform/change.h"
 #include "platform/window.h"
 
@@ -41,7 +42,9 @@ class SaveStep {
 /// Asks a question about what the step in progress is to write, with its locks released (see
 /// LocksReleased), so that an open question keeps no other instance waiting. In a step run again
 /// after one went stale, a question asked in that one gets the same answer without being asked.
-bool AskInStep(HWND owner, std::string_view title, std::string_view text);
+/// Enter gives `defaultAnswer`, No for a question whose Yes writes over another program's work.
+bool AskInStep(HWND owner, std::string_view title, std::string_view text,
+               DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
 /// Whether an error or warning box is to be shown in the step in progress: not while the step is
 /// stale (the step run again shows what still holds), nor in a step run again when the one that

@@ -93,7 +93,8 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
     if (!AskInStep(nullptr, "Save",
                    std::string(file) +
                        " was changed by another program since it was loaded: it is now another "
-                       "file. Write your values to it?"))
+                       "file. Write your values to it?",
+                   DefaultAnswer::No))
       return false;
     AcceptLink(*host);
   }
@@ -120,7 +121,8 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   return before->inFile &&
          AskInStep(
              nullptr, "Save",
-             std::string(file) + " was changed by another program since it was loaded: " + change);
+             std::string(file) + " was changed by another program since it was loaded: " + change,
+             DefaultAnswer::No);
 }
 
 void LoadedStatements::Written(std::string_view file, std::string_view key, std::string_view shown,

@@ -339,6 +339,26 @@ TEST(Desktop, OnlyAQuestionThatDestroysWorkHasNoAsItsDefault) {
   EXPECT_EQ(user.Details(), "question\tyes/no\tyes\nquestion\tyes/no\tno\n");
 }
 
+TEST(Desktop, AQuestionAboutAnotherProgramsChangeHasNoAsItsDefault) {
+  // Yes would write over what the other program wrote: Enter keeps it.
+  TempFolder drive;
+  CopySample(drive);
+  drive.Write("MW.INI", "[MW]\nEnable Comments=0\n");
+  DesktopUser user;
+  RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
+    TypeOver(ControlWidget<QLineEdit>(TurnToPage(frontEnd, "System"), 3), "40");
+    std::string config = drive.Read("CONFIG.SYS");
+    config.replace(config.find("BUFFERS=30"), 10, "BUFFERS=77");
+    drive.Write("CONFIG.SYS", config);
+    Click(MainButton(frontEnd, 990));
+  });
+  EXPECT_EQ(user.Seen(),
+            "box\tSave\tC:\\CONFIG.SYS was changed by another program since it was loaded: "
+            "BUFFERS now reads 77. Write your value over it?\tno\n");
+  EXPECT_EQ(user.Details(), "question\tyes/no\tno\n");
+  EXPECT_NE(drive.Read("CONFIG.SYS").find("BUFFERS=77\r\n"), std::string::npos);
+}
+
 TEST(Desktop, TheCloseButtonAsksBeforeDiscardingChangesThatAreNotSaved) {
   TwoDrives drives;
   DesktopUser user;
