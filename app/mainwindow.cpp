@@ -16,8 +16,8 @@
 #include "framework/pagechanges.h"
 #include "framework/savestep.h"
 #include "framework/settings.h"
-#include "platform/profile.h"
-#include "platform/system.h"
+#include "os/profile.h"
+#include "os/system.h"
 #include "resources/ids.h"
 
 namespace mw {

@@ -8,9 +8,9 @@
 
 #include "framework/help.h"
 #include "framework/settings.h"
-#include "platform/change.h"
-#include "platform/window.h"
+#include "os/change.h"
 #include "resources/ids.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -7,7 +7,7 @@
 
 #include "framework/messages.h"
 #include "framework/pageframework.h"
-#include "platform/system.h"
+#include "os/system.h"
 
 namespace mw {
 namespace {

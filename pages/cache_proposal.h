@@ -8,7 +8,7 @@
 #include "framework/value_grammar.h"
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/pageframework.h"
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

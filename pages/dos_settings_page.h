@@ -2,7 +2,7 @@
 // DOS= of CONFIG.SYS, and PATH, PROMPT, SET DELDIR= and DOSKEY of AUTOEXEC.BAT.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -1,7 +1,7 @@
 // The FAT Cache page: the DISKCACHE= statement of CONFIG.SYS.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

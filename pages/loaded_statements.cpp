@@ -9,8 +9,8 @@
 #include "framework/messages.h"
 #include "framework/savestep.h"
 #include "framework/settings.h"
-#include "platform/change.h"
-#include "platform/drivemap.h"
+#include "os/change.h"
+#include "os/drivemap.h"
 
 namespace mw {
 

@@ -3,7 +3,7 @@
 
 #include "pages/control_snapshot.h"
 #include "pages/loaded_statements.h"
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

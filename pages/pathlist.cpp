@@ -5,8 +5,8 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/text.h"
+#include "os/paths.h"
 #include "pages/file_text.h"
-#include "platform/paths.h"
 #include "resources/ids.h"
 
 namespace mw {

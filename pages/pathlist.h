@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/entries.h"
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

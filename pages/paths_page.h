@@ -2,7 +2,7 @@
 // as a path list.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -10,9 +10,9 @@
 #include "framework/pageframework.h"
 #include "framework/savestep.h"
 #include "framework/settings.h"
+#include "os/paths.h"
 #include "pages/file_text.h"
 #include "pages/page_state.h"
-#include "platform/paths.h"
 #include "resources/ids.h"
 
 namespace mw {

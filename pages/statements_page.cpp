@@ -18,11 +18,11 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "platform/drivemap.h"
-#include "platform/input.h"
-#include "platform/paths.h"
-#include "platform/system.h"
+#include "os/drivemap.h"
+#include "os/paths.h"
+#include "os/system.h"
 #include "resources/ids.h"
+#include "windows/input.h"
 
 namespace mw {
 namespace {

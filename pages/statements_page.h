@@ -3,7 +3,7 @@
 // would stop a boot marked.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -13,10 +13,10 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/text.h"
+#include "os/paths.h"
+#include "os/system.h"
 #include "pages/file_text.h"
 #include "pages/page_state.h"
-#include "platform/paths.h"
-#include "platform/system.h"
 #include "resources/ids.h"
 
 namespace mw {

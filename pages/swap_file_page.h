@@ -1,7 +1,7 @@
 // The Swap file page: the SWAPPATH= statement of CONFIG.SYS.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

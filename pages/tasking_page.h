@@ -2,7 +2,7 @@
 // CONFIG.SYS.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -1,8 +1,8 @@
 // The program's dialog templates, found by dialog id.
 #pragma once
 
-#include "platform/window.h"
 #include "resources/ids.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 
 namespace mw::testing {
 

@@ -11,7 +11,7 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "platform/system.h"
+#include "os/system.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "app/programparts.h"
 #include "engine/entries.h"
 #include "framework/settings.h"
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 #include "resources/dialogs.h"
+#include "script/program.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"

@@ -11,8 +11,8 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "platform/filesystem.h"
-#include "platform/system.h"
+#include "os/filesystem.h"
+#include "os/system.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"

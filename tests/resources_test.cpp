@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/programparts.h"
-#include "platform/help.h"
 #include "resources/dialogs.h"
 #include "resources/helptable.h"
 #include "resources/ids.h"
 #include "tests/testing.h"
+#include "windows/help.h"
 
 namespace mw {
 namespace {

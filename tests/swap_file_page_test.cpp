@@ -11,11 +11,11 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "platform/frontend.h"
-#include "platform/scriptrunner.h"
-#include "platform/system.h"
+#include "os/system.h"
 #include "resources/dialogs.h"
+#include "script/scriptrunner.h"
 #include "tests/page_testing.h"
+#include "windows/frontend.h"
 
 namespace mw {
 namespace {

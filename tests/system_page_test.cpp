@@ -12,8 +12,8 @@
 
 #include "framework/pageframework.h"
 #include "framework/settings.h"
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 #include "tests/failing_files.h"

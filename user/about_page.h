@@ -1,7 +1,7 @@
 // The About page: the product's name, version, notice and support lines, icon and picture.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

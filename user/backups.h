@@ -2,7 +2,7 @@
 // they were made, and their restore.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

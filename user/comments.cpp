@@ -9,8 +9,8 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/savestep.h"
-#include "platform/help.h"
 #include "resources/ids.h"
+#include "windows/help.h"
 
 namespace mw {
 namespace {

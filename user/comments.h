@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/system.h"
-#include "platform/window.h"
+#include "os/system.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -11,9 +11,9 @@
 #include "framework/pageframework.h"
 #include "framework/savestep.h"
 #include "framework/text.h"
-#include "platform/change.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "os/change.h"
+#include "os/paths.h"
+#include "os/profile.h"
 #include "resources/ids.h"
 #include "user/backups.h"
 

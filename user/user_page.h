@@ -2,7 +2,7 @@
 // backups, and the comments switch, kept in the program's profile.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/options.h"
-#include "app/scriptreference.h"
+#include "script/scriptreference.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "platform/system.h"
+#include "os/system.h"
 
 #include <unistd.h>
 
 #include <ctime>
 
-#include "platform/drivemap.h"
-#include "platform/frontend.h"
+#include "os/drivemap.h"
 
 namespace mw {
 
@@ -49,15 +48,6 @@ DateTime DosGetDateTime() {
   localtime_r(&now, &local);
   return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min};
-}
-
-bool DosStartSession(std::string_view program, std::string_view inputs) {
-  return CurrentFrontEnd().StartEditor(program, inputs);
-}
-
-std::optional<std::string> WinFileDlg(HWND owner, std::string_view title,
-                                      std::string_view initialName) {
-  return CurrentFrontEnd().FileDialog(owner, title, initialName);
 }
 
 }  // namespace mw

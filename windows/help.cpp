@@ -1,4 +1,4 @@
-#include "platform/help.h"
+#include "windows/help.h"
 
 #include <array>
 #include <charconv>

@@ -1,11 +1,11 @@
-#include "platform/window.h"
+#include "windows/window.h"
 
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
 #include <utility>
 
-#include "platform/frontend.h"
+#include "windows/frontend.h"
 
 namespace mw {
 namespace {

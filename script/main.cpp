@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/frontends.h"
-#include "app/program.h"
+#include "script/program.h"
 
 namespace {
 

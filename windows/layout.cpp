@@ -1,4 +1,4 @@
-#include "platform/layout.h"
+#include "windows/layout.h"
 
 #include <cmath>
 

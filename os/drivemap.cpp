@@ -1,4 +1,4 @@
-#include "platform/drivemap.h"
+#include "os/drivemap.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/filesystem.h"
-#include "platform/system.h"
+#include "os/filesystem.h"
+#include "os/system.h"
 
 namespace mw {
 namespace {

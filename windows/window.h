@@ -1,6 +1,6 @@
 // The window layer: windows, controls, messages, dialogs from templates, the notebook and message
-// boxes. The program's code drives it; a front end (platform/frontend.h) shows it and feeds it
-// the user's input (platform/input.h).
+// boxes. The program's code drives it; a front end (windows/frontend.h) shows it and feeds it
+// the user's input (windows/input.h).
 #pragma once
 
 #include <cstdint>

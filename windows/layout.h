@@ -1,7 +1,7 @@
 // Where the rectangles of a template land on a screen: the arithmetic every front end shares.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

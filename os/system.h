@@ -1,13 +1,10 @@
-// System values of the host as the program asks for them: boot drive, memory, drives, clock,
-// the editor start and the file dialog.
+// System values of the host as the program asks for them: boot drive, memory, drives, clock.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/window.h"
 
 namespace mw {
 
@@ -35,12 +32,5 @@ unsigned DosQuerySysInfo(int index, std::uint32_t& value);
 unsigned DosQueryCurrentDisk(std::uint32_t& drive, std::uint32_t& logicalDrives);
 /// The local date and time, or the fixed clock of this run.
 DateTime DosGetDateTime();
-
-/// Starts a program in a session of its own; true when it was started.
-bool DosStartSession(std::string_view program, std::string_view inputs);
-/// The standard file dialog with a title and the initial file name; the chosen full path, or
-/// nothing when it was cancelled.
-std::optional<std::string> WinFileDlg(HWND owner, std::string_view title,
-                                      std::string_view initialName);
 
 }  // namespace mw

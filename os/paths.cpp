@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "os/paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
 
 namespace mw {
 namespace {

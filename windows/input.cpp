@@ -1,11 +1,11 @@
-#include "platform/input.h"
+#include "windows/input.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "platform/frontend.h"
+#include "windows/frontend.h"
 
 namespace mw {
 namespace {

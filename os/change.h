@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/lines.h"
+#include "os/lines.h"
 
 namespace mw {
 

@@ -1,4 +1,4 @@
-#include "platform/lines.h"
+#include "os/lines.h"
 
 #include <fcntl.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/change.h"
-#include "platform/filesystem.h"
+#include "os/change.h"
+#include "os/filesystem.h"
 
 namespace mw {
 

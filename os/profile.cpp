@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "os/profile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
-#include "platform/lines.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
+#include "os/lines.h"
 
 namespace mw {
 

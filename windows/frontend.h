@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 
@@ -88,7 +88,7 @@ FrontEnd& CurrentFrontEnd();
 using WorkStateSource = WorkState (*)();
 void WinSetWorkStateSource(WorkStateSource source);
 /// Asks the source and tells the front end when the state differs from what it was last told;
-/// every input (platform/input.h) ends with it.
+/// every input (windows/input.h) ends with it.
 void WinUpdateWorkState();
 /// The work state the front end was last told.
 const WorkState& WinQueryWorkState();

@@ -1,9 +1,9 @@
-#include "platform/scriptrunner.h"
+#include "script/scriptrunner.h"
 
 #include <charconv>
 #include <utility>
 
-#include "platform/input.h"
+#include "windows/input.h"
 
 namespace mw {
 namespace {

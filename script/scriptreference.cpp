@@ -1,4 +1,4 @@
-#include "app/scriptreference.h"
+#include "script/scriptreference.h"
 
 #include <algorithm>
 #include <ostream>
@@ -8,8 +8,8 @@
 
 #include "app/options.h"
 #include "app/programparts.h"
-#include "platform/scriptrunner.h"
 #include "resources/ids.h"
+#include "script/scriptrunner.h"
 
 namespace mw {
 namespace {

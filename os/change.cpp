@@ -1,4 +1,4 @@
-#include "platform/change.h"
+#include "os/change.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 
 namespace mw {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/window.h"
+#include "windows/frontend.h"
+#include "windows/window.h"
 
 namespace mw {
 
