@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "framework/diff.h"
 #include "os/change.h"
 #include "os/drivemap.h"
-#include "user/diff.h"
 
 namespace mw {
 namespace {

@@ -8,6 +8,17 @@
 
 #include "app/options.h"
 #include "app/programparts.h"
+#include "pages/dos_settings/ids.h"
+#include "pages/fat_cache/ids.h"
+#include "pages/hpfs_cache/ids.h"
+#include "pages/paths/ids.h"
+#include "pages/shell/ids.h"
+#include "pages/startup/ids.h"
+#include "pages/statements/ids.h"
+#include "pages/swap_file/ids.h"
+#include "pages/system/ids.h"
+#include "pages/tasking/ids.h"
+#include "pages/user/ids.h"
 #include "resources/ids.h"
 #include "script/scriptrunner.h"
 
@@ -186,7 +197,7 @@ void WriteControlTables(std::ostream& output, ReferenceFormat format) {
   WriteTable(output, format, ids::main_window::kDialog, "Main window",
              *find(ids::main_window::kDialog));
   for (const PageInfo& page : ProgramParts.pages)
-    WriteTable(output, format, page.dialogId, page.tabText, *find(page.dialogId));
+    WriteTable(output, format, page.dialog->id, page.tabText, *page.dialog);
   for (int dialog : {ids::add_path::kDialog, ids::comments::kDialog, ids::backups::kDialog})
     WriteTable(output, format, dialog, find(dialog)->title, *find(dialog));
 }

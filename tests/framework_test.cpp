@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "app/programparts.h"
 #include "framework/centerwindow.h"
 #include "framework/pageframework.h"
 #include "resources/dialogs.h"

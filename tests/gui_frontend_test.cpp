@@ -30,11 +30,13 @@
 #include <sstream>
 #include <thread>
 
+#include "app/programparts.h"
 #include "gui/desktop.h"
 #include "gui/notebook.h"
 #include "gui/text.h"
+#include "pages/statements/ids.h"
+#include "pages/user/comments.h"
 #include "resources/dialogs.h"
-#include "resources/ids.h"
 #include "script/program.h"
 #include "tests/gui_testing.h"
 #include "windows/help.h"

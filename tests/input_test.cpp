@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/programparts.h"
 #include "framework/codepage.h"
+#include "pages/user/ids.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 #include "script/scriptrunner.h"

@@ -11,9 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "app/helptable.h"
 #include "app/programparts.h"
+#include "pages/dos_settings/ids.h"
+#include "pages/fat_cache/ids.h"
+#include "pages/hpfs_cache/ids.h"
+#include "pages/paths/ids.h"
+#include "pages/shell/ids.h"
+#include "pages/startup/ids.h"
+#include "pages/swap_file/ids.h"
+#include "pages/system/ids.h"
+#include "pages/tasking/ids.h"
+#include "pages/user/ids.h"
 #include "resources/dialogs.h"
-#include "resources/helptable.h"
 #include "resources/ids.h"
 #include "tests/testing.h"
 #include "windows/help.h"
@@ -205,8 +215,7 @@ struct LetteredWindow {
 std::vector<LetteredWindow> LetteredWindows() {
   std::vector<LetteredWindow> windows = {
       {"Main window", FindDialogTemplate(ids::main_window::kDialog)}};
-  for (const PageInfo& page : ProgramParts.pages)
-    windows.push_back({page.tabText, FindDialogTemplate(page.dialogId)});
+  for (const PageInfo& page : ProgramParts.pages) windows.push_back({page.tabText, page.dialog});
   for (int id : {ids::comments::kDialog, ids::add_path::kDialog, ids::backups::kDialog})
     windows.push_back({FindDialogTemplate(id)->title, FindDialogTemplate(id)});
   return windows;

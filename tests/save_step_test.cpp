@@ -22,7 +22,7 @@
 
 #include "engine/entries.h"
 #include "os/filesystem.h"
-#include "pages/system_page.h"
+#include "pages/system/system_page.h"
 #include "resources/ids.h"
 #include "script/program.h"
 #include "script/scriptrunner.h"
