@@ -249,7 +249,7 @@ int CheckPlaces(const fs::path& file, const std::string& content) {
   LineReader reader;
   EXPECT_EQ(reader.Open(file), 0);
   const LinePlaces* places = nullptr;
-  const std::vector<std::string_view>* lines = KeptLines(file, reader, &places);
+  const std::vector<std::string_view>* lines = KeptLines(file, reader, {}, &places);
   if (!lines || !places) return 0;
   // Where each line stands, as the program splits the file into lines.
   const std::string_view text = std::string_view(content).substr(0, content.find('\x1a'));
