@@ -157,7 +157,7 @@ int Peak(std::size_t lines) {
 
 int main(int argc, char** argv) {
   try {
-    int rounds = 7;
+    int rounds = 9;
     for (int each = 1; each < argc; ++each) {
       const std::string argument = argv[each];
       if (argument.starts_with("--peak=")) return Peak(std::stoul(argument.substr(7)));

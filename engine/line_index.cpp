@@ -98,8 +98,6 @@ std::size_t GroupOf(std::string_view line) {
 
 class DroppedLines {
  public:
-  DroppedLines() : bits_(kFilterBits / 64), groupBytes_(kGroups), groupLines_(kGroups) {}
-
   /// Notes a line dropped: a lookup whose key it may hold reads the file.
   void Drop(std::string_view line, bool whole) {
     const bool longEnough =
@@ -128,19 +126,16 @@ class DroppedLines {
   /// the line it adds.
   bool MayBeginBlock() const { return blocks_; }
 
-  /// What the kept lines of each group cost, and whether the group is dropped.
-  std::vector<std::uint32_t>& groupBytes() { return groupBytes_; }
-  std::vector<std::uint32_t>& groupLines() { return groupLines_; }
-  bool Dropped(std::size_t group) const { return groupLines_[group] == kDroppedGroup; }
-  void DropGroup(std::size_t group) { groupLines_[group] = kDroppedGroup; }
+  /// Whether the lines of a group (GroupOf) are dropped.
+  bool Dropped(std::size_t group) const { return groups_[group / 64] >> (group % 64) & 1; }
+  void DropGroup(std::size_t group) { groups_[group / 64] |= std::uint64_t{1} << (group % 64); }
   /// Frees what only building the index needs.
-  void Built() {
-    groupBytes_ = {};
-    groupLines_ = {};
-  }
+  void Built() { groups_ = {}; }
 
  private:
-  static constexpr std::uint32_t kDroppedGroup = UINT32_MAX;
+  /// The beginnings are kept as their hashes while they are few, then as two bits of the filter
+  /// each.
+  static constexpr std::size_t kFewBeginnings = 1024;
   /// The two bits of a beginning's hash.
   static std::pair<std::size_t, std::size_t> Bits(std::uint64_t hash) {
     hash = (hash ^ (hash >> 31)) * 0x94d049bb133111ebull;
@@ -148,17 +143,28 @@ class DroppedLines {
             static_cast<std::size_t>(hash >> 40) & (kFilterBits - 1)};
   }
   void Set(std::uint64_t hash) {
+    if (bits_.empty()) {
+      if (std::ranges::find(few_, hash) != few_.end()) return;
+      if (few_.size() < kFewBeginnings) {
+        few_.push_back(hash);
+        return;
+      }
+      bits_.resize(kFilterBits / 64);
+      for (std::uint64_t each : std::exchange(few_, {})) Set(each);
+    }
     const auto [a, b] = Bits(hash);
     bits_[a / 64] |= std::uint64_t{1} << (a % 64);
     bits_[b / 64] |= std::uint64_t{1} << (b % 64);
   }
   bool IsSet(std::uint64_t hash) const {
+    if (bits_.empty()) return std::ranges::find(few_, hash) != few_.end();
     const auto [a, b] = Bits(hash);
     return (bits_[a / 64] >> (a % 64) & 1) && (bits_[b / 64] >> (b % 64) & 1);
   }
 
+  std::vector<std::uint64_t> few_;
   std::vector<std::uint64_t> bits_;
-  std::vector<std::uint32_t> groupBytes_, groupLines_;
+  std::vector<std::uint64_t> groups_ = std::vector<std::uint64_t>(kGroups / 64);
   bool some_ = false;    ///< whether any line was dropped
   bool any_ = false;     ///< whether a line dropped may hold any key
   bool blocks_ = false;  ///< whether a line dropped begins with "["
@@ -334,18 +340,18 @@ void LineIndexBuilder::StopPlacing() {
 void LineIndexBuilder::StartDropping() {
   complete_ = false;
   dropped_ = std::make_shared<DroppedLines>();
-  for (std::string_view line : lines_) {
-    const std::size_t group = GroupOf(line);
-    dropped_->groupBytes()[group] += static_cast<std::uint32_t>(line.size());
-    ++dropped_->groupLines()[group];
-  }
 }
 
 void LineIndexBuilder::Evict() {
-  std::vector<std::uint32_t>& bytes = dropped_->groupBytes();
-  std::vector<std::uint32_t>& lines = dropped_->groupLines();
+  // What the lines kept of each group take.
+  std::vector<std::uint32_t> bytes(kGroups), lines(kGroups);
+  for (std::string_view line : lines_) {
+    const std::size_t group = GroupOf(line);
+    bytes[group] += static_cast<std::uint32_t>(line.size());
+    ++lines[group];
+  }
   const auto cost = [&](std::size_t group) {
-    return dropped_->Dropped(group) ? 0 : bytes[group] + std::uint64_t{lines[group]} * kLineCost;
+    return bytes[group] + std::uint64_t{lines[group]} * kLineCost;
   };
   std::vector<std::uint32_t> groups(kGroups);
   for (std::size_t group = 0; group < kGroups; ++group)
@@ -391,8 +397,7 @@ void LineIndexBuilder::Evict() {
 bool LineIndexBuilder::Add(std::string_view line, bool whole) {
   if (!complete_ && !dropped_) return false;
   const bool dropping = dropped_ != nullptr;
-  const std::size_t group = dropping || !whole ? GroupOf(line) : 0;
-  if (!whole || (dropping && dropped_->Dropped(group))) {
+  if (!whole || (dropping && dropped_->Dropped(GroupOf(line)))) {
     if (!dropping_) return GiveUp();
     if (!dropping) StartDropping();
     dropped_->Drop(line, whole);
@@ -410,10 +415,6 @@ bool LineIndexBuilder::Add(std::string_view line, bool whole) {
   lines_.emplace_back(text, line.size());
   line.copy(text, line.size());
   if (placing_) places_.lines.emplace_back();
-  if (dropping) {
-    dropped_->groupBytes()[group] += static_cast<std::uint32_t>(line.size());
-    ++dropped_->groupLines()[group];
-  }
   if (!distinct_ && (bytes_ > kMaxPlainBytes || lines_.size() > kMaxPlainLines)) MakeDistinct();
   if (!fits) {
     if (!dropping) StartDropping();
