@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "app/programparts.h"
+#include "script/program.h"
 
 namespace {
 
