@@ -1,33 +1,32 @@
 #include "engine/file_lines.h"
 
+#include <cstdint>
+
 #include "platform/change.h"
 #include "platform/drivemap.h"
 #include "platform/lines.h"
 
 namespace mw {
-namespace {
 
-bool ReadLine(LineReader& reader, std::vector<FileLine>& lines) {
-  std::string text;
-  if (!reader.Next(text)) return false;
-  lines.push_back({std::move(text), reader.ended() ? std::string(reader.lineEnd()) : ""});
-  return true;
-}
-
-}  // namespace
-
-std::optional<std::vector<FileLine>> ReadFileLines(std::string_view file) {
+std::optional<FileLines> ReadFileLines(std::string_view file) {
   const auto host = Drives().Resolve(file);
   LineReader reader;
   if (!host || reader.Open(*host) != 0) return std::nullopt;
-  std::vector<FileLine> lines;
-  while (ReadLine(reader, lines)) {
+  FileLines read;
+  for (std::string_view text; reader.Next(text);) {
+    // A line of 4 GiB or more is not one the page can show.
+    if (text.size() > UINT32_MAX) return std::nullopt;
+    const LineEnd end = !reader.ended()                ? LineEnd::kNone
+                        : reader.lineEnd().size() == 2 ? LineEnd::kCRLF
+                                                       : LineEnd::kLF;
+    read.lines.push_back({read.bytes.size(), static_cast<std::uint32_t>(text.size()), end});
+    read.bytes += text;
   }
   if (reader.error() != 0) return std::nullopt;
-  return lines;
+  return read;
 }
 
-EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& lines) {
+EngineResult WriteFileLines(std::string_view file, std::string_view lines) {
   std::string failure = "Unable to write " + std::string(file) + ".";
   const auto host = Drives().Resolve(file);
   LineReader reader;
@@ -37,9 +36,7 @@ EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& 
     for (std::string_view head; reader.NextHead(head);)
       if (!reader.SkipRestOfLine()) return false;
     if (reader.error() != 0) return false;
-    for (const FileLine& line : lines)
-      if (!out.Write(line.text) || !out.Write(line.lineEnd)) return false;
-    return reader.CopyRest(out);
+    return out.Write(lines) && reader.CopyRest(out);
   };
   return ReplaceFile(*host, file, write) == ReplaceResult::kReplaced ? "" : failure;
 }
