@@ -1,9 +1,11 @@
 #include "engine/file_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/change.h"
 #include "platform/drivemap.h"
+#include "platform/filesystem.h"
 #include "platform/lines.h"
 
 namespace mw {
@@ -13,16 +15,24 @@ std::optional<FileLines> ReadFileLines(std::string_view file) {
   LineReader reader;
   if (!host || reader.Open(*host) != 0) return std::nullopt;
   FileLines read;
-  for (std::string_view text; reader.Next(text);) {
-    // A line of 4 GiB or more is not one the page can show.
-    if (text.size() > UINT32_MAX) return std::nullopt;
-    const LineEnd end = !reader.ended()                ? LineEnd::kNone
-                        : reader.lineEnd().size() == 2 ? LineEnd::kCRLF
-                                                       : LineEnd::kLF;
-    read.lines.push_back({read.bytes.size(), static_cast<std::uint32_t>(text.size()), end});
-    read.bytes += text;
+  // The whole file at once, then its lines: a file of many lines is read at the speed of its
+  // bytes.
+  if (FileStatus status; reader.Status(&status) == 0) read.bytes.reserve(status.size);
+  if (!reader.ReadLines(read.bytes) || read.bytes.size() > UINT32_MAX) return std::nullopt;
+  const std::string_view bytes = read.bytes;
+  read.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t newline = std::min(bytes.find('\n', at), bytes.size());
+    std::size_t size = newline - at;
+    LineEnd end = LineEnd::kNone;
+    if (newline < bytes.size()) {
+      const bool crlf = size > 0 && bytes[newline - 1] == '\r';
+      end = crlf ? LineEnd::kCRLF : LineEnd::kLF;
+      size -= crlf ? 1 : 0;
+    }
+    read.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(size), end});
+    at = newline + 1;
   }
-  if (reader.error() != 0) return std::nullopt;
   return read;
 }
 

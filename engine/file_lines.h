@@ -21,17 +21,18 @@ constexpr std::string_view LineEndBytes(LineEnd end) {
   return end == LineEnd::kCRLF ? "\r\n" : end == LineEnd::kLF ? "\n" : "";
 }
 
-/// One line of a file: where its bytes stand in the text that holds them, and its line end.
+/// One line of a file: where its bytes stand in the text that holds them, and its line end. Twelve
+/// bytes: a file of many lines is held in little memory.
 struct TextLine {
-  std::size_t at = 0;
+  std::uint32_t at = 0;
   std::uint32_t size = 0;
   LineEnd end = LineEnd::kNone;
 };
 
 /// Every line of a file, up to its Ctrl-Z, in one text: a file of many lines costs two
-/// allocations, not two for each line.
+/// allocations, not two for each line. A file of 4 GiB or more is not held.
 struct FileLines {
-  std::string bytes;            ///< the lines' bytes one after the other, without line ends
+  std::string bytes;            ///< the lines' bytes, each line with its line end
   std::vector<TextLine> lines;  ///< the lines in file order
   std::string_view Text(const TextLine& line) const {
     return std::string_view(bytes).substr(line.at, line.size);
@@ -39,7 +40,8 @@ struct FileLines {
 };
 
 /// Every line of the file at a program path, in file order, up to its Ctrl-Z; nothing when its
-/// drive is not mapped or it cannot be read (a file that does not exist included).
+/// drive is not mapped, it cannot be read (a file that does not exist included) or it is too
+/// large to hold.
 std::optional<FileLines> ReadFileLines(std::string_view file);
 /// Replaces the lines of the file at a program path with `lines`, the bytes of every line with
 /// its own line end; what follows the lines from a Ctrl-Z on stays at the end as it stands. A file

@@ -323,7 +323,7 @@ class PageFile : public CheckListItems {
 
   /// Replaces the text of the line at `index`, keeping its line end; ShowFile shows it.
   void SetText(std::size_t index, const std::string& text) {
-    lines_[index].at = file_.bytes.size();
+    lines_[index].at = static_cast<std::uint32_t>(file_.bytes.size());
     lines_[index].size = static_cast<std::uint32_t>(text.size());
     file_.bytes += text;
   }
@@ -340,6 +340,8 @@ class PageFile : public CheckListItems {
 
   /// What the list shows of the line at `index`, worked out the first time it is asked for.
   const LineState& StateOf(std::size_t index) {
+    // Kept only for a list that a front end shows: a run that never asks pays nothing for it.
+    if (states_.empty()) states_.resize(lines_.size());
     LineState& state = states_[index];
     if (!state.known) state = Analyse(index);
     return state;
@@ -353,7 +355,7 @@ class PageFile : public CheckListItems {
   }
   /// Forgets what the lines show and which files exist, to be worked out anew.
   void Forget() {
-    states_.assign(lines_.size(), LineState{});
+    states_.clear();
     duplicates_.reset();
     pathLines_.reset();
     exists_.clear();
@@ -402,6 +404,9 @@ class PageFile : public CheckListItems {
  private:
   static bool SameLine(const FileLines& a, const TextLine& lineA, const FileLines& b,
                        const TextLine& lineB) {
+    // A line the user left as it was stands where it stood in the same text.
+    if (&a == &b && lineA.at == lineB.at && lineA.size == lineB.size && lineA.end == lineB.end)
+      return true;
     return lineA.end == lineB.end && a.Text(lineA) == b.Text(lineB);
   }
   static bool SameLines(const FileLines& a, std::span<const TextLine> linesA, const FileLines& b,
