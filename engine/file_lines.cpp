@@ -28,10 +28,9 @@ std::optional<std::vector<FileLine>> ReadFileLines(std::string_view file) {
 }
 
 EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& lines) {
-  std::string failure = "Unable to write " + std::string(file) + ".";
   const auto host = Drives().Resolve(file);
   LineReader reader;
-  if (!host || reader.Open(*host) != 0) return failure;
+  if (!host || reader.Open(*host) != 0) return kOpenFile;
   // The tail is what the reader has left once it skipped every line.
   const auto write = [&](OutputFile& out) {
     for (std::string_view head; reader.NextHead(head);)
@@ -41,7 +40,8 @@ EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& 
       if (!out.Write(line.text) || !out.Write(line.lineEnd)) return false;
     return reader.CopyRest(out);
   };
-  return ReplaceFile(*host, file, write) == ReplaceResult::kReplaced ? "" : failure;
+  if (ReplaceFile(*host, file, write) != ReplaceResult::kReplaced) return kWriteFile;
+  return std::nullopt;
 }
 
 }  // namespace mw

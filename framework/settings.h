@@ -60,6 +60,11 @@ enum PageIndex : std::size_t {
   kAboutPage,
   kPageCount
 };
+/// The tab text of each page, in page order.
+inline constexpr std::array<const char*, kPageCount> kTabTexts = {
+    "Shell",     "Startup",    "Task Settings", "Paths",         "System",     "SwapFile",
+    "FAT Cache", "HPFS Cache", "DOS Settings",  "User Settings", "Statements", "About",
+};
 /// The page windows in page order; an entry is null when its page was not created.
 extern std::array<HWND, kPageCount> PageWindows;
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "framework/statement_table.h"
 #include "platform/drivemap.h"
 #include "platform/input.h"
 #include "platform/paths.h"
@@ -141,58 +143,18 @@ LineView ViewOf(std::string_view text, bool config) {
   return {true, true, rest};
 }
 
-/// A line that another page binds to a control, and that page's tab.
-struct BoundStatement {
-  bool config;
-  std::string_view key;
-  std::string_view word;  ///< a word the line holds in upper case too; empty: any line of the key
-  std::string_view page;
-};
-
-constexpr BoundStatement kBoundStatements[] = {
-    {true, "BUFFERS=", "", "System"},
-    {true, "PROTECTONLY=", "", "System"},
-    {true, "PRIORITY_DISK_IO=", "", "System"},
-    {true, "SET KEYS=", "", "System"},
-    {true, "SET DELDIR=", "", "System"},
-    {true, "REM SET DELDIR=", "", "System"},
-    {true, "SET PROMPT=", "", "System"},
-    {true, "SET RUNWORKPLACE=", "", "Shell"},
-    {true, "SET COMSPEC=", "", "Shell"},
-    {true, "SET AUTOSTART=", "", "Startup"},
-    {true, "SET RESTARTOBJECTS=", "", "Startup"},
-    {true, "MAXWAIT=", "", "Task Settings"},
-    {true, "TIMESLICE=", "", "Task Settings"},
-    {true, "THREADS=", "", "Task Settings"},
-    {true, "PRIORITY=", "", "Task Settings"},
-    {true, "LIBPATH=", "", "Paths"},
-    {true, "SET PATH=", "", "Paths"},
-    {true, "SET DPATH=", "", "Paths"},
-    {true, "SWAPPATH=", "", "SwapFile"},
-    {true, "DISKCACHE=", "", "FAT Cache"},
-    {true, "IFS=", "HPFS", "HPFS Cache"},
-    {true, "RUN=", "CACHE.EXE", "HPFS Cache"},
-    {true, "BREAK=", "", "DOS Settings"},
-    {true, "DOS=", "", "DOS Settings"},
-    {true, "FILES=", "", "DOS Settings"},
-    {true, "RMSIZE=", "", "DOS Settings"},
-    {false, "PATH ", "", "DOS Settings"},
-    {false, "PATH=", "", "DOS Settings"},
-    {false, "SET PATH=", "", "DOS Settings"},
-    {false, "PROMPT", "", "DOS Settings"},
-    {false, "SET PROMPT=", "", "DOS Settings"},
-    {false, "SET DELDIR=", "", "DOS Settings"},
-    {false, "REM SET DELDIR=", "", "DOS Settings"},
-    {false, "DOSKEY", "", "DOS Settings"},
-    {false, "LOADHIGH DOSKEY", "", "DOS Settings"},
-};
-
 /// The tab of the page that edits the line, or empty when no other page does.
 std::string_view EditedOn(std::string_view text, bool config) {
-  for (const BoundStatement& bound : kBoundStatements)
-    if (bound.config == config && Holds(text, bound.key) &&
-        (bound.word.empty() || ToUpperAscii(text).find(bound.word) != std::string::npos))
-      return bound.page;
+  const StartupFile file = config ? StartupFile::kConfigSys : StartupFile::kAutoexec;
+  for (const StatementRow& row : StatementRows()) {
+    const auto holds = [&](std::span<const std::string_view> keys) {
+      return std::any_of(keys.begin(), keys.end(),
+                         [&](std::string_view key) { return Holds(text, key); });
+    };
+    if (row.file == file && (holds(FormsOf(row)) || holds(ReadTooOf(row))) &&
+        (row.word.empty() || ToUpperAscii(text).find(row.word) != std::string::npos))
+      return kTabTexts[row.page];
+  }
   return {};
 }
 
@@ -528,11 +490,11 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     const std::optional<std::vector<FileLine>> current = ReadFileLines(PathOf(file));
     const std::optional<std::vector<FileLine>> merged =
         current ? Merged(file, *current) : std::nullopt;
-    EngineResult result =
-        merged ? WriteFileLines(PathOf(file), *merged)
-               : "The lines of " + PathOf(file) +
-                     " changed since they were loaded. Nothing of this page was written.";
-    if (!result.empty()) ShowError(page, result);
+    if (!merged)
+      ShowError(page, "The lines of " + PathOf(file) +
+                          " changed since they were loaded. Nothing of this page was written.");
+    else if (WriteFileLines(PathOf(file), *merged))
+      ShowError(page, "Unable to write " + PathOf(file) + ".");
   }
   return declined;
 }
