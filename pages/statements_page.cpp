@@ -143,18 +143,34 @@ LineView ViewOf(std::string_view text, bool config) {
   return {true, true, rest};
 }
 
+/// A key of the lines that another page binds to a control, and that page.
+struct BoundKey {
+  StartupFile file;
+  std::string_view key;
+  std::string_view word;  ///< a word the line holds in upper case too; empty: any line of the key
+  PageIndex page;
+};
+
+/// Every key of the statement table, the forms of each statement and the keys read with them,
+/// in one list for the many lines of a long file.
+const std::vector<BoundKey>& BoundKeys() {
+  static const std::vector<BoundKey> keys = [] {
+    std::vector<BoundKey> all;
+    for (const StatementRow& row : StatementRows())
+      for (std::span<const std::string_view> some : {FormsOf(row), ReadTooOf(row)})
+        for (std::string_view key : some) all.push_back({row.file, key, row.word, row.page});
+    return all;
+  }();
+  return keys;
+}
+
 /// The tab of the page that edits the line, or empty when no other page does.
 std::string_view EditedOn(std::string_view text, bool config) {
   const StartupFile file = config ? StartupFile::kConfigSys : StartupFile::kAutoexec;
-  for (const StatementRow& row : StatementRows()) {
-    const auto holds = [&](std::span<const std::string_view> keys) {
-      return std::any_of(keys.begin(), keys.end(),
-                         [&](std::string_view key) { return Holds(text, key); });
-    };
-    if (row.file == file && (holds(FormsOf(row)) || holds(ReadTooOf(row))) &&
-        (row.word.empty() || ToUpperAscii(text).find(row.word) != std::string::npos))
-      return kTabTexts[row.page];
-  }
+  for (const BoundKey& bound : BoundKeys())
+    if (bound.file == file && Holds(text, bound.key) &&
+        (bound.word.empty() || ToUpperAscii(text).find(bound.word) != std::string::npos))
+      return kTabTexts[bound.page];
   return {};
 }
 
