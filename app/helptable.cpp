@@ -1,7 +1,6 @@
 #include "app/helptable.h"
 
 #include "app/programparts.h"
-#include "pages/paths/ids.h"
 #include "pages/user/ids.h"
 #include "resources/ids.h"
 

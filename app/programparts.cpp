@@ -1,5 +1,6 @@
 #include "app/programparts.h"
 
+#include "framework/pathlist.h"
 #include "pages/about/about_page.h"
 #include "pages/about/ids.h"
 #include "pages/dos_settings/dos_settings_page.h"
@@ -9,7 +10,6 @@
 #include "pages/hpfs_cache/hpfs_cache_page.h"
 #include "pages/hpfs_cache/ids.h"
 #include "pages/paths/ids.h"
-#include "pages/paths/pathlist.h"
 #include "pages/paths/paths_page.h"
 #include "pages/shell/ids.h"
 #include "pages/shell/shell_page.h"

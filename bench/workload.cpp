@@ -35,6 +35,14 @@ Operation Lookup(std::string name, std::function<std::string()> find, std::strin
           }};
 }
 
+/// A rewriting operation, whose failure is the step at which it failed.
+Operation Rewrite(std::string name, std::function<EngineResult()> rewrite) {
+  return {std::move(name), true, [rewrite = std::move(rewrite)] {
+            const EngineResult failure = rewrite();
+            return failure ? "failed at step " + std::to_string(*failure + 1) : std::string();
+          }};
+}
+
 /// Reads a descriptor to its end in blocks of the engine's size.
 bool ReadAll(int fd, const std::function<bool(const char*, std::size_t)>& take) {
   std::vector<char> buffer(64 * 1024);
@@ -81,20 +89,20 @@ const std::vector<Operation>& Operations() {
       Lookup(
           "GetCacheRunValue", [] { return GetCacheRunValue(kFile); },
           "C:\\OS2\\CACHE.EXE /LAZY:ON /MAXAGE:5000"),
-      {"SetEntry", true, [] { return SetEntry(kFile, kTemp, "FILES=", "40"); }},
-      {"SetEntry append", true, [] { return SetEntry(kFile, kTemp, "LASTDRIVE=", "Z"); }},
-      {"DeleteEntry", true, [] { return DeleteEntry(kFile, kTemp, "SET DELDIR="); }},
-      {"InsertEntry", true,
-       [] { return InsertEntry(kFile, kTemp, "", "REM Changed on 22.12.2026 09:05"); }},
-      {"CopyFileLines", true, [] { return CopyFileLines(kFile, kBackup); }},
-      {"SetHpfsIfsEntry", true,
-       [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS /CACHE:1024"); }},
-      {"InsertHpfsIfsEntry", true,
-       [] { return InsertHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS /CACHE:1024"); }},
-      {"DeleteHpfsIfsEntry", true, [] { return DeleteHpfsIfsEntry(kFile, kTemp); }},
-      {"SetCacheRunEntry", true,
-       [] { return SetCacheRunEntry(kFile, kTemp, "C:\\OS2\\CACHE.EXE /LAZY:OFF"); }},
-      {"DeleteCacheRunEntry", true, [] { return DeleteCacheRunEntry(kFile, kTemp); }},
+      Rewrite("SetEntry", [] { return SetEntry(kFile, kTemp, "FILES=", "40"); }),
+      Rewrite("SetEntry append", [] { return SetEntry(kFile, kTemp, "LASTDRIVE=", "Z"); }),
+      Rewrite("DeleteEntry", [] { return DeleteEntry(kFile, kTemp, "SET DELDIR="); }),
+      Rewrite("InsertEntry",
+              [] { return InsertEntry(kFile, kTemp, "", "REM Changed on 22.12.2026 09:05"); }),
+      Rewrite("CopyFileLines", [] { return CopyFileLines(kFile, kBackup); }),
+      Rewrite("SetHpfsIfsEntry",
+              [] { return SetHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS /CACHE:1024"); }),
+      Rewrite("InsertHpfsIfsEntry",
+              [] { return InsertHpfsIfsEntry(kFile, kTemp, "C:\\OS2\\HPFS.IFS /CACHE:1024"); }),
+      Rewrite("DeleteHpfsIfsEntry", [] { return DeleteHpfsIfsEntry(kFile, kTemp); }),
+      Rewrite("SetCacheRunEntry",
+              [] { return SetCacheRunEntry(kFile, kTemp, "C:\\OS2\\CACHE.EXE /LAZY:OFF"); }),
+      Rewrite("DeleteCacheRunEntry", [] { return DeleteCacheRunEntry(kFile, kTemp); }),
   };
   return operations;
 }

@@ -174,12 +174,13 @@ bool FirstLine(std::string_view programPath, const Selection& selection,
   });
 }
 
-/// The first line that matches `key` and holds `word` in upper case, upper-cased after the key.
+/// The first line that matches `key` and holds `word` in upper case, upper-cased after the key;
+/// empty when there is none or the file cannot be opened.
 std::string UpperValue(std::string_view file, std::string_view key, std::string_view word) {
   std::optional<std::string> line;
   const Selection selection = {
       key, [&](std::string_view candidate) { return Contains(ToUpperAscii(candidate), word); }};
-  if (!FirstLine(file, selection, &line)) return "Error";
+  FirstLine(file, selection, &line);
   return line ? ToUpperAscii(*line).substr(*ValueAt(selection, *line)) : std::string();
 }
 
@@ -364,8 +365,7 @@ std::optional<Placement> PlacementOf(const std::filesystem::path& file,
 /// file mostly uses.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, const Change& change,
-                       const Messages& messages, std::string_view lineEndsOf, MadeVersion* made,
-                       LineIndexBuilder& written) {
+                       std::string_view lineEndsOf, MadeVersion* made, LineIndexBuilder& written) {
   const Action action = change.action;
   const Selection& selection = change.selection;
   const std::string_view entry = change.added;
@@ -373,11 +373,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   const int openError = in.Open(file);
   const bool creates =
       openError == ENOENT && !lineEndsOf.empty() && action == Action::kReplaceOrAppend;
-  if (openError != 0 && !creates) return messages[kOpenFile];
+  if (openError != 0 && !creates) return kOpenFile;
   // Removing a temporary file that is the file itself would lose the file.
   OutputFile out;
-  if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0)
-    return messages[kOpenTemp];
+  if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0) return kOpenTemp;
   const bool entryWhole = ReadsBackWhole(entry);
   // A line emptied may have taken a line end: the lines kept of the new version are not told.
   const auto replacementWhole = [](std::string_view text) {
@@ -388,9 +387,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     written.Add(entry, entryWhole);
     const auto model = HostFile(lineEndsOf);
     const auto lineEnd = model ? MostUsedLineEnd(*model, "\r\n") : std::nullopt;
-    if (!WriteLine(out, entry, lineEnd.value_or("\r\n"))) return messages[kAppendEntry];
+    if (!WriteLine(out, entry, lineEnd.value_or("\r\n"))) return kAppendEntry;
     made->size = out.size();
-    return (made->fd = out.Release()) < 0 ? messages[kAppendEntry] : "";
+    if ((made->fd = out.Release()) < 0) return kAppendEntry;
+    return std::nullopt;
   }
   // A line added or dropped, or one replaced by other text, makes the new version differ from
   // the file: every line keeps its own line end.
@@ -451,8 +451,8 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written.Add(entry, entryWhole);
     // A line added takes the line end that the file mostly uses.
     const auto lineEnd = spans ? "\r\n" : MostUsedLineEnd(file, "\r\n");
-    if (!lineEnd) return messages[kOpenFile];
-    if (!WriteLine(out, entry, *lineEnd)) return messages[kWriteTemp];
+    if (!lineEnd) return kOpenFile;
+    if (!WriteLine(out, entry, *lineEnd)) return kWriteTemp;
   }
   if (read) {
     std::function<bool(std::string_view)> selects = nullptr;
@@ -471,12 +471,12 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   std::optional<Placement> placement;
   if (spans) {
     if (!CopyAround(in, *spans, *places, change, replacement.value_or(""), made, out))
-      return messages[in.error() != 0 || out.error() == 0 ? kOpenFile : kWriteTemp];
+      return in.error() != 0 || out.error() == 0 ? kOpenFile : kWriteTemp;
     replaced = !spans->empty();
     lastEnded = places->lastEnded;
   } else {
     if (action == Action::kReplaceOrAppend && blocks && !(placement = PlacementOf(file, selection)))
-      return messages[kOpenFile];
+      return kOpenFile;
     // The line before which the entry is added, when it goes before a line (none: UINT64_MAX).
     const std::uint64_t addBefore =
         placement && !placement->held && placement->before ? *placement->before : UINT64_MAX;
@@ -493,7 +493,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       if (addBefore == number) {
         made->differs = true;
         if (!read) written.Add(entry, entryWhole);
-        if (!WriteLine(out, entry, placement->lineEnd)) return messages[kWriteTemp];
+        if (!WriteLine(out, entry, placement->lineEnd)) return kWriteTemp;
         replaced = true;
       }
       bool copied;
@@ -518,10 +518,10 @@ EngineResult WriteTemp(const std::filesystem::path& file,
         replaced = true;
         lastEnded = in.ended() || rewritten.empty();
       }
-      if (!copied) return messages[in.error() != 0 ? kOpenFile : kWriteTemp];
+      if (!copied) return in.error() != 0 ? kOpenFile : kWriteTemp;
     }
     // A file that cannot be read to its end must not be replaced by what was read of it.
-    if (in.error() != 0) return messages[kOpenFile];
+    if (in.error() != 0) return kOpenFile;
   }
   // The tail from a Ctrl-Z on follows the last line as it stands, after an appended entry.
   FailurePoint writing = kWriteTemp;
@@ -530,7 +530,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // with the line end that the file mostly uses, as the last line then gets.
   const std::uint64_t appendedAt = spans ? places->linesEnd + (lastEnded ? 0 : 2) : 0;
   if (appends) {
-    if (!out.Flush()) return messages[kWriteTemp];
+    if (!out.Flush()) return kWriteTemp;
     writing = kAppendEntry;
     made->differs = true;
     if (spans)
@@ -540,8 +540,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     const std::string_view lineEnd = spans       ? "\r\n"
                                      : placement ? placement->lineEnd
                                                  : in.MostUsedLineEnd("\r\n");
-    if (!(lastEnded || out.Write(lineEnd)) || !WriteLine(out, entry, lineEnd))
-      return messages[kAppendEntry];
+    if (!(lastEnded || out.Write(lineEnd)) || !WriteLine(out, entry, lineEnd)) return kAppendEntry;
   }
   if (spans) {
     // A last line replaced keeps its lack of a line end; once it is dropped, the line before it
@@ -553,23 +552,23 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     else
       written.EndPlaces(moved(places->linesEnd), places->lastEnded || lastDropped);
   }
-  if (!in.CopyRest(out)) return messages[in.error() != 0 ? kOpenFile : writing];
+  if (!in.CopyRest(out)) return in.error() != 0 ? kOpenFile : writing;
   made->size = out.size();
-  return (made->fd = out.Release()) < 0 ? messages[writing] : "";
+  if ((made->fd = out.Release()) < 0) return writing;
+  return std::nullopt;
 }
 
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
 EngineResult Rewrite(std::string_view file, std::string_view temp, const Change& change,
-                     const Messages& messages, std::string_view lineEndsOf = {}) {
+                     std::string_view lineEndsOf = {}) {
   auto fileHost = HostFile(file);
-  if (!fileHost) return messages[kOpenFile];
+  if (!fileHost) return kOpenFile;
   auto tempHost = HostFile(temp);
   MadeVersion made;
   // Only a step keeps what a rewrite wrote: a rewrite of its own puts its file in place at once.
   LineIndexBuilder written(InStep());
-  EngineResult result =
-      WriteTemp(*fileHost, tempHost, change, messages, lineEndsOf, &made, written);
-  if (!result.empty()) return result;
+  EngineResult result = WriteTemp(*fileHost, tempHost, change, lineEndsOf, &made, written);
+  if (result) return result;
 
   // Pass 2 reads the temporary file through the descriptor it was written with, when the file
   // system cannot make the temporary file itself the new version.
@@ -581,13 +580,13 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, const Change&
   switch (replaced) {
     case ReplaceResult::kReplaced:
       KeepWrittenLines(*fileHost, std::move(written));
-      return "";
+      return std::nullopt;
     case ReplaceResult::kNotCreated:
-      return messages[kCreateFile];
+      return kCreateFile;
     case ReplaceResult::kNotWritten:
       break;
   }
-  return messages[back.error() != 0 ? kReopenTemp : kWriteFile];
+  return back.error() != 0 ? kReopenTemp : kWriteFile;
 }
 
 std::string Entry(std::string_view key, std::string_view value) {
@@ -646,7 +645,7 @@ std::string GetCacheRunValue(std::string_view file) {
 }
 
 EngineResult DeleteEntry(std::string_view file, std::string_view temp, std::string_view key) {
-  return Rewrite(file, temp, {Action::kDrop, {key}, "", ""}, kDeleteEntryMessages);
+  return Rewrite(file, temp, {Action::kDrop, {key}, "", ""});
 }
 
 EngineResult SetEntry(std::string_view file, std::string_view temp, std::string_view key,
@@ -661,21 +660,21 @@ EngineResult SetStatement(std::string_view file, std::string_view temp,
   return Rewrite(
       file, temp,
       {Action::kReplaceOrAppend, {forms.front(), nullptr, forms.subspan(1)}, added, value},
-      kSetMessages, lineEndsOf);
+      lineEndsOf);
 }
 
 EngineResult InsertEntry(std::string_view file, std::string_view temp, std::string_view key,
                          std::string_view value) {
-  return Rewrite(file, temp, {Action::kInsert, {}, Entry(key, value), value}, kSetMessages);
+  return Rewrite(file, temp, {Action::kInsert, {}, Entry(key, value), value});
 }
 
 EngineResult CopyFileLines(std::string_view source, std::string_view destination,
                            LinkAtTarget links) {
   auto sourceHost = HostFile(source);
   LineReader in;
-  if (!sourceHost || in.Open(*sourceHost) != 0) return kCopyMessages[kOpenFile];
+  if (!sourceHost || in.Open(*sourceHost) != 0) return kOpenFile;
   auto destinationHost = HostFile(destination);
-  if (!destinationHost) return kCopyMessages[kOpenTemp];
+  if (!destinationHost) return kOpenTemp;
   auto copy = [&](OutputFile& out) {
     for (std::string_view head; in.NextHead(head);)
       if (!CopyLine(in, head, out)) return false;
@@ -683,28 +682,28 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
   };
   switch (ReplaceFile(*destinationHost, destination, copy, nullptr, links)) {
     case ReplaceResult::kReplaced:
-      return "";
+      return std::nullopt;
     case ReplaceResult::kNotCreated:
-      return kCopyMessages[kOpenTemp];
+      return kOpenTemp;
     case ReplaceResult::kNotWritten:
       break;
   }
-  return in.error() != 0 ? kCopyMessages[kOpenFile] : kCopyMessages[kWriteTemp];
+  return in.error() != 0 ? kOpenFile : kWriteTemp;
 }
 
 EngineResult SetHpfsIfsEntry(std::string_view file, std::string_view temp, std::string_view value) {
   const std::string added = Entry("IFS=", value);
-  return Rewrite(file, temp, {Action::kReplace, kHpfsLine, added, value}, kSetMessages);
+  return Rewrite(file, temp, {Action::kReplace, kHpfsLine, added, value});
 }
 
 EngineResult InsertHpfsIfsEntry(std::string_view file, std::string_view temp,
                                 std::string_view value) {
   const std::string added = Entry("IFS=", value);
-  return Rewrite(file, temp, {Action::kInsert, {}, added, value}, kSetMessages);
+  return Rewrite(file, temp, {Action::kInsert, {}, added, value});
 }
 
 EngineResult DeleteHpfsIfsEntry(std::string_view file, std::string_view temp) {
-  return Rewrite(file, temp, {Action::kDrop, kHpfsLine, "", ""}, kDeleteMessages);
+  return Rewrite(file, temp, {Action::kDrop, kHpfsLine, "", ""});
 }
 
 EngineResult SetCacheRunEntry(std::string_view file, std::string_view temp,
@@ -712,13 +711,13 @@ EngineResult SetCacheRunEntry(std::string_view file, std::string_view temp,
   const std::string added = Entry("RUN=", value);
   const Selection cacheLine = {
       "RUN=", [](std::string_view line) { return Contains(ToUpperAscii(line), "CACHE.EXE "); }};
-  return Rewrite(file, temp, {Action::kReplaceOrAppend, cacheLine, added, value}, kSetMessages);
+  return Rewrite(file, temp, {Action::kReplaceOrAppend, cacheLine, added, value});
 }
 
 EngineResult DeleteCacheRunEntry(std::string_view file, std::string_view temp) {
   const Selection cacheLine = {"RUN=",
                                [](std::string_view line) { return Contains(line, "CACHE.EXE"); }};
-  return Rewrite(file, temp, {Action::kDrop, cacheLine, "", ""}, kDeleteMessages);
+  return Rewrite(file, temp, {Action::kDrop, cacheLine, "", ""});
 }
 
 }  // namespace mw

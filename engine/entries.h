@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/failures.h"
 #include "os/change.h"
 
 namespace mw {
@@ -44,15 +45,12 @@ std::vector<std::string> GetEntryValues(std::string_view file, std::string_view 
 /// What follows the first blank of the first line that matches `key` and has a blank; empty when
 /// there is none or the file cannot be opened.
 std::string GetEntryArgs(std::string_view file, std::string_view key);
-/// The first IFS= line naming HPFS, after "IFS=", in upper case; empty when there is none,
-/// "Error" when the file cannot be opened.
+/// The first IFS= line naming HPFS, after "IFS=", in upper case; empty when there is none
+/// or the file cannot be opened.
 std::string GetHpfsIfsValue(std::string_view file);
-/// The first RUN= line naming CACHE.EXE, after "RUN=", in upper case; empty when there is none,
-/// "Error" when the file cannot be opened.
+/// The first RUN= line naming CACHE.EXE, after "RUN=", in upper case; empty when there is none
+/// or the file cannot be opened.
 std::string GetCacheRunValue(std::string_view file);
-
-/// What a rewriting operation returns: empty on success, else the message of its failure.
-using EngineResult = std::string;
 
 // The rewriting operations write the new version of `file` to `temp` (left in place afterwards),
 // then put it in place of `file` as a new file renamed over it, so that `file` is always the

@@ -1,8 +1,8 @@
-// The failure table of the engine: the steps at which a rewrite or a copy can fail, and the
-// message that each kind of operation gives at each step ("" where it cannot fail there).
+// The failures of the engine: the steps at which a rewrite or a copy can fail. The engine returns
+// the step; the windows that show a failure hold its text.
 #pragma once
 
-#include <array>
+#include <optional>
 
 namespace mw {
 
@@ -16,33 +16,10 @@ enum FailurePoint {
   kCreateFile,   ///< the new version cannot be created beside the file
   kWriteFile,    ///< writing, flushing or renaming the new version fails
 };
+/// How many failure points there are.
+inline constexpr int kFailurePointCount = kWriteFile + 1;
 
-/// The message of each failure point, in the order of FailurePoint.
-using Messages = std::array<const char*, 7>;
-
-/// DeleteEntry.
-inline constexpr Messages kDeleteEntryMessages = {
-    "Error",
-    "Error opening temp file for writing.",
-    "Error during write of Temp file.",
-    "",
-    "Error Opening temp file for reading.",
-    "Error deleting entry from file.",
-    "Error during write of File.",
-};
-/// SetEntry, InsertEntry, SetHpfsIfsEntry, InsertHpfsIfsEntry and SetCacheRunEntry.
-inline constexpr Messages kSetMessages = {
-    "Error", "Error", "Error during write of Temp file.", "Error writing new entry to temp file.",
-    "Error", "Error", "Error writing entry to file.",
-};
-/// DeleteHpfsIfsEntry and DeleteCacheRunEntry.
-inline constexpr Messages kDeleteMessages = {
-    "Error", "Error", "Error during write of Temp file.", "",
-    "Error", "Error", "Error during write of File.",
-};
-/// CopyFileLines, which fails at the first three steps only.
-inline constexpr Messages kCopyMessages = {
-    "Error", "Error opening temp file for writing.", "Error writing line to file.", "", "", "", "",
-};
+/// What a rewriting or copying operation returns: nothing on success, else the step that failed.
+using EngineResult = std::optional<FailurePoint>;
 
 }  // namespace mw

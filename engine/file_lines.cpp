@@ -37,10 +37,9 @@ std::optional<FileLines> ReadFileLines(std::string_view file) {
 }
 
 EngineResult WriteFileLines(std::string_view file, std::string_view lines) {
-  std::string failure = "Unable to write " + std::string(file) + ".";
   const auto host = Drives().Resolve(file);
   LineReader reader;
-  if (!host || reader.Open(*host) != 0) return failure;
+  if (!host || reader.Open(*host) != 0) return kOpenFile;
   // The tail is what the reader has left once it skipped every line.
   const auto write = [&](OutputFile& out) {
     for (std::string_view head; reader.NextHead(head);)
@@ -48,7 +47,8 @@ EngineResult WriteFileLines(std::string_view file, std::string_view lines) {
     if (reader.error() != 0) return false;
     return out.Write(lines) && reader.CopyRest(out);
   };
-  return ReplaceFile(*host, file, write) == ReplaceResult::kReplaced ? "" : failure;
+  if (ReplaceFile(*host, file, write) != ReplaceResult::kReplaced) return kWriteFile;
+  return std::nullopt;
 }
 
 }  // namespace mw

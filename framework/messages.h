@@ -15,7 +15,12 @@ void ShowWarning(HWND owner, std::string_view text);
 /// `text`, and the focus goes to the field.
 void RefuseValue(HWND page, int field, std::string_view text);
 /// How many error and warning boxes the run has shown: each says that something was not written.
+/// A box of a step that went stale, or of a step run again that the stale one showed already,
+/// counts and is not shown.
 unsigned long FailureBoxCount();
+/// A step that writes begins; `again` when it runs again a step that went stale, whose boxes it
+/// then does not show twice.
+void BeginStepFailures(bool again);
 /// The answer that Enter gives a question: No for a question whose Yes destroys work.
 enum class DefaultAnswer { Yes, No };
 /// A question with the question icon and the buttons Yes and No; true for Yes.

@@ -1,6 +1,5 @@
 #include "framework/savestep.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,13 +29,10 @@ std::vector<std::filesystem::path> StepFolders() {
 namespace {
 
 /// The questions asked in the steps that went stale since the last step that did not, with their
-/// answers, for the step run again; and the error and warning boxes of the step in progress and
-/// of the one before it that went stale.
+/// answers, for the step run again.
 struct Answers {
   std::vector<std::pair<std::string, bool>> given;
-  std::vector<std::string> shown;
-  std::vector<std::string> shownBefore;  ///< each stands for one box a step run again skips
-  bool again = false;                    ///< the last step went stale
+  bool again = false;  ///< the last step went stale
 };
 
 Answers& AnswersGiven() {
@@ -53,13 +49,9 @@ SaveStep::SaveStep()
   if (!outermost_) return;
   ForgetReadErrors();
   Answers& answers = AnswersGiven();
-  if (std::exchange(answers.again, false)) {
-    answers.shownBefore = std::move(answers.shown);
-  } else {
-    answers.given.clear();
-    answers.shownBefore.clear();
-  }
-  answers.shown.clear();
+  const bool again = std::exchange(answers.again, false);
+  if (!again) answers.given.clear();
+  BeginStepFailures(again);
 }
 
 SaveStep::~SaveStep() {
@@ -82,18 +74,6 @@ bool AskInStep(HWND owner, std::string_view title, std::string_view text,
   }
   AnswersGiven().given.emplace_back(question, answer);
   return answer;
-}
-
-bool ShowInStep(std::string_view title, std::string_view text) {
-  if (!InStep()) return true;
-  if (StepStale()) return false;
-  Answers& answers = AnswersGiven();
-  std::string box = std::string(title) + "\n" + std::string(text);
-  auto before = std::find(answers.shownBefore.begin(), answers.shownBefore.end(), box);
-  answers.shown.push_back(std::move(box));
-  if (before == answers.shownBefore.end()) return true;
-  answers.shownBefore.erase(before);
-  return false;
 }
 
 bool SaveStep::End(HWND owner) {

@@ -46,9 +46,4 @@ class SaveStep {
 bool AskInStep(HWND owner, std::string_view title, std::string_view text,
                DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
-/// Whether an error or warning box is to be shown in the step in progress: not while the step is
-/// stale (the step run again shows what still holds), nor in a step run again when the one that
-/// went stale showed it already. Outside a step, always.
-bool ShowInStep(std::string_view title, std::string_view text);
-
 }  // namespace mw

@@ -305,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // only while the file is small enough to model, so that a run stays within its memory.
     for (int time = 0; time < times && (time == 0 || rewritten.size() <= kMaxRewrittenSize);
          ++time) {
-      Check(run().empty(), "a rewrite failed");
+      Check(!run(), "a rewrite failed");
       std::size_t lines = 0, selected = 0;
       for (const Line& line : SplitLines(rewritten)) {
         ++lines;

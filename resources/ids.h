@@ -26,4 +26,10 @@ inline constexpr int kGlobalButton = 997;
 inline constexpr int kHelpButton = ids::kHelpButton;
 }  // namespace main_window
 
+/// The Add/Modify Path dialog, which the Paths and DOS Settings pages open.
+namespace add_path {
+inline constexpr int kDialog = 19;
+inline constexpr int kNewPathField = 3;
+}  // namespace add_path
+
 }  // namespace mw::ids

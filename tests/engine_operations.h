@@ -1,13 +1,15 @@
 // The engine's rewriting operations as the engine and fault-injection tests drive them, each
-// with its messages from the engine's failure table.
+// with the texts of its failure points.
 #pragma once
 
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "engine/entries.h"
 #include "engine/failures.h"
+#include "framework/failure_texts.h"
 
 namespace mw::testing {
 
@@ -22,6 +24,11 @@ struct EngineOperation {
   /// for that and where the line goes.
   int readsBefore = 0;
 };
+
+/// What `messages` say of `result`: the empty text for a success.
+inline std::string Said(const Messages& messages, EngineResult result) {
+  return result ? messages[*result] : "";
+}
 
 /// Prints an operation by its name, so that a test's parameter reads as the operation.
 inline void PrintTo(const EngineOperation& operation, std::ostream* out) {

@@ -131,8 +131,8 @@ TEST_F(EngineTest, LookupsInAFileThatCannotBeOpened) {
     EXPECT_EQ(found.value, "") << path;
     EXPECT_FALSE(found.matched) << path;
     EXPECT_EQ(GetEntryArgs(path, "PATH"), "") << path;
-    EXPECT_EQ(GetHpfsIfsValue(path), "Error") << path;
-    EXPECT_EQ(GetCacheRunValue(path), "Error") << path;
+    EXPECT_EQ(GetHpfsIfsValue(path), "") << path;
+    EXPECT_EQ(GetCacheRunValue(path), "") << path;
   }
 }
 
@@ -262,7 +262,7 @@ TEST_F(EngineTest, RewritesEntries) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.before);
-    EXPECT_EQ(c.operation(), "") << c.what;
+    EXPECT_EQ(c.operation(), std::nullopt) << c.what;
     EXPECT_EQ(Config(), c.after) << c.what;
     EXPECT_EQ(folder_.Read("~CONFIG.TMP"), c.after) << c.what;  // the temporary file stays
   }
@@ -272,7 +272,7 @@ TEST_F(EngineTest, RewritesAMegabyteLine) {
   std::string huge(1 << 20, 'h');
   huge[70000] = '\r';
   WriteConfig("A=1\r\n" + huge + "\r\nB=2");
-  EXPECT_EQ(SetEntry(kFile, kTemp, "A=", "3"), "");
+  EXPECT_EQ(SetEntry(kFile, kTemp, "A=", "3"), std::nullopt);
   EXPECT_EQ(Config(), "A=3\r\n" + huge + "\r\nB=2");
 }
 
@@ -280,7 +280,7 @@ TEST_F(EngineTest, RewriteKeepsPermissionsAndLinks) {
   fs::path real = folder_.Write("real/CONFIG.SYS", "BREAK=OFF\r\n");
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink(real, folder_.path() / "CONFIG.SYS");
-  EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "");
+  EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(folder_.path() / "CONFIG.SYS"));
   EXPECT_EQ(testing::ReadFile(real), "BREAK=ON\r\n");
   EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -294,12 +294,14 @@ TEST_F(EngineTest, TemporaryFileIsWrittenAsANewFileNotThroughALink) {
   struct Case {
     const char* what;
     std::function<void()> plant;
-    std::string result, config, temp;
+    EngineResult result;
+    std::string config, temp;
   } cases[] = {
-      {"hard link", [&] { fs::create_hard_link(other, temp); }, "", "BREAK=ON\r\n", "BREAK=ON\r\n"},
-      {"symbolic link", [&] { fs::create_symlink(other, temp); }, "Error", "BREAK=OFF\r\n",
+      {"hard link", [&] { fs::create_hard_link(other, temp); }, std::nullopt, "BREAK=ON\r\n",
+       "BREAK=ON\r\n"},
+      {"symbolic link", [&] { fs::create_symlink(other, temp); }, kOpenTemp, "BREAK=OFF\r\n",
        "other\r\n"},
-      {"dangling link", [&] { fs::create_symlink(folder_.path() / "NEW", temp); }, "Error",
+      {"dangling link", [&] { fs::create_symlink(folder_.path() / "NEW", temp); }, kOpenTemp,
        "BREAK=OFF\r\n", "<missing>"},
   };
   for (const Case& c : cases) {
@@ -351,7 +353,7 @@ TEST_F(EngineTest, ALargeTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondN
     testing::RecordingFileSystem recording(files);
     {
       ScopedFileSystem use(recording);
-      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "30"), "") << what;
+      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "30"), std::nullopt) << what;
     }
     // Compared without a diff of the texts, which would take long on files this size.
     const std::string saved = lines + "BUFFERS=30\r\n";
@@ -371,7 +373,7 @@ TEST_F(EngineTest, ALargeTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondN
     testing::FailingFileSystem failing(1, EIO, {testing::FileOperation::kRename}, links);
     {
       ScopedFileSystem use(failing);
-      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "50"), "Error writing entry to file.") << what;
+      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "50"), kWriteFile) << what;
     }
     EXPECT_TRUE(Config() == saved) << what;
     EXPECT_TRUE(folder_.Read("~CONFIG.TMP") == lines + "BUFFERS=50\r\n") << what;
@@ -396,8 +398,8 @@ TEST_F(EngineTest, ALargeTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondN
       FileSizeLimit limit(64 << 20);
       ScopedFileSystem use(files);
       ChangeStep step({folder_.path()});
-      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "30"), "") << what;
-      EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", value), "") << what;
+      EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "30"), std::nullopt) << what;
+      EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", value), std::nullopt) << what;
       EXPECT_EQ(step.Commit(), std::nullopt) << what;
     }
     EXPECT_TRUE(Config() == longer + "BUFFERS=30\r\n") << what;
@@ -408,7 +410,7 @@ TEST_F(EngineTest, ARewriteThatChangesNoByteLeavesTheFileAlone) {
   struct Case {
     const char* what;
     std::string content;
-    std::function<std::string()> operation;
+    std::function<EngineResult()> operation;
     bool replaced;
   } cases[] = {
       {"set to the value it has", "FILES=20\r\nBUFFERS=30\r\n",
@@ -434,7 +436,7 @@ TEST_F(EngineTest, ARewriteThatChangesNoByteLeavesTheFileAlone) {
     WriteConfig(c.content);
     struct stat before {};
     ::stat((folder_.path() / "CONFIG.SYS").c_str(), &before);
-    EXPECT_EQ(c.operation(), "") << c.what;
+    EXPECT_EQ(c.operation(), std::nullopt) << c.what;
     struct stat after {};
     ::stat((folder_.path() / "CONFIG.SYS").c_str(), &after);
     EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.what;
@@ -445,11 +447,10 @@ TEST_F(EngineTest, ARewriteThatChangesNoByteLeavesTheFileAlone) {
 TEST_F(EngineTest, CopiesFileLines) {
   folder_.Write("AUTOEXEC.SAV", "old backup\r\n");
   folder_.Write("AUTOEXEC.BAT", "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
-  EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.SAV"), "");
+  EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.SAV"), std::nullopt);
   EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
-  EXPECT_EQ(CopyFileLines("C:\\MISSING", "C:\\AUTOEXEC.SAV"), "Error");
-  EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "D:\\AUTOEXEC.SAV"),
-            "Error opening temp file for writing.");
+  EXPECT_EQ(CopyFileLines("C:\\MISSING", "C:\\AUTOEXEC.SAV"), kOpenFile);
+  EXPECT_EQ(CopyFileLines("C:\\AUTOEXEC.BAT", "D:\\AUTOEXEC.SAV"), kOpenTemp);
   EXPECT_EQ(folder_.Read("AUTOEXEC.SAV"), "ECHO OFF\nPATH C:\\DOS\r\nX\x1aY");
 }
 
@@ -460,16 +461,17 @@ TEST_F(EngineTest, CopyFailuresLeaveTheDestinationUnchanged) {
     testing::FileOperation operation;
     EngineResult result;
   } cases[] = {
-      {testing::FileOperation::kCreateNew, "Error opening temp file for writing."},
-      {testing::FileOperation::kWrite, "Error writing line to file."},
-      {testing::FileOperation::kRename, "Error writing line to file."},
-      {testing::FileOperation::kRead, "Error"},
+      {testing::FileOperation::kCreateNew, kOpenTemp},
+      {testing::FileOperation::kWrite, kWriteTemp},
+      {testing::FileOperation::kRename, kWriteTemp},
+      {testing::FileOperation::kRead, kOpenFile},
   };
   for (const Case& c : cases) {
     testing::FailingFileSystem failing(1, EIO, {c.operation});
     ScopedFileSystem use(failing);
-    EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), c.result) << c.result;
-    EXPECT_EQ(folder_.Read("CONFIG.SAV"), "old backup\r\n") << c.result;
+    EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), c.result)
+        << ::testing::PrintToString(c.result);
+    EXPECT_EQ(folder_.Read("CONFIG.SAV"), "old backup\r\n") << ::testing::PrintToString(c.result);
   }
 }
 
@@ -479,8 +481,8 @@ using testing::kOperationFile;
 
 TEST_F(EngineTest, MissingFileGivesErrorAndNoTemporaryFile) {
   for (const EngineOperation& operation : kEngineOperations) {
-    EXPECT_EQ(operation.run(kFile, kTemp), "Error") << operation.name;
-    EXPECT_EQ(operation.run("D:\\CONFIG.SYS", kTemp), "Error") << operation.name;
+    EXPECT_EQ(operation.run(kFile, kTemp), kOpenFile) << operation.name;
+    EXPECT_EQ(operation.run("D:\\CONFIG.SYS", kTemp), kOpenFile) << operation.name;
     EXPECT_FALSE(folder_.Exists("~CONFIG.TMP")) << operation.name;
     EXPECT_FALSE(folder_.Exists("CONFIG.SYS")) << operation.name;
   }
@@ -494,13 +496,12 @@ TEST_F(EngineTest, OnlyRegularFilesAreReadOrWritten) {
   for (const char* path : {"C:\\FIFO", "C:\\ZERO"}) {
     EXPECT_FALSE(GetEntryValue(path, "FILES=").matched) << path;
     EXPECT_EQ(GetEntryArgs(path, "PATH"), "") << path;
-    EXPECT_EQ(GetHpfsIfsValue(path), "Error") << path;
-    EXPECT_EQ(GetCacheRunValue(path), "Error") << path;
+    EXPECT_EQ(GetHpfsIfsValue(path), "") << path;
+    EXPECT_EQ(GetCacheRunValue(path), "") << path;
     for (const EngineOperation& operation : kEngineOperations)
-      EXPECT_EQ(operation.run(path, kTemp), operation.messages[kOpenFile])
-          << operation.name << path;
-    EXPECT_EQ(CopyFileLines(path, "C:\\CONFIG.SAV"), "Error") << path;
-    EXPECT_EQ(CopyFileLines(kFile, path), "Error opening temp file for writing.") << path;
+      EXPECT_EQ(operation.run(path, kTemp), kOpenFile) << operation.name << path;
+    EXPECT_EQ(CopyFileLines(path, "C:\\CONFIG.SAV"), kOpenFile) << path;
+    EXPECT_EQ(CopyFileLines(kFile, path), kOpenTemp) << path;
   }
   EXPECT_TRUE(fs::is_fifo(folder_.path() / "FIFO"));
   EXPECT_EQ(fs::read_symlink(folder_.path() / "ZERO"), "/dev/zero");
@@ -536,10 +537,10 @@ TEST_F(EngineTest, ALongLineThatNoPageShowsCostsNoMemory) {
   }
   const long before = PeakMemoryKiB();
   EXPECT_FALSE(GetEntryValue(kFile, "BUFFERS=").matched);
-  EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", "30"), "");
-  EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "");
-  EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), "");
-  EXPECT_EQ(DeleteEntry(kFile, kTemp, "REM "), "");
+  EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", "30"), std::nullopt);
+  EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), std::nullopt);
+  EXPECT_EQ(CopyFileLines(kFile, "C:\\CONFIG.SAV"), std::nullopt);
+  EXPECT_EQ(DeleteEntry(kFile, kTemp, "REM "), std::nullopt);
   EXPECT_LT(PeakMemoryKiB() - before, kFewMiB * 1024);
 
   EXPECT_EQ(Config(), "FILES=30\r\nBREAK=ON\r\n");
@@ -554,13 +555,12 @@ TEST_F(EngineTest, TemporaryFileThatCannotBeOpened) {
   fs::create_directory(folder_.path() / "DIR");
   for (const EngineOperation& operation : kEngineOperations) {
     for (const char* temp : {"D:\\~CONFIG.TMP", "C:\\DIR", kFile, "C:\\config.sys"}) {
-      EXPECT_EQ(operation.run(kFile, temp), operation.messages[kOpenTemp])
-          << operation.name << temp;
+      EXPECT_EQ(operation.run(kFile, temp), kOpenTemp) << operation.name << temp;
       EXPECT_EQ(Config(), kOperationFile) << operation.name << temp;
     }
     testing::FailingFileSystem failing(1, EROFS, {testing::FileOperation::kCreateNew});
     ScopedFileSystem use(failing);
-    EXPECT_EQ(operation.run(kFile, kTemp), operation.messages[kOpenTemp]) << operation.name;
+    EXPECT_EQ(operation.run(kFile, kTemp), kOpenTemp) << operation.name;
     EXPECT_EQ(Config(), kOperationFile) << operation.name;
   }
 }
@@ -587,7 +587,7 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
     // rest of an appending rewrite.
     if (operation.appends) continue;
     WriteConfig(kOperationFile);
-    ASSERT_EQ(operation.run(kFile, kTemp), "") << operation.name;
+    ASSERT_EQ(operation.run(kFile, kTemp), std::nullopt) << operation.name;
     std::string rewritten = Config();
     for (const Point& point : points) {
       WriteConfig(kOperationFile);
@@ -596,8 +596,7 @@ TEST_F(EngineTest, FailuresAtEachLaterPoint) {
       testing::FailingFileSystem failing(failAt, ENOSPC, {point.operation}, false);
       {
         ScopedFileSystem use(failing);
-        EXPECT_EQ(operation.run(kFile, kTemp), operation.messages[point.step])
-            << operation.name << ": " << point.what;
+        EXPECT_EQ(operation.run(kFile, kTemp), point.step) << operation.name << ": " << point.what;
       }
       EXPECT_TRUE(failing.failed()) << operation.name << ": " << point.what;
       EXPECT_EQ(Config(), kOperationFile) << operation.name << ": " << point.what;
@@ -615,8 +614,9 @@ TEST_F(EngineTest, AppendedEntryNotWritten) {
     int entryWrite = *content ? 2 : 1;
     testing::FailingFileSystem failing(entryWrite, ENOSPC, {testing::FileOperation::kWrite});
     ScopedFileSystem use(failing);
-    EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), "Error writing new entry to temp file.");
-    EXPECT_EQ(SetCacheRunEntry(kFile, kTemp, "CACHE.EXE /L"), "");  // the failure was used up
+    EXPECT_EQ(SetEntry(kFile, kTemp, "BREAK=", "ON"), kAppendEntry);
+    EXPECT_EQ(SetCacheRunEntry(kFile, kTemp, "CACHE.EXE /L"),
+              std::nullopt);  // the failure was used up
     EXPECT_EQ(Config(), std::string(content) + "RUN=CACHE.EXE /L\r\n");
   }
 }
@@ -626,8 +626,8 @@ TEST_F(EngineTest, NewFileBesideTheTargetCannotBeCreated) {
   Drives().Map('D', folder_.path() / "ro");
   folder_.Write("ro/CONFIG.SYS", kOperationFile);
   fs::permissions(folder_.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(DeleteEntry("D:\\CONFIG.SYS", kTemp, "FILES="), "Error deleting entry from file.");
-  EXPECT_EQ(SetEntry("D:\\CONFIG.SYS", kTemp, "FILES=", "1"), "Error");
+  EXPECT_EQ(DeleteEntry("D:\\CONFIG.SYS", kTemp, "FILES="), kCreateFile);
+  EXPECT_EQ(SetEntry("D:\\CONFIG.SYS", kTemp, "FILES=", "1"), kCreateFile);
   EXPECT_EQ(folder_.Read("ro/CONFIG.SYS"), kOperationFile);
 }
 

@@ -234,7 +234,8 @@ TEST_P(RewriteFaultTest, FailingAtEveryCall) {
           folder_.Write("CONFIG.SYS", content);
           fs::remove(job.temp);
         },
-        [&] { return operation.run(kFile, kTemp); }, operation.messages, links));
+        [&] { return testing::Said(operation.messages, operation.run(kFile, kTemp)); },
+        operation.messages, links));
   }
   std::cout << operation.name << ": " << std::size(files) << " files, " << std::size(kErrors)
             << " errors: " << tally.Text() << "\n";
@@ -254,8 +255,8 @@ std::string ManyLines() {
 
 // A step that looks a statement up first keeps where the lines of the file stand, and its rewrites
 // copy the bytes between the lines they change: the first in the file, the second in the version
-// the first staged. With any call failing, each rewrite gives the message of a step of the
-// failure table or none, and the file is the whole old version or the whole version of the
+// the first staged. With any call failing, each rewrite fails at a step of the failure table or
+// not at all, and the file is the whole old version or the whole version of the
 // rewrites that succeeded, written at the end of the step when that succeeded; after the next
 // start nothing else is left beside it.
 TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
@@ -272,8 +273,8 @@ TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
       ChangeStep step({folder_.path()});
       GetEntryValue(kFile, "FILES=");
       int done = 0;
-      std::string result;
-      while (done < rewrites && (result = operation.run(kFile, kTemp)).empty()) ++done;
+      EngineResult result;
+      while (done < rewrites && !(result = operation.run(kFile, kTemp))) ++done;
       return std::tuple(done, result, step.Commit());
     };
     // The file after no rewrite, after one and after two.
@@ -299,16 +300,14 @@ TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
                                   std::to_string(n) + " failing with " + std::strerror(error);
         prepare();
         testing::FailingFileSystem failing(static_cast<int>(n), error);
-        std::tuple<int, std::string, std::optional<ChangeFailure>> ran;
+        std::tuple<int, EngineResult, std::optional<ChangeFailure>> ran;
         {
           ScopedFileSystem use(failing);
           ran = run(2);
         }
         const auto& [done, result, failure] = ran;
-        const auto& messages = operation.messages;
-        EXPECT_TRUE(result.empty() ||
-                    std::ranges::find(messages, result) != std::ranges::end(messages))
-            << where << ": " << result;
+        EXPECT_TRUE(!result || *operation.messages[*result] != '\0')
+            << where << ": " << ::testing::PrintToString(result);
         EXPECT_TRUE(testing::ReadFile(file) == versions[failure ? 0 : done]) << where;
         // A staged version that could not be removed is removed at the next start.
         EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>()) << where;
@@ -337,7 +336,8 @@ TEST_F(FaultInjectionTest, BackupCopyFailingAtEveryCall) {
           folder_.Write("CONFIG.SYS", content);
           folder_.Write("CONFIG.SAV", "the old backup\r\n");
         },
-        [] { return CopyFileLines(kFile, "C:\\CONFIG.SAV"); }, kCopyMessages));
+        [] { return testing::Said(kCopyMessages, CopyFileLines(kFile, "C:\\CONFIG.SAV")); },
+        kCopyMessages));
   }
   std::cout << "backup copy: 3 files, " << std::size(kErrors) << " errors: " << tally.Text()
             << "\n";

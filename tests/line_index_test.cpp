@@ -111,13 +111,13 @@ TEST_F(LineIndexTest, AFileChangedByAnotherProgramIsReadAgain) {
   // A staged version is what a step reads, and the file again once the step is dropped.
   {
     ChangeStep step({folder_.path()});
-    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), "");
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), std::nullopt);
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
   }
   EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "300");
   fs::remove(file);
   EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", "FILES=").matched);
-  EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "Error");
+  EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "");
 }
 
 /// Within a step the lookups after a rewrite answer from the lines it wrote, without reading the
@@ -138,8 +138,9 @@ TEST_F(LineIndexTest, ARewriteInAStepKeepsTheLinesItWrote) {
   for (const Case& c : cases) {
     folder_.Write("CONFIG.SYS", c.content);
     ChangeStep step({folder_.path()});
-    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), "");
-    EXPECT_EQ(InsertEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "IFS=", "C:\\OS2\\HPFS.IFS"), "");
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), std::nullopt);
+    EXPECT_EQ(InsertEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "IFS=", "C:\\OS2\\HPFS.IFS"),
+              std::nullopt);
     testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kRead});
     {
       ScopedFileSystem use(counting);
@@ -172,7 +173,8 @@ TEST_F(LineIndexTest, ARewriteKeepsTheLinesOfWhatItReadNotOfWhatWasKept) {
     ChangeStep step({folder_.path()});
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20") << c.what;
     c.write();
-    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), "") << c.what;
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), std::nullopt)
+        << c.what;
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "99") << c.what;
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "SHELL=").value, "X") << c.what;
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").value, "50") << c.what;
@@ -185,7 +187,7 @@ TEST_F(LineIndexTest, TheLinesOfAStagedVersionServeTheFileItBecame) {
   folder_.Write("CONFIG.SYS", "FILES=20\r\n");
   {
     ChangeStep step({folder_.path()});
-    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), "");
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), std::nullopt);
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
     EXPECT_EQ(step.Commit(), std::nullopt);
   }
@@ -378,7 +380,7 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
               Lookups(file);
               placed += CheckPlaces(folder_.path() / "CONFIG.SYS", shape.content);
             }
-            for (int time = 0; time < times; ++time) EXPECT_EQ(operation.run(), "");
+            for (int time = 0; time < times; ++time) EXPECT_EQ(operation.run(), std::nullopt);
             {
               ScopedFileSystem use(counting);
               answers = Lookups(file);
@@ -416,7 +418,7 @@ TEST_F(LineIndexTest, ARewriteThatFindsALineMovedSinceItWasKeptReadsEveryLine) {
   fs::last_write_time(file, time);
   {
     ChangeStep step({folder_.path()});
-    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "40"), "");
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "40"), std::nullopt);
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "2");
     EXPECT_EQ(step.Commit(), std::nullopt);
   }
@@ -464,7 +466,7 @@ TEST_F(LineIndexTest, AFileTooLargeToKeepIsReadOnceForTheLookupsOfALoad) {
       }
     }
     ChangeStep step({folder_.path()});
-    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), "");
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), std::nullopt);
     testing::FailingFileSystem reads(1 << 30, EIO, {testing::FileOperation::kOpenRead});
     {
       ScopedFileSystem use(reads);

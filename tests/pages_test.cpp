@@ -9,8 +9,8 @@
 
 #include "app/helptable.h"
 #include "app/programparts.h"
-#include "pages/paths/pathlist_testing.h"
 #include "tests/page_testing.h"
+#include "tests/pathlist_testing.h"
 
 namespace mw {
 namespace {

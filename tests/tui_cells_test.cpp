@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/programparts.h"
-#include "pages/paths/ids.h"
 #include "pages/user/ids.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "pages/dos_settings/ids.h"
-#include "pages/paths/pathlist_testing.h"
 #include "tests/page_testing.h"
+#include "tests/pathlist_testing.h"
 
 namespace mw {
 namespace {

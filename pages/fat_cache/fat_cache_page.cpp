@@ -13,6 +13,8 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "framework/statement_binding.h"
+#include "framework/statement_table.h"
 #include "framework/text.h"
 #include "pages/fat_cache/ids.h"
 #include "resources/ids.h"
@@ -25,7 +27,6 @@ using namespace ids::fat_cache;
 /// The controls that the Enabled check box switches on and off.
 constexpr std::array kCacheControls = {kSizeField, kThresholdField, kAutocheckField, kLazyWriteBox};
 
-constexpr std::string_view kKey = "DISKCACHE=";
 /// The widths to which Save cuts what the user typed.
 constexpr std::size_t kSizeWidth = 5, kThresholdWidth = 5, kAutocheckWidth = 26;
 /// The fields that Save checks, in the order of the page; a threshold or drives left empty leave
@@ -77,24 +78,26 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
   WinCheckButton(page, kLazyWriteBox, 0);
   WinCheckButton(page, kEnabledBox, 0);
   EnableCacheControls(page, true);
-  const EntryValue entry = GetEntryValue(ConfigSysPath, kKey);
+  const StatementRow& row = RowOf(Statement::kDiskCache);
+  const EntryValue entry = ReadStatement(row);
   if (entry.value.empty())
     EnableCacheControls(page, false);
   else
     ShowValue(page, entry.value);
   State(page).setByProgram = TakeSnapshot(page, kCacheControls);
-  State(page).statements.Remember(ConfigSysPath, kKey, entry, Shown(page));
+  State(page).statements.Remember(ConfigSysPath, KeyOf(row), entry, Shown(page));
   return 0;
 }
 
 /// The statement is checked and written only when the user changed it.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   LoadedStatements& statements = State(page).statements;
-  if (!statements.Edited(ConfigSysPath, kKey, Shown(page))) return 0;
+  const StatementRow& row = RowOf(Statement::kDiskCache);
+  if (!statements.Edited(ConfigSysPath, KeyOf(row), Shown(page))) return 0;
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed.
-    if (!statements.Write(ConfigSysPath, ConfigTempPath, kKey, Shown(page), std::nullopt).empty())
-      ShowError(page, "Error deleting the FAT cache settings from CONFIG.SYS file.");
+    WriteStatement(page, statements, row, Shown(page), std::nullopt,
+                   "Error deleting the FAT cache settings from CONFIG.SYS file.");
     return 0;
   }
   std::string size = FieldTextForSave(page, kSizeField, State(page).setByProgram, kSizeWidth);
@@ -111,8 +114,8 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   if (WinQueryButtonCheckstate(page, kLazyWriteBox) != 0) value += ",LW";
   if (TextToInt(threshold) != 0) value += "," + threshold;
   if (!autocheck.empty()) value += ",AC:" + autocheck;
-  if (!statements.Write(ConfigSysPath, ConfigTempPath, kKey, Shown(page), value).empty())
-    ShowError(page, "Error writing the FAT cache settings to CONFIG.SYS file.");
+  WriteStatement(page, statements, row, Shown(page), value,
+                 "Error writing the FAT cache settings to CONFIG.SYS file.");
   return 0;
 }
 

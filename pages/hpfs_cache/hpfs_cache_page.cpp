@@ -18,6 +18,8 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "framework/statement_binding.h"
+#include "framework/statement_table.h"
 #include "framework/text.h"
 #include "pages/hpfs_cache/ids.h"
 #include "resources/ids.h"
@@ -41,8 +43,8 @@ constexpr std::array kIfsControls = {kIfsFileField, kCacheSizeField, kRecordSize
 /// The two statements, and the controls that show each of them while the cache is enabled. The
 /// HPFS statement is the IFS= line of the HPFS driver, the cache statement the RUN= line of the
 /// cache program.
-constexpr std::string_view kIfsKey = "IFS=";
-constexpr std::string_view kRunKey = "RUN=";
+const std::string_view kIfsKey = KeyOf(RowOf(Statement::kHpfsIfs));
+const std::string_view kRunKey = KeyOf(RowOf(Statement::kCacheRun));
 constexpr std::array kIfsStatementControls = {kIfsFileField, kCacheSizeField, kRecordSizeField,
                                               kAutocheckField};
 constexpr std::array kRunStatementControls = {kCacheProgramField, kMaxAgeField, kDiskIdleField,
@@ -256,11 +258,11 @@ std::string IfsValue(HWND page, const std::string& ifsFile) {
 bool SaveIfsStatement(HWND page, const std::string& value) {
   LoadedStatements& statements = State(page).statements;
   const std::string shown = Shown(page, kIfsStatementControls);
-  if (!statements.MayWrite(ConfigSysPath, kIfsKey, shown)) return true;
-  EngineResult result = GetHpfsIfsValue(ConfigSysPath).empty()
-                            ? InsertHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value)
-                            : SetHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value);
-  if (result.empty()) {
+  if (!MayWrite(statements, ConfigSysPath, kIfsKey, shown)) return true;
+  const EngineResult result = GetHpfsIfsValue(ConfigSysPath).empty()
+                                  ? InsertHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value)
+                                  : SetHpfsIfsEntry(ConfigSysPath, ConfigTempPath, value);
+  if (!result) {
     statements.Written(ConfigSysPath, kIfsKey, shown, HpfsStatement(ConfigSysPath, kIfsKey));
     return true;
   }
@@ -272,7 +274,7 @@ bool SaveIfsStatement(HWND page, const std::string& value) {
 void SaveRunStatement(HWND page, const std::string& cacheProgram) {
   LoadedStatements& statements = State(page).statements;
   const std::string shown = Shown(page, kRunStatementControls);
-  if (!statements.MayWrite(ConfigSysPath, kRunKey, shown)) return;
+  if (!MayWrite(statements, ConfigSysPath, kRunKey, shown)) return;
   // Written into the value the file holds, so that the options the page does not show stay.
   std::string value = WithFile(GetCacheRunValue(ConfigSysPath), cacheProgram);
   for (const RunOption& option : kRunOptions)
@@ -284,7 +286,7 @@ void SaveRunStatement(HWND page, const std::string& cacheProgram) {
     value = WithOption(value, "LAZY:", "", IsLetterOrDigit, "OFF", true);
   else if (lazyOff)
     value = WithOption(value, "LAZY:", "", IsLetterOrDigit, "", false);
-  if (!SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value).empty())
+  if (SetCacheRunEntry(ConfigSysPath, ConfigTempPath, value))
     ShowError(page, "Error writing the LazyWrite info to the CONFIG.SYS file.");
   else
     statements.Written(ConfigSysPath, kRunKey, shown, CacheStatement(ConfigSysPath, kRunKey));
@@ -299,13 +301,13 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   const bool runEdited = statements.Edited(ConfigSysPath, kRunKey, runShown);
   if (WinQueryButtonCheckstate(page, kEnabledBox) == 0) {
     // Only a cache that the user switched off is removed, with its cache statement.
-    if (!ifsEdited || !statements.MayWrite(ConfigSysPath, kIfsKey, ifsShown)) return 0;
-    if (!DeleteHpfsIfsEntry(ConfigSysPath, ConfigTempPath).empty()) {
+    if (!ifsEdited || !MayWrite(statements, ConfigSysPath, kIfsKey, ifsShown)) return 0;
+    if (DeleteHpfsIfsEntry(ConfigSysPath, ConfigTempPath)) {
       ShowError(page, "Error deleting the HPFS settings from CONFIG.SYS file.");
       return 0;
     }
     statements.Written(ConfigSysPath, kIfsKey, ifsShown, {});
-    if (!DeleteCacheRunEntry(ConfigSysPath, ConfigTempPath).empty())
+    if (DeleteCacheRunEntry(ConfigSysPath, ConfigTempPath))
       ShowError(page, "Error deleting the LazyWrite settings from CONFIG.SYS file.");
     else
       statements.Written(ConfigSysPath, kRunKey, runShown, {});

@@ -130,6 +130,16 @@ TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
   }
 }
 
+TEST_F(HpfsCachePageTest, AConfigSysThatCannotBeReadShowsNoHpfsStatement) {
+  std::filesystem::create_directory(drive_.path() / "CONFIG.SYS");
+  ProgramWindows windows = testing::OnlyPage(kHpfsCachePage);
+  windows.commentsDialog = nullptr;
+  RunResult result =
+      testing::RunScript(drive_, "page HPFS Cache\ndump\n", {"--memory", "16M"}, windows);
+  EXPECT_EQ(result.output,
+            "box\tError\tUnable to read C:\\CONFIG.SYS: it is a folder.\tok\n" + Dump(kNoHpfs));
+}
+
 TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
   struct Case {
     const char* name;

@@ -1,4 +1,4 @@
-// The ids of the Paths page, of its Add/Modify Path dialog, and of their controls.
+// The ids of the Paths page and of its controls.
 #pragma once
 
 #include "resources/ids.h"
@@ -17,10 +17,5 @@ inline constexpr int kRemoveLibraryPath = 984;
 inline constexpr int kAddDataPath = 985;
 inline constexpr int kRemoveDataPath = 986;
 }  // namespace paths
-
-namespace add_path {
-inline constexpr int kDialog = 19;
-inline constexpr int kNewPathField = 3;
-}  // namespace add_path
 
 }  // namespace mw::ids

@@ -12,9 +12,10 @@
 #include "framework/messages.h"
 #include "framework/page_state.h"
 #include "framework/pageframework.h"
+#include "framework/pathlist.h"
 #include "framework/settings.h"
+#include "framework/statement_binding.h"
 #include "pages/paths/ids.h"
-#include "pages/paths/pathlist.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -25,20 +26,16 @@ using namespace ids::paths;
 /// What the user may type into the entry part of a list, which Save never reads.
 constexpr std::size_t kEntryPartLimit = 260;
 
-/// A search path, its list, and what Save says when the list is blank or cannot be written.
-struct PathStatement {
-  int list;
-  std::string_view key;
-  std::string_view blankMessage;
-  std::string_view writeError;  ///< empty: the engine's own message is shown
-};
-
-/// In the order in which Load reads and Save writes them.
-constexpr PathStatement kStatements[] = {
-    {kProgramPathList, "SET PATH=", "PATH setting cannot be blank. Press the Help button",
+/// The search paths in the order in which Load reads and Save writes them, with what Save says
+/// when a list is blank or cannot be written (nothing: the engine's own message).
+constexpr Binding kPaths[] = {
+    {Statement::kPath, kProgramPathList, Shows::kPathList, "", "", "",
+     "PATH setting cannot be blank. Press the Help button",
      "Error writing the PATH settings to CONFIG.SYS file."},
-    {kLibraryPathList, "LIBPATH=", "LIBPATH setting cannot be blank. Press the Help button", ""},
-    {kDataPathList, "SET DPATH=", "DPATH setting cannot be blank. Press the Help button", ""},
+    {Statement::kLibPath, kLibraryPathList, Shows::kPathList, "", "", "",
+     "LIBPATH setting cannot be blank. Press the Help button"},
+    {Statement::kDataPath, kDataPathList, Shows::kPathList, "", "", "",
+     "DPATH setting cannot be blank. Press the Help button"},
 };
 
 PageState& State(HWND page) {
@@ -46,39 +43,15 @@ PageState& State(HWND page) {
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  for (const PathStatement& statement : kStatements) {
-    WinSetTextLimit(page, statement.list, kEntryPartLimit);
-    const EntryValue entry = GetEntryValue(ConfigSysPath, statement.key);
-    FillPathList(page, statement.list, entry.value);
-    State(page).statements.Remember(ConfigSysPath, statement.key, entry,
-                                    PathListShown(page, statement.list));
-  }
+  for (const Binding& path : kPaths) WinSetTextLimit(page, path.control, kEntryPartLimit);
+  LoadBindings(page, State(page).statements, kPaths);
   return 0;
 }
 
+/// A path that does not fit its line refuses the whole page before anything is written.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  // A path that does not fit its line refuses the whole page before anything is written.
-  for (const PathStatement& statement : kStatements)
-    if (State(page).statements.Edited(ConfigSysPath, statement.key,
-                                      PathListShown(page, statement.list)) &&
-        !PathStatementMayGrow(page, statement.key, FileText(JoinPathList(page, statement.list)),
-                              GetEntryValue(ConfigSysPath, statement.key)))
-      return 0;
-  for (const PathStatement& statement : kStatements) {
-    const std::string shown = PathListShown(page, statement.list);
-    if (!State(page).statements.Edited(ConfigSysPath, statement.key, shown)) continue;
-    const std::string value = FileText(JoinPathList(page, statement.list));
-    if (value.empty()) {
-      ShowError(page, statement.blankMessage);
-      return 0;
-    }
-    const EngineResult result =
-        State(page).statements.Write(ConfigSysPath, ConfigTempPath, statement.key, shown, value);
-    if (!result.empty()) {
-      ShowError(page, statement.writeError.empty() ? result : statement.writeError);
-      return 0;
-    }
-  }
+  if (!RefusesBindings(page, State(page).statements, kPaths))
+    WriteBindings(page, State(page).statements, kPaths);
   return 0;
 }
 

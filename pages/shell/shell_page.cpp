@@ -3,7 +3,6 @@
 #include "pages/shell/shell_page.h"
 
 #include <string>
-#include <string_view>
 
 #include "engine/entries.h"
 #include "framework/file_text.h"
@@ -12,6 +11,7 @@
 #include "framework/pageframework.h"
 #include "framework/savestep.h"
 #include "framework/settings.h"
+#include "framework/statement_binding.h"
 #include "os/paths.h"
 #include "pages/shell/ids.h"
 #include "resources/ids.h"
@@ -21,15 +21,10 @@ namespace {
 
 using namespace ids::shell;
 
-/// A field of the page and the statement it holds.
-struct Field {
-  int id;
-  std::string_view key;
-};
 /// The fields in the order Load reads and Save writes them.
-constexpr Field kFields[] = {
-    {kWorkplaceShellField, "SET RUNWORKPLACE="},
-    {kComspecField, "SET COMSPEC="},
+constexpr Binding kFields[] = {
+    {Statement::kRunWorkplace, kWorkplaceShellField, Shows::kText},
+    {Statement::kComspec, kComspecField, Shows::kText},
 };
 /// What the user can type into a field: a file name of the longest path.
 constexpr std::size_t kFileNameLimit = 144;
@@ -39,28 +34,20 @@ PageState& State(HWND page) {
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  for (const Field& field : kFields) {
-    WinSetTextLimit(page, field.id, kFileNameLimit);
-    EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
-    const std::string shown = ShownText(entry.value);
-    WinSetDlgItemText(page, field.id, shown);
-    State(page).statements.Remember(ConfigSysPath, field.key, entry, shown);
-  }
+  for (const Binding& field : kFields) WinSetTextLimit(page, field.control, kFileNameLimit);
+  LoadBindings(page, State(page).statements, kFields);
   return 0;
 }
 
 /// Each name is written once it leads to a file or the user lets it be; No ends Save. A failed
 /// write is shown and Save goes on with the next name.
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  for (const Field& field : kFields) {
-    const std::string name = WinQueryDlgItemText(page, field.id);
-    if (!State(page).statements.Edited(ConfigSysPath, field.key, name)) continue;
+  for (const Binding& field : kFields) {
+    if (!Edited(page, State(page).statements, field)) continue;
+    const std::string name = WinQueryDlgItemText(page, field.control);
     if (!FileExists(name) && !AskInStep(page, "WARNING", "Unable to find " + name + "! Continue??"))
       return 0;
-    if (EngineResult result = State(page).statements.Write(ConfigSysPath, ConfigTempPath, field.key,
-                                                           name, FileText(name));
-        !result.empty())
-      ShowError(page, result);
+    WriteBinding(page, State(page).statements, field);
   }
   return 0;
 }

@@ -12,6 +12,8 @@
 #include "framework/pageframework.h"
 #include "framework/savestep.h"
 #include "framework/settings.h"
+#include "framework/statement_binding.h"
+#include "framework/statement_table.h"
 #include "pages/startup/ids.h"
 #include "resources/ids.h"
 
@@ -21,9 +23,6 @@ namespace {
 using namespace ids::startup;
 /// No restart choice selected.
 constexpr int kNoChoice = 0;
-
-constexpr std::string_view kAutostartKey = "SET AUTOSTART=";
-constexpr std::string_view kRestartKey = "SET RESTARTOBJECTS=";
 
 /// A check box of the Autostart group and the keyword of SET AUTOSTART= it stands for.
 struct AutostartBox {
@@ -110,13 +109,16 @@ std::string RestartValue(HWND page) {
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  EntryValue autostart = GetEntryValue(ConfigSysPath, kAutostartKey);
+  const StatementRow& autostartRow = RowOf(Statement::kAutostart);
+  EntryValue autostart = ReadStatement(autostartRow);
   const std::string autostartValue = ToUpperAscii(autostart.value);
   for (const AutostartBox& box : kAutostartBoxes)
     WinCheckButton(page, box.id, Contains(autostartValue, box.keyword) ? 1 : 0);
-  State(page).statements.Remember(ConfigSysPath, kAutostartKey, autostart, AutostartValue(page));
+  State(page).statements.Remember(ConfigSysPath, KeyOf(autostartRow), autostart,
+                                  AutostartValue(page));
 
-  EntryValue restart = GetEntryValue(ConfigSysPath, kRestartKey);
+  const StatementRow& restartRow = RowOf(Statement::kRestartObjects);
+  EntryValue restart = ReadStatement(restartRow);
   const std::string restartValue = ToUpperAscii(restart.value);
   if (restartValue.empty()) {
     SelectRestartChoice(page, kYesButton);
@@ -129,27 +131,22 @@ MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
     SetRebootOnly(page, Contains(restartValue, kRebootOnly) ? 1 : 0,
                   !Contains(restartValue, "YES") && !Contains(restartValue, "NO"));
   }
-  State(page).statements.Remember(ConfigSysPath, kRestartKey, restart, RestartValue(page));
+  State(page).statements.Remember(ConfigSysPath, KeyOf(restartRow), restart, RestartValue(page));
   return 0;
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  LoadedStatements& statements = State(page).statements;
+  const StatementRow& autostartRow = RowOf(Statement::kAutostart);
   const std::string autostart = AutostartValue(page);
-  if (State(page).statements.Edited(ConfigSysPath, kAutostartKey, autostart) &&
+  if (statements.Edited(ConfigSysPath, KeyOf(autostartRow), autostart) &&
       !Contains(autostart, "FOLDERS") &&
       !AskInStep(page, "Warning", "Are you sure you want to disable the folders on startup?"))
     return 0;
-  if (EngineResult result = State(page).statements.Write(ConfigSysPath, ConfigTempPath,
-                                                         kAutostartKey, autostart, autostart);
-      !result.empty()) {
-    ShowError(page, result);
-    return 0;
-  }
+  if (!WriteStatement(page, statements, autostartRow, autostart, autostart)) return 0;
   const std::string restart = RestartValue(page);
-  if (!State(page)
-           .statements.Write(ConfigSysPath, ConfigTempPath, kRestartKey, restart, restart)
-           .empty())
-    ShowError(page, "Error writing settings from the STARTUP page!");
+  WriteStatement(page, statements, RowOf(Statement::kRestartObjects), restart, restart,
+                 "Error writing settings from the STARTUP page!");
   return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "framework/statement_table.h"
 #include "os/drivemap.h"
 #include "os/paths.h"
 #include "os/system.h"
@@ -128,58 +129,34 @@ LineView ViewOf(std::string_view text, bool config) {
   return {true, true, rest};
 }
 
-/// A line that another page binds to a control, and that page's tab.
-struct BoundStatement {
-  bool config;
+/// A key of the lines that another page binds to a control, and that page.
+struct BoundKey {
+  StartupFile file;
   std::string_view key;
   std::string_view word;  ///< a word the line holds in upper case too; empty: any line of the key
-  std::string_view page;
+  PageIndex page;
 };
 
-constexpr BoundStatement kBoundStatements[] = {
-    {true, "BUFFERS=", "", "System"},
-    {true, "PROTECTONLY=", "", "System"},
-    {true, "PRIORITY_DISK_IO=", "", "System"},
-    {true, "SET KEYS=", "", "System"},
-    {true, "SET DELDIR=", "", "System"},
-    {true, "REM SET DELDIR=", "", "System"},
-    {true, "SET PROMPT=", "", "System"},
-    {true, "SET RUNWORKPLACE=", "", "Shell"},
-    {true, "SET COMSPEC=", "", "Shell"},
-    {true, "SET AUTOSTART=", "", "Startup"},
-    {true, "SET RESTARTOBJECTS=", "", "Startup"},
-    {true, "MAXWAIT=", "", "Task Settings"},
-    {true, "TIMESLICE=", "", "Task Settings"},
-    {true, "THREADS=", "", "Task Settings"},
-    {true, "PRIORITY=", "", "Task Settings"},
-    {true, "LIBPATH=", "", "Paths"},
-    {true, "SET PATH=", "", "Paths"},
-    {true, "SET DPATH=", "", "Paths"},
-    {true, "SWAPPATH=", "", "SwapFile"},
-    {true, "DISKCACHE=", "", "FAT Cache"},
-    {true, "IFS=", "HPFS", "HPFS Cache"},
-    {true, "RUN=", "CACHE.EXE", "HPFS Cache"},
-    {true, "BREAK=", "", "DOS Settings"},
-    {true, "DOS=", "", "DOS Settings"},
-    {true, "FILES=", "", "DOS Settings"},
-    {true, "RMSIZE=", "", "DOS Settings"},
-    {false, "PATH ", "", "DOS Settings"},
-    {false, "PATH=", "", "DOS Settings"},
-    {false, "SET PATH=", "", "DOS Settings"},
-    {false, "PROMPT", "", "DOS Settings"},
-    {false, "SET PROMPT=", "", "DOS Settings"},
-    {false, "SET DELDIR=", "", "DOS Settings"},
-    {false, "REM SET DELDIR=", "", "DOS Settings"},
-    {false, "DOSKEY", "", "DOS Settings"},
-    {false, "LOADHIGH DOSKEY", "", "DOS Settings"},
-};
+/// Every key of the statement table, the forms of each statement and the keys read with them,
+/// in one list for the many lines of a long file.
+const std::vector<BoundKey>& BoundKeys() {
+  static const std::vector<BoundKey> keys = [] {
+    std::vector<BoundKey> all;
+    for (const StatementRow& row : StatementRows())
+      for (std::span<const std::string_view> some : {FormsOf(row), ReadTooOf(row)})
+        for (std::string_view key : some) all.push_back({row.file, key, row.word, row.page});
+    return all;
+  }();
+  return keys;
+}
 
 /// The tab of the page that edits the line, or empty when no other page does.
 std::string_view EditedOn(std::string_view text, bool config) {
-  for (const BoundStatement& bound : kBoundStatements)
-    if (bound.config == config && Holds(text, bound.key) &&
+  const StartupFile file = config ? StartupFile::kConfigSys : StartupFile::kAutoexec;
+  for (const BoundKey& bound : BoundKeys())
+    if (bound.file == file && Holds(text, bound.key) &&
         (bound.word.empty() || ToUpperAscii(text).find(bound.word) != std::string::npos))
-      return bound.page;
+      return PageTable() != nullptr ? PageTable()->pages[bound.page].tabText : "another";
   return {};
 }
 
@@ -707,11 +684,11 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     }
     const std::optional<FileLines> current = ReadFileLines(file->Path());
     const std::optional<std::string> merged = current ? file->Merged(*current) : std::nullopt;
-    EngineResult result =
-        merged ? WriteFileLines(file->Path(), *merged)
-               : "The lines of " + file->Path() +
-                     " changed since they were loaded. Nothing of this page was written.";
-    if (!result.empty()) ShowError(page, result);
+    if (!merged)
+      ShowError(page, "The lines of " + file->Path() +
+                          " changed since they were loaded. Nothing of this page was written.");
+    else if (WriteFileLines(file->Path(), *merged))
+      ShowError(page, "Unable to write " + file->Path() + ".");
   }
   return declined;
 }

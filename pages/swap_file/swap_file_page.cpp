@@ -5,6 +5,7 @@
 #include "pages/swap_file/swap_file_page.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,8 @@
 #include "framework/messages.h"
 #include "framework/page_state.h"
 #include "framework/pageframework.h"
-#include "framework/settings.h"
+#include "framework/statement_binding.h"
+#include "framework/statement_table.h"
 #include "framework/text.h"
 #include "os/paths.h"
 #include "os/system.h"
@@ -26,23 +28,20 @@ namespace {
 using namespace ids::swap_file;
 constexpr int kUndoControls[] = {kSwapPathField};
 
-constexpr std::string_view kSwapPathKey = "SWAPPATH=";
+constexpr Binding kSwapPath = {Statement::kSwapPath, kSwapPathField, Shows::kText};
 
 PageState& State(HWND page) {
   return StateOf<PageState>(page);
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  const EntryValue entry = GetEntryValue(ConfigSysPath, kSwapPathKey);
-  const std::string shown = ShownText(entry.value);
-  WinSetDlgItemText(page, kSwapPathField, shown);
-  State(page).statements.Remember(ConfigSysPath, kSwapPathKey, entry, shown);
+  LoadBindings(page, State(page).statements, std::span(&kSwapPath, 1));
   return 0;
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
+  if (!Edited(page, State(page).statements, kSwapPath)) return 0;
   const std::string text = WinQueryDlgItemText(page, kSwapPathField);
-  if (!State(page).statements.Edited(ConfigSysPath, kSwapPathKey, text)) return 0;
   if (text.empty()) {
     ShowError(page, "SWAPPATH setting can not be blank.");
     return 0;
@@ -58,10 +57,8 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     }
     value = directory + '\\' + text.substr(blank);
   }
-  if (!State(page)
-           .statements.Write(ConfigSysPath, ConfigTempPath, kSwapPathKey, text, FileText(value))
-           .empty())
-    ShowError(page, "Error writing SWAPPATH setting to CONFIG.SYS file.");
+  WriteStatement(page, State(page).statements, RowOf(Statement::kSwapPath), text, FileText(value),
+                 "Error writing SWAPPATH setting to CONFIG.SYS file.");
   return 0;
 }
 

@@ -12,6 +12,8 @@
 #include "framework/page_state.h"
 #include "framework/pageframework.h"
 #include "framework/settings.h"
+#include "framework/statement_binding.h"
+#include "framework/statement_table.h"
 #include "framework/value_grammar.h"
 #include "pages/tasking/ids.h"
 #include "resources/ids.h"
@@ -21,26 +23,16 @@ namespace {
 
 using namespace ids::tasking;
 
-constexpr std::string_view kMaxWaitKey = "MAXWAIT=";
-constexpr std::string_view kTimesliceKey = "TIMESLICE=";
-constexpr std::string_view kThreadsKey = "THREADS=";
-constexpr std::string_view kPriorityKey = "PRIORITY=";
 constexpr std::string_view kAbsolute = "ABSOLUTE";
 constexpr std::string_view kDefaultTimeslice = "default";
 
-/// A text field of the page, its statement, what it shows when the statement has no value, and
-/// the grammar of its value.
-struct Field {
-  int id;
-  std::string_view key;
-  std::string_view fallback;
-  Value value;
-};
-/// The text fields in the order of the page, in which Load reads them and Save checks them.
-constexpr Field kFields[] = {
-    {kMaxWaitField, kMaxWaitKey, "3", Value::kMaxWait},
-    {kTimesliceField, kTimesliceKey, kDefaultTimeslice, Value::kTimeslice},
-    {kThreadsField, kThreadsKey, "64", Value::kThreads},
+/// The text fields in the order of the page, in which Load reads them and Save checks and writes
+/// them; the default time slice is the statement's removal.
+constexpr Binding kFields[] = {
+    {Statement::kMaxWait, kMaxWaitField, Shows::kText, "3"},
+    {Statement::kTimeslice, kTimesliceField, Shows::kText, kDefaultTimeslice, "",
+     kDefaultTimeslice},
+    {Statement::kThreads, kThreadsField, Shows::kText, "64"},
 };
 
 /// The controls that the optimize action sets and Undo puts back.
@@ -66,56 +58,26 @@ std::string_view ShownPriority(HWND page) {
 }
 
 MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  for (const Field& field : kFields) {
-    BindValueField(page, field.id, field.value);
-    EntryValue entry = GetEntryValue(ConfigSysPath, field.key);
-    std::string shown = entry.value.empty() ? std::string(field.fallback) : entry.value;
-    WinSetDlgItemText(page, field.id, shown);
-    State(page).statements.Remember(ConfigSysPath, field.key, entry, shown);
-  }
-  EntryValue priority = GetEntryValue(ConfigSysPath, kPriorityKey);
-  SelectPriority(page, ToUpperAscii(priority.value) == kAbsolute);
-  State(page).statements.Remember(ConfigSysPath, kPriorityKey, priority, ShownPriority(page));
+  LoadBindings(page, State(page).statements, kFields);
+  const StatementRow& priority = RowOf(Statement::kPriority);
+  const EntryValue entry = ReadStatement(priority);
+  SelectPriority(page, ToUpperAscii(entry.value) == kAbsolute);
+  State(page).statements.Remember(ConfigSysPath, KeyOf(priority), entry, ShownPriority(page));
   return 0;
-}
-
-bool IsDefaultTimeslice(std::string_view text) {
-  return text.empty() || ToUpperAscii(text) == ToUpperAscii(kDefaultTimeslice);
-}
-
-/// Writes one statement; a failure is shown, and false ends Save.
-bool WriteStatement(HWND page, std::string_view key, std::string_view shown,
-                    std::optional<std::string_view> value) {
-  EngineResult result =
-      State(page).statements.Write(ConfigSysPath, ConfigTempPath, key, shown, value);
-  if (!result.empty()) ShowError(page, result);
-  return result.empty();
 }
 
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   // Each value the user changed is checked against its statement's grammar, in the order of the
-  // page, before anything is written; the default time slice is the statement's removal.
-  for (const Field& field : kFields) {
-    const std::string text = WinQueryDlgItemText(page, field.id);
-    if (field.id == kTimesliceField && IsDefaultTimeslice(text)) continue;
-    if (State(page).statements.Edited(ConfigSysPath, field.key, text) &&
-        RefuseBadValue(page, field.id, field.value))
-      return 0;
-  }
-  const std::string maxWait = WinQueryDlgItemText(page, kMaxWaitField);
-  const std::string timeslice = WinQueryDlgItemText(page, kTimesliceField);
-  const std::string threads = WinQueryDlgItemText(page, kThreadsField);
-  if (!WriteStatement(page, kMaxWaitKey, maxWait, maxWait) ||
-      !WriteStatement(page, kTimesliceKey, timeslice,
-                      IsDefaultTimeslice(timeslice) ? std::nullopt
-                                                    : std::optional<std::string_view>(timeslice)) ||
-      !WriteStatement(page, kThreadsKey, threads, threads))
+  // page, before anything is written.
+  LoadedStatements& statements = State(page).statements;
+  if (RefusesBindings(page, statements, kFields) || !WriteBindings(page, statements, kFields))
     return 0;
   // With neither choice selected the page has no priority to write.
+  const StatementRow& priority = RowOf(Statement::kPriority);
   if (Checked(page, kDynamicButton))
-    WriteStatement(page, kPriorityKey, ShownPriority(page), std::nullopt);
+    WriteStatement(page, statements, priority, ShownPriority(page), std::nullopt);
   else if (Checked(page, kAbsoluteButton))
-    WriteStatement(page, kPriorityKey, ShownPriority(page), kAbsolute);
+    WriteStatement(page, statements, priority, ShownPriority(page), kAbsolute);
   return 0;
 }
 

@@ -95,7 +95,7 @@ MRESULT Restore(HWND dialog, unsigned, MPARAM mp1, MPARAM) {
                    DefaultAnswer::No))
     return 0;
   SaveStep step;
-  if (!CopyFileLines(file.backup, *file.path).empty()) {
+  if (CopyFileLines(file.backup, *file.path)) {
     ShowError(dialog, "Error restoring " + *file.path + " from its backup.");
     return 0;
   }

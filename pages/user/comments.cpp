@@ -52,7 +52,7 @@ MRESULT Insert(HWND dialog, unsigned, MPARAM, MPARAM) {
     // A file that could not be read is not written.
     if (comment.empty() || FileUnread(*file.path)) continue;
     std::string line = file.prefix + DateStamp(DosGetDateTime()) + " -- " + comment;
-    if (!InsertEntry(*file.path, file.temp, "", line).empty()) {
+    if (InsertEntry(*file.path, file.temp, "", line)) {
       ShowError(dialog, file.error);
       step.End(dialog);
       return 0;

@@ -194,7 +194,7 @@ MRESULT SetBackups(HWND page, unsigned, MPARAM, MPARAM) {
     // A file the system lacks has no backup to set.
     if (MayBeAbsent(file) && !FileExists(*file.path)) continue;
     // A backup is the program's own file: a link in its place is replaced, never written through.
-    if (!CopyFileLines(*file.path, file.backupPath, LinkAtTarget::kReplace).empty()) {
+    if (CopyFileLines(*file.path, file.backupPath, LinkAtTarget::kReplace)) {
       ShowError(page, file.backupFailed);
       break;
     }

@@ -1,4 +1,4 @@
-#include "pages/paths/pathlist.h"
+#include "framework/pathlist.h"
 
 #include <vector>
 
@@ -7,7 +7,6 @@
 #include "framework/pageframework.h"
 #include "framework/text.h"
 #include "os/paths.h"
-#include "pages/paths/ids.h"
 #include "resources/ids.h"
 
 namespace mw {

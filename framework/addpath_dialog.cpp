@@ -1,5 +1,5 @@
-#include "pages/paths/ids.h"
-#include "pages/paths/pathlist.h"
+
+#include "framework/pathlist.h"
 #include "resources/ids.h"
 
 namespace mw {
