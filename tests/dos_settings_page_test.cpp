@@ -15,6 +15,7 @@
 namespace mw {
 namespace {
 
+using testing::kDialogAccepted;
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
@@ -65,8 +66,6 @@ const std::string kAutoexec =
     "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\OS2;C:\\\r\nREM SET DELDIR=C:\\DELETE,1024;\r\n";
 const Shown kSmall = {
     .files = "20", .pathText = "C:\\OS2", .path = {"C:\\OS2", "C:\\"}, .prompt = "$p$g"};
-
-const std::string kDialogAccepted = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
 
 class DosSettingsPageTest : public testing::PageTest {
  protected:

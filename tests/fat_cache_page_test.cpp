@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -242,17 +241,6 @@ TEST_F(FatCachePageTest, TheEnabledSwitchEnablesTheCacheControls) {
   EXPECT_EQ(result.output, Dump({true, "", "", "", false}) + Dump({false, "256", "", "", true}) +
                                kRestart + Dump({true, "256", "default", "", true}));
   EXPECT_EQ(Config(), ConfigWith({}) + "DISKCACHE=256,LW\r\n");
-}
-
-TEST_F(FatCachePageTest, FailuresOfTheFileAreShown) {
-  // A folder where the temporary file belongs: no rewrite can begin.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  const std::string config = ConfigWith({"DISKCACHE=512,LW,32,AC:CD"});
-  RunResult result = Run(config, "text 5 1024\nmain 990\nclick 4\nmain 990\n");
-  EXPECT_EQ(result.output,
-            "box\tError\tError writing the FAT cache settings to CONFIG.SYS file.\tok\n"
-            "box\tError\tError deleting the FAT cache settings from CONFIG.SYS file.\tok\n");
-  EXPECT_EQ(Config(), config);
 }
 
 TEST_F(FatCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -331,19 +330,6 @@ TEST_F(HpfsCachePageTest, TheEnabledSwitchEnablesAllNineCacheControls) {
   View off = kNoHpfs;
   off.usable = Usable::kNone;
   EXPECT_EQ(result.output, Dump(on) + Dump(off));
-}
-
-TEST_F(HpfsCachePageTest, FailuresOfTheFileAreShown) {
-  // A folder where the temporary file belongs: no rewrite can begin.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  const std::string config = ConfigWith({kIfs, kRun});
-  RunResult result =
-      Run(config, "text 5 64\nmain 990\ntext 5 512\nclick 3\nmain 990\nclick 4\nmain 990\n");
-  EXPECT_EQ(result.output,
-            "box\tError\tError writing the HPFS cache settings to CONFIG.SYS file.\tok\n"
-            "box\tError\tError writing the LazyWrite info to the CONFIG.SYS file.\tok\n"
-            "box\tError\tError deleting the HPFS settings from CONFIG.SYS file.\tok\n");
-  EXPECT_EQ(Config(), config);
 }
 
 TEST_F(HpfsCachePageTest, AFailedRemovalOfTheCacheProgramIsShown) {

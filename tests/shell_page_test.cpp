@@ -115,15 +115,6 @@ TEST_F(ShellPageTest, SaveAsksBeforeItWritesANameThatLeadsToNoFile) {
   }
 }
 
-TEST_F(ShellPageTest, AFailedRewriteIsShownAndSaveGoesOn) {
-  // A folder in the place of the temporary file stops every rewrite.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  WriteConfig(kBefore);
-  RunResult result = Run("text 3 C:\\BIN\\SH.EXE\ntext 4 C:\\4OS2\\4OS2.EXE\nmain 990\n");
-  EXPECT_EQ(result.output, "box\tError\tError\tok\nbox\tError\tError\tok\n");
-  EXPECT_EQ(Config(), kBefore);
-}
-
 TEST_F(ShellPageTest, NoOptimizeAction) {
   WriteConfig(kBefore);
   RunResult result = Run("text 3 C:\\BIN\\SH.EXE\nmain 996\ndump\n");

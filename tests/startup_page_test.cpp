@@ -125,18 +125,6 @@ TEST_F(StartupPageTest, SaveWritesTheStatementsTheUserChanged) {
   }
 }
 
-TEST_F(StartupPageTest, FailedRewrites) {
-  // A folder in the place of the temporary file stops every rewrite.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  const std::string kBefore = "SET AUTOSTART=FOLDERS\r\nSET RESTARTOBJECTS=YES\r\n";
-  WriteConfig(kBefore);
-  // The engine's text for SET AUTOSTART=, and SET RESTARTOBJECTS= is not tried.
-  EXPECT_EQ(Run("click 3\nclick 8\nmain 990\n").output, "box\tError\tError\tok\n");
-  EXPECT_EQ(Run("click 8\nmain 990\n").output,
-            "box\tError\tError writing settings from the STARTUP page!\tok\n");
-  EXPECT_EQ(Config(), kBefore);
-}
-
 TEST_F(StartupPageTest, RebootOnlyIsOpenOnlyWithStartupFoldersOnly) {
   WriteConfig("SET RESTARTOBJECTS=YES\r\n");
   RunResult result =

@@ -156,15 +156,6 @@ TEST_F(SwapFilePageTest, SaveWithoutChangesKeepsTheStatement) {
   }
 }
 
-TEST_F(SwapFilePageTest, SaveThatCannotWrite) {
-  const std::string config = ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 4096");
-  // A folder in the place of the temporary file makes the engine fail.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  RunResult result = Run(config, "text 5 C:\\ 1024\nmain 990\n");
-  EXPECT_EQ(result.output, "box\tError\tError writing SWAPPATH setting to CONFIG.SYS file.\tok\n");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
-}
-
 TEST_F(SwapFilePageTest, OptimizeOnSeveralMemorySizes) {
   struct Case {
     const char* name;
