@@ -95,9 +95,7 @@ TEST_F(FatCachePageTest, LoadShowsTheItemsOfTheStatement) {
   };
   for (const Case& c : cases) {
     // Reloading shows the same again.
-    RunResult result = Run(c.config, "dump\n" + kReload);
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, Dump(c.view) + kRestart + Dump(c.view)) << c.name;
+    ExpectRun(c.name, Run(c.config, "dump\n" + kReload), Dump(c.view) + kRestart + Dump(c.view));
   }
 }
 
@@ -128,10 +126,7 @@ TEST_F(FatCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
        "main 996\nclick 980\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.config);
   }
 }
 
@@ -174,10 +169,7 @@ TEST_F(FatCachePageTest, SaveWritesTheStatementFromTheFields) {
        "click 4\ntext 5 256\nclick 3\ntext 7 C\n", ConfigWith({"DISKCACHE=256,LW,AC:C"})},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.saved) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.saved);
   }
 }
 
@@ -218,10 +210,8 @@ TEST_F(FatCachePageTest, EachFieldTakesOnlyItsGrammar) {
        ConfigWith({"DISKCACHE=256,LW,32,AC:C:"})},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n")
-        << c.script;
-    EXPECT_EQ(Config(), c.saved) << c.script;
+    ExpectRun(c.script, Run(c.config, c.script + "main 990\n"),
+              c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n", c.saved);
   }
 }
 
@@ -265,8 +255,8 @@ TEST_F(FatCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) 
       {"a machine with less than 20 KB", {"--memory", "20479"}, {true, "0", "32", "C", true, true}},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra);
-    EXPECT_EQ(result.output, Dump(c.proposed) + Dump(loaded)) << c.name;
+    ExpectRun(c.name, Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra),
+              Dump(c.proposed) + Dump(loaded));
   }
   // A proposal is written by the next Save; Restart then discards what Undo would bring back.
   RunResult result = Run(config, "text 7 C\nclick 3\nmain 996\nmain 990\n" + kReload,

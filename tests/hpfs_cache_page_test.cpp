@@ -122,9 +122,7 @@ TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
   };
   for (const Case& c : cases) {
     // Reloading shows the same again.
-    RunResult result = Run(c.config, "dump\n" + kReload);
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, Dump(c.view) + kRestart + Dump(c.view)) << c.name;
+    ExpectRun(c.name, Run(c.config, "dump\n" + kReload), Dump(c.view) + kRestart + Dump(c.view));
   }
 }
 
@@ -151,10 +149,7 @@ TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
        "main 996\nclick 980\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.config);
   }
 }
 
@@ -177,10 +172,8 @@ TEST_F(HpfsCachePageTest, TheFieldsOfAStatementAreCheckedWhenSaveWritesIt) {
        "Cache file field cannot be blank."},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "box\tError\t" + c.box + "\tok\n") << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "box\tError\t" + c.box + "\tok\n",
+              c.config);
   }
   // A field of a statement that this Save does not write is not checked, whatever it holds.
   const std::string badRecordSize = ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun});
@@ -275,10 +268,7 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
            "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:1 /DISKIDLE:2 /BUFFERIDLE:3\r\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.saved) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.saved);
   }
 }
 
@@ -306,9 +296,7 @@ TEST_F(HpfsCachePageTest, SaveRefusesWhatCannotBeWritten) {
        "box\tError\t/MAXAGE: value must be a number.\tok\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script);
-    EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script), c.output, c.config);
   }
 }
 
@@ -381,8 +369,8 @@ TEST_F(HpfsCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack)
        proposed("209715", "CEY")},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra);
-    EXPECT_EQ(result.output, Dump(c.proposed) + Dump(loaded)) << c.name;
+    ExpectRun(c.name, Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra),
+              Dump(c.proposed) + Dump(loaded));
   }
   // A proposal is written by the next Save; Restart then discards what Undo would bring back.
   RunResult result =

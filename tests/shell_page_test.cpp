@@ -62,9 +62,7 @@ TEST_F(ShellPageTest, LoadShowsBothNamesWhole) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
+    ExpectRun(c.what, Run("dump\n"), (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump);
   }
 }
 
@@ -109,9 +107,7 @@ TEST_F(ShellPageTest, SaveAsksBeforeItWritesANameThatLeadsToNoFile) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.output) << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), c.output, c.after);
   }
 }
 

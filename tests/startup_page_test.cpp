@@ -70,9 +70,7 @@ TEST_F(StartupPageTest, LoadShowsTheKeywordsOfBothStatements) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
+    ExpectRun(c.what, Run("dump\n"), (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump);
   }
 }
 
@@ -119,9 +117,7 @@ TEST_F(StartupPageTest, SaveWritesTheStatementsTheUserChanged) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.output) << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), c.output, c.after);
   }
 }
 
@@ -149,9 +145,8 @@ TEST_F(StartupPageTest, OptimizeAndUndo) {
   for (const Case& c : cases) {
     WriteConfig(c.config);
     // After Undo the page is as Load showed it: Save asks nothing and writes nothing.
-    RunResult result = Run("main 996\ndump\nclick 980\ndump\nmain 990\n");
-    EXPECT_EQ(result.output, c.optimized + c.before) << c.what;
-    EXPECT_EQ(Config(), c.config) << c.what;
+    ExpectRun(c.what, Run("main 996\ndump\nclick 980\ndump\nmain 990\n"), c.optimized + c.before,
+              c.config);
   }
   // What the optimize action proposes is written by the next Save.
   WriteConfig("SET AUTOSTART=CONNECTIONS\r\nSET RESTARTOBJECTS=YES\r\n");

@@ -128,9 +128,7 @@ TEST_F(StatementsPageTest, MarksWhatWouldStopABoot) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.line + "\r\n");
-    RunResult result = Dump();
-    EXPECT_EQ(result.output, Item(3, 0, c.line.starts_with("REM") ? "off" : "on", c.note, c.line))
-        << c.name;
+    ExpectRun(c.name, Dump(), Item(3, 0, c.line.starts_with("REM") ? "off" : "on", c.note, c.line));
   }
   // A statement taken once stands twice in a block: the last counts, the first is marked. A new
   // block counts anew.

@@ -82,11 +82,9 @@ TEST_F(SwapFilePageTest, LoadShowsTheWholeValue) {
   };
   for (const Case& c : cases) {
     // Restart loads the page a second time: it shows the same.
-    RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) +
-                                 PageDump(c.field, false) + kRestart + PageDump(c.field, false))
-        << c.name;
+    ExpectRun(c.name, Run(c.config, "dump\nanswer yes\nmain 994\ndump\n"),
+              (c.config ? "" : testing::kOpenConfigSysCancelled) + PageDump(c.field, false) +
+                  kRestart + PageDump(c.field, false));
   }
 }
 
@@ -127,10 +125,7 @@ TEST_F(SwapFilePageTest, SaveTypedValue) {
        ConfigWith("SWAPPATH=C:\\ 3\r\nswappath=C:\\ 2")},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, "text 5 " + c.typed + "\nmain 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.saved) << c.name;
+    ExpectRun(c.name, Run(c.config, "text 5 " + c.typed + "\nmain 990\n"), c.output, c.saved);
   }
 }
 
@@ -150,9 +145,7 @@ TEST_F(SwapFilePageTest, SaveWithoutChangesKeepsTheStatement) {
   };
   for (const Case& c : cases) {
     const std::string config = ConfigWith(c.swapLine);
-    RunResult result = Run(config, "main 990\n");
-    EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"), config) << c.name;
+    ExpectRun(c.name, Run(config, "main 990\n"), c.output, config);
   }
 }
 

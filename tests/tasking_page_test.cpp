@@ -62,9 +62,7 @@ TEST_F(TaskingPageTest, LoadShowsTheStatementsOrTheSystemDefaults) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
+    ExpectRun(c.what, Run("dump\n"), (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump);
   }
 }
 
@@ -110,9 +108,7 @@ TEST_F(TaskingPageTest, SaveWritesTheStatementsTheUserChanged) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, "") << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), "", c.after);
   }
 }
 
@@ -157,10 +153,8 @@ TEST_F(TaskingPageTest, EachValueTakesOnlyItsGrammarAndRange) {
   };
   for (const Case& c : cases) {
     WriteConfig(kBefore);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n")
-        << c.script;
-    EXPECT_EQ(Config(), c.after) << c.script;
+    ExpectRun(c.script, Run(c.script + "main 990\n"),
+              c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n", c.after);
   }
 }
 
