@@ -8,7 +8,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/programparts.h"
@@ -80,17 +79,10 @@ std::map<int, std::vector<const ControlTemplate*>> NamedControls() {
 TEST(ResourcesTest, EveryNamedIdIsAControlOfItsKind) {
   const std::map<int, std::vector<const ControlTemplate*>> windows = NamedControls();
   ASSERT_TRUE(windows.contains(ids::main_window::kDialog));
-  for (const PageInfo& page : ProgramParts.pages)
-    EXPECT_NE(FindDialogTemplate(page.dialogId), nullptr) << page.tabText;
-  const std::pair<int, int> named[] = {{ids::main_window::kDialog, ids::main_window::kNotebook}};
-  for (const auto& [dialog, id] : named) {
-    const auto& controls = windows.at(dialog);
-    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
-                            [&](const ControlTemplate* control) {
-                              return control->id == id && control->kind == Notebook;
-                            }))
-        << "dialog " << dialog << " id " << id;
-  }
+  const std::vector<const ControlTemplate*>& main = windows.at(ids::main_window::kDialog);
+  EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const ControlTemplate* control) {
+    return control->id == ids::main_window::kNotebook && control->kind == Notebook;
+  }));
   for (const auto& [dialog, controls] : windows)
     for (const ControlTemplate* control : controls)
       if (control->id == kUndoButton) {
@@ -98,8 +90,8 @@ TEST(ResourcesTest, EveryNamedIdIsAControlOfItsKind) {
       }
 }
 
-// A page's own push button never sends a command that the main window or a key sends the page:
-// Save, the optimize action, Enter and Esc.
+// Every page has its template, and no push button of its own sends a command that the main
+// window or a key sends the page: Save, the optimize action, Enter and Esc.
 TEST(ResourcesTest, NoPushButtonOfAPageSendsTheMainWindowsCommands) {
   const std::map<int, std::vector<const ControlTemplate*>> windows = NamedControls();
   for (const PageInfo& page : ProgramParts.pages) {
