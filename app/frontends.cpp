@@ -166,8 +166,8 @@ FrontEndRunner InteractiveFrontEnd(std::string programFolder, std::vector<std::s
 }
 
 int FrontEndProgramMain(int argc, char** argv, const FrontEndRunner& frontEnd) {
-  return MarrowindMain(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(argv[0]),
-                       std::cin, std::cout, std::cerr, frontEnd);
+  return RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(argv[0]),
+                        std::cin, std::cout, std::cerr, frontEnd, nullptr);
 }
 
 }  // namespace mw

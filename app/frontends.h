@@ -1,15 +1,15 @@
 // The interactive front ends, each a program of its own with its widget library, started only
 // when a run chooses it.
 //
-// The marrowind program holds everything below the front ends (this folder, the pages, the
-// framework, the engine, the platform layer with the script runner) and no widget library, with
-// the C++ runtime linked in, so that `--version` and a script run start at once. An interactive
-// run chooses its front end and the program becomes that front end's program (exec):
-// marrowind-desktop with Qt, marrowind-terminal with FINAL CUT. A front end's program holds the
-// whole program again with its front end, is given the same arguments, the installed files among
-// them (app/main.cpp), and runs them on its front end: each process has one C++ runtime. A front
-// end's program lies beside the program in the build folder, and in ../libexec/marrowind beside
-// an installed one; a build without a front end simply has no program for it.
+// The marrowind program is the headless front end (script/) with everything below the front
+// ends (this folder, the pages, the framework, the engine, the window and system layers) and no
+// widget library, with the C++ runtime linked in, so that `--version` and a script run start at
+// once. An interactive run chooses its front end and the program becomes that front end's program
+// (exec): marrowind-desktop with Qt, marrowind-terminal with FINAL CUT. A front end's program holds
+// the whole program again with its front end, is given the same arguments, the installed files
+// among them (script/main.cpp), and runs them on its front end: each process has one C++ runtime. A
+// front end's program lies beside the program in the build folder, and in ../libexec/marrowind
+// beside an installed one; a build without a front end simply has no program for it.
 //
 // A front end is a program when it has
 // - an entry function of the shape of FrontEndRunner (gui/desktop.h: `RunDesktop`) and a main()

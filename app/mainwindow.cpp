@@ -16,8 +16,9 @@
 #include "framework/pagechanges.h"
 #include "framework/savestep.h"
 #include "framework/settings.h"
-#include "platform/profile.h"
-#include "platform/system.h"
+#include "os/profile.h"
+#include "os/system.h"
+#include "pages/user/ids.h"
 #include "resources/ids.h"
 
 namespace mw {
@@ -95,6 +96,7 @@ MRESULT StorePosition(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   MainWindowState& state = State(window);
   state.parts = reinterpret_cast<const ProgramWindows*>(mp2);
+  SetPageTable(*state.parts);
   WinSetWindowText(window, "Marrowind");
   WinAddSwitchEntry(window, WinQueryWindowText(window), kIconId);
   CenterWindow(window);
@@ -134,12 +136,18 @@ void ShowControl(HWND window, PageIndex page, HWND control) {
 /// pages loaded it, which an error box then says: every page edits CONFIG.SYS, DOS Settings and
 /// Statements AUTOEXEC.BAT too. Nothing of the Save is written, and the pages keep what they show.
 bool WritesRemovedFile(HWND window) {
-  const auto edited = [](PageIndex page) { return PageShowsChanges(PageWindows[page]); };
+  const auto edited = [](EditedFiles files) {
+    return [files](PageIndex page) {
+      return PageTable()->pages[page].files >= files && PageShowsChanges(PageWindows[page]);
+    };
+  };
+  const std::vector<PageIndex> pages = EditingPageOrder();
   for (auto [path, edits] :
        {std::pair{std::string_view(ConfigSysPath),
-                  std::any_of(kEditingPageOrder.begin(), kEditingPageOrder.end(), edited)},
-        std::pair{std::string_view(AutoexecPath),
-                  edited(kDosSettingsPage) || edited(kStatementsPage)}})
+                  std::any_of(pages.begin(), pages.end(), edited(EditedFiles::kConfigSys))},
+        std::pair{
+            std::string_view(AutoexecPath),
+            std::any_of(pages.begin(), pages.end(), edited(EditedFiles::kConfigSysAndAutoexec))}})
     if (edits && FileRemovedSinceLoad(path)) {
       ShowError(window, std::string(path) +
                             " no longer exists: another program removed or renamed it since it "
@@ -169,11 +177,11 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
     keptPages = 0;
     refusedField = nullptr;
     // The pages show defaults for a file that could not be read: a Save neither checks nor
-    // writes them. Every page but DOS Settings and Statements edits CONFIG.SYS only; those two
-    // sort out their two files. A page that the user told not to write (its Save answers
-    // nonzero) is kept as it is too.
-    for (PageIndex page : kEditingPageOrder) {
-      if (page != kDosSettingsPage && page != kStatementsPage && FileUnread(ConfigSysPath))
+    // writes them. A page that edits CONFIG.SYS only is left out when it could not be read; a
+    // page that edits both files sorts them out itself. A page that the user told not to write
+    // (its Save answers nonzero) is kept as it is too.
+    for (PageIndex page : EditingPageOrder()) {
+      if (PageTable()->pages[page].files == EditedFiles::kConfigSys && FileUnread(ConfigSysPath))
         continue;
       const unsigned long failures = FailureBoxCount();
       const HWND focusBefore = WinQueryFocus();
@@ -221,7 +229,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
     return 0;
   NoteUnreadFiles(false);
   HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
-  for (PageIndex page : kEditingPageOrder) {
+  for (PageIndex page : EditingPageOrder()) {
     ReloadPage(PageWindows[page]);
     WinEnableControl(PageWindows[page], kUndoButton, false);
   }
@@ -233,7 +241,8 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
 /// Exit and the window's close button: a page that shows changes that are not saved keeps the
 /// window open unless the user says to discard them.
 MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  bool changed = std::any_of(kEditingPageOrder.begin(), kEditingPageOrder.end(),
+  const std::vector<PageIndex> pages = EditingPageOrder();
+  bool changed = std::any_of(pages.begin(), pages.end(),
                              [](PageIndex page) { return PageShowsChanges(PageWindows[page]); });
   if (changed && !AskQuestion(window, "Exit", "Discard the changes that are not saved and exit?",
                               DefaultAnswer::No))
@@ -243,13 +252,13 @@ MRESULT Close(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 
 MRESULT OptimizeTopPage(HWND window, unsigned, MPARAM, MPARAM) {
   HWND top = TopPage(window);
-  for (PageIndex page : kEditingPageOrder)
+  for (PageIndex page : EditingPageOrder())
     if (top != nullptr && PageWindows[page] == top) Optimize(window, page);
   return 0;
 }
 
 MRESULT OptimizeAllPages(HWND window, unsigned, MPARAM, MPARAM) {
-  for (PageIndex page : kConfigurationPageOrder) Optimize(window, page);
+  for (PageIndex page : GlobalPageOrder()) Optimize(window, page);
   return 0;
 }
 
@@ -265,7 +274,7 @@ MRESULT UndoLast(HWND window, unsigned, MPARAM, MPARAM) {
 }
 
 MRESULT UndoAll(HWND window, unsigned, MPARAM, MPARAM) {
-  for (PageIndex page : kEditingPageOrder)
+  for (PageIndex page : EditingPageOrder())
     if (UndoEnabled(page)) SendToPage(page, WM_COMMAND, kUndoButton);
   State(window).optimizedPages.clear();
   return 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/pageframework.h"
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

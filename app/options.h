@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "platform/system.h"
+#include "os/system.h"
 
 namespace mw {
 

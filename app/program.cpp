@@ -5,11 +5,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/scriptrunner.h"
-#include "resources/ids.h"
-#include "user/diff.h"
+#include "framework/diff.h"
+#include "os/change.h"
+#include "os/drivemap.h"
 
 namespace mw {
 namespace {
@@ -37,7 +35,7 @@ void StoreAbsolute(std::optional<std::string>& name) {
   if (!error) *name = ProgramPathOf(absolute.lexically_normal());
 }
 
-/// Applies the machine that the command line describes to the platform layer.
+/// Applies the machine that the command line describes to the system layer (os/).
 void ApplyPlatformOptions(const CommandLine& line) {
   HostSystem() = SystemValues{line.bootDrive,
                               line.memoryUnknown ? std::nullopt
@@ -86,9 +84,10 @@ void PrintChanges(std::ostream& output) {
 
 }  // namespace
 
-int MarrowindMain(std::span<const std::string> arguments, const std::string& programFolder,
-                  std::istream& input, std::ostream& output, std::ostream& errors,
-                  const FrontEndRunner& desktop, const ProgramWindows& windows) {
+int RunCommandLine(std::span<const std::string> arguments, const std::string& programFolder,
+                   std::istream& input, std::ostream& output, std::ostream& errors,
+                   const FrontEndRunner& desktop, const ScriptFrontEndRunner& script,
+                   const ProgramWindows& windows) {
   auto parsed = ParseCommandLine(arguments);
   if (auto* error = std::get_if<std::string>(&parsed)) return UsageError(errors, *error);
   CommandLine& line = std::get<CommandLine>(parsed);
@@ -96,6 +95,8 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
     WriteUsage(output);
     return WithOutputWritten(0, output, errors);
   }
+  if (line.script && !script)
+    return UsageError(errors, "this program runs no scripts; run marrowind --script");
   if (line.showVersion) {
     output << "marrowind " << MW_VERSION << "\n";
     return WithOutputWritten(0, output, errors);
@@ -131,16 +132,7 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   if (!line.script) {
     status = desktop(line.start, errors);
   } else {
-    try {
-      // The runner reads the answers at the head of the script as it is made.
-      ScriptRunner runner(*line.script == "-" ? input : file, output, errors,
-                          ids::main_window::kExitButton);
-      status = RunMarrowind(line.start, runner, windows);
-      if (runner.Failed()) status = std::max(status, 1);
-    } catch (const ScriptError& error) {
-      errors << "marrowind: " << error.what() << "\n";
-      status = 2;
-    }
+    status = script(line.start, *line.script == "-" ? input : file, output, errors, windows);
   }
   if (line.diff) PrintChanges(output);
   EndChanges();

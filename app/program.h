@@ -1,6 +1,7 @@
 // The whole program for one command line: options, the platform's settings, the front end.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -11,10 +12,18 @@
 
 namespace mw {
 
-/// Runs the program for the arguments after its name, with the script runner when --script is
-/// given and with `desktop` otherwise, and returns the exit status.
-int MarrowindMain(std::span<const std::string> arguments, const std::string& programFolder,
-                  std::istream& input, std::ostream& output, std::ostream& errors,
-                  const FrontEndRunner& desktop, const ProgramWindows& windows = ProgramParts);
+/// Runs the program's interactive phase from a script (`script`, whose answers at its head are
+/// read first), reporting its events on `events`; returns the exit status.
+using ScriptFrontEndRunner =
+    std::function<int(const StartOptions& options, std::istream& script, std::ostream& events,
+                      std::ostream& errors, const ProgramWindows& windows)>;
+
+/// Runs the program for the arguments after its name, with `script` when --script is given and
+/// with `desktop` otherwise, and returns the exit status. A program without a script front end
+/// (an empty `script`) refuses --script.
+int RunCommandLine(std::span<const std::string> arguments, const std::string& programFolder,
+                   std::istream& input, std::ostream& output, std::ostream& errors,
+                   const FrontEndRunner& desktop, const ScriptFrontEndRunner& script,
+                   const ProgramWindows& windows = ProgramParts);
 
 }  // namespace mw

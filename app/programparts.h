@@ -5,7 +5,9 @@
 
 namespace mw {
 
-/// The program's own windows.
+/// The program's own windows: the page table, one row per page.
 extern const ProgramWindows ProgramParts;
+/// The template of dialog `id`, or null when the program has none.
+const DialogTemplate* FindDialogTemplate(int id);
 
 }  // namespace mw

@@ -14,14 +14,14 @@
 #include "framework/pagechanges.h"
 #include "framework/savestep.h"
 #include "framework/text.h"
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
-#include "platform/help.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/system.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
+#include "os/paths.h"
+#include "os/profile.h"
+#include "os/system.h"
 #include "resources/ids.h"
+#include "windows/help.h"
 
 namespace mw {
 namespace {

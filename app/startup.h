@@ -8,7 +8,7 @@
 
 #include "app/programparts.h"
 #include "framework/pageframework.h"
-#include "platform/frontend.h"
+#include "windows/frontend.h"
 
 namespace mw {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "app/programparts.h"
 #include "framework/settings.h"
+#include "script/program.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/entries.h"
-#include "platform/drivemap.h"
+#include "os/drivemap.h"
 
 namespace mw::bench {
 namespace {

@@ -11,11 +11,11 @@
 
 #include "engine/failures.h"
 #include "engine/line_index.h"
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
-#include "platform/lines.h"
-#include "platform/paths.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
+#include "os/lines.h"
+#include "os/paths.h"
 
 namespace mw {
 namespace {

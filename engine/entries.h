@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/change.h"
+#include "os/change.h"
 
 namespace mw {
 

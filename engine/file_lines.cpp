@@ -1,8 +1,8 @@
 #include "engine/file_lines.h"
 
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/lines.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/lines.h"
 
 namespace mw {
 namespace {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
-#include "platform/lines.h"
-#include "platform/paths.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
+#include "os/lines.h"
+#include "os/paths.h"
 
 namespace mw {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "framework/settings.h"
-#include "platform/drivemap.h"
-#include "platform/system.h"
+#include "os/drivemap.h"
+#include "os/system.h"
 
 namespace mw {
 namespace {

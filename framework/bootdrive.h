@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/profile.h"
+#include "os/profile.h"
 
 namespace mw {
 

@@ -1,7 +1,7 @@
 // Placing a window on the screen.
 #pragma once
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/input.h"
+#include "windows/input.h"
 
 namespace mw {
 namespace {

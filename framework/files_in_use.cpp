@@ -7,8 +7,8 @@
 
 #include "framework/messages.h"
 #include "framework/settings.h"
-#include "platform/drivemap.h"
-#include "platform/paths.h"
+#include "os/drivemap.h"
+#include "os/paths.h"
 
 namespace mw {
 namespace {

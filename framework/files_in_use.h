@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -1,7 +1,7 @@
 #include "framework/help.h"
 
 #include "framework/messages.h"
-#include "platform/help.h"
+#include "windows/help.h"
 
 namespace mw {
 

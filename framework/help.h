@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

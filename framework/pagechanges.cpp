@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/pageframework.h"
 #include "framework/settings.h"
 
 namespace mw {
@@ -77,9 +78,9 @@ void NoteSave(bool complete, const DateTime& time) {
 
 WorkState PagesWorkState() {
   WorkState state;
+  const std::vector<PageIndex> global = GlobalPageOrder();
   for (std::size_t page = 0; page < kPageCount; ++page)
-    if (std::find(kConfigurationPageOrder.begin(), kConfigurationPageOrder.end(), page) !=
-            kConfigurationPageOrder.end() &&
+    if (std::find(global.begin(), global.end(), page) != global.end() &&
         PageShowsChanges(PageWindows[page]))
       state.unsavedPages.push_back(PageWindows[page]);
   if (!state.unsavedPages.empty()) SavedAt.clear();

@@ -2,9 +2,9 @@
 // changes that are not saved.
 #pragma once
 
-#include "platform/frontend.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "os/system.h"
+#include "windows/frontend.h"
+#include "windows/window.h"
 
 namespace mw {
 

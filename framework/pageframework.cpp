@@ -1,5 +1,7 @@
 #include "framework/pageframework.h"
 
+#include <algorithm>
+
 #include "framework/pagechanges.h"
 
 namespace mw {
@@ -32,9 +34,52 @@ MRESULT KeepPage(HWND, unsigned, MPARAM, MPARAM) {
   return 1;
 }
 
+namespace {
+
+const ProgramWindows* pageTable = nullptr;
+
+/// The pages of `windows` that `reached` picks, in save order.
+std::vector<PageIndex> PagesInSaveOrder(const ProgramWindows* windows,
+                                        bool (*reached)(const PageInfo& page)) {
+  std::vector<PageIndex> pages;
+  if (windows == nullptr) return pages;
+  for (std::size_t page = 0; page < kPageCount; ++page)
+    if (windows->pages[page].saveOrder > 0 && reached(windows->pages[page]))
+      pages.push_back(static_cast<PageIndex>(page));
+  std::stable_sort(pages.begin(), pages.end(), [windows](PageIndex a, PageIndex b) {
+    return windows->pages[a].saveOrder < windows->pages[b].saveOrder;
+  });
+  return pages;
+}
+
+}  // namespace
+
+void SetPageTable(const ProgramWindows& windows) {
+  pageTable = &windows;
+}
+
+const ProgramWindows* PageTable() {
+  return pageTable;
+}
+
+std::vector<PageIndex> EditingPageOrder(const ProgramWindows* windows) {
+  return PagesInSaveOrder(windows, [](const PageInfo&) { return true; });
+}
+
+std::vector<PageIndex> GlobalPageOrder(const ProgramWindows* windows) {
+  return PagesInSaveOrder(windows, [](const PageInfo& page) { return page.global; });
+}
+
+MRESULT ShowPageHelp(HWND page, unsigned, MPARAM, MPARAM) {
+  if (pageTable == nullptr) return 0;
+  for (std::size_t index = 0; index < kPageCount; ++index)
+    if (PageWindows[index] == page) ShowHelpPanel(HelpInstance, pageTable->pages[index].helpPanel);
+  return 0;
+}
+
 HWND CreatePage(HWND notebook, const PageInfo& page, unsigned long pageId) {
   if (page.proc == nullptr) return nullptr;
-  HWND window = WinLoadDlg(notebook, notebook, page.proc, page.dialogId, nullptr);
+  HWND window = WinLoadDlg(notebook, notebook, page.proc, page.dialog->id, nullptr);
   if (window == nullptr) return nullptr;
   if (!BookSetPageWindow(notebook, pageId, window)) {
     WinDestroyWindow(window);

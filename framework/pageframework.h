@@ -5,12 +5,13 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "framework/help.h"
 #include "framework/settings.h"
-#include "platform/change.h"
-#include "platform/window.h"
+#include "os/change.h"
 #include "resources/ids.h"
+#include "windows/window.h"
 
 namespace mw {
 
@@ -55,12 +56,15 @@ State& StateOf(HWND window) {
 }
 /// WM_DESTROY of a window with a state: frees it.
 MRESULT FreeState(HWND window, unsigned, MPARAM, MPARAM);
-/// Shows help panel `Panel` of the help library.
+/// Shows help panel `Panel` of the help library: the help of a dialog.
 template <int Panel>
-MRESULT ShowPageHelp(HWND, unsigned, MPARAM, MPARAM) {
+MRESULT ShowDialogHelp(HWND, unsigned, MPARAM, MPARAM) {
   ShowHelpPanel(HelpInstance, Panel);
   return 0;
 }
+
+/// Shows the help panel that the page table gives the page window `page`.
+MRESULT ShowPageHelp(HWND page, unsigned, MPARAM, MPARAM);
 
 /// A page's Load, which sees one state of the files: it asks the file system once for each.
 template <Handler Load>
@@ -69,11 +73,11 @@ MRESULT LoadInOneView(HWND page, unsigned message, MPARAM mp1, MPARAM mp2) {
   return Load(page, message, mp1, mp2);
 }
 
-/// The messages of a settings page: `Load` at WM_INITDLG, help panel `Panel`, its commands from
+/// The messages of a settings page: `Load` at WM_INITDLG, its help panel, its commands from
 /// `Commands`, the clicks of its boxes to `Control`, and its state freed with the window.
-template <Handler Load, int Panel, const auto& Commands, Handler Control = DoNothing>
+template <Handler Load, const auto& Commands, Handler Control = DoNothing>
 inline constexpr MessageEntry kPageMessages[] = {
-    {WM_INITDLG, LoadInOneView<Load>},        {WM_HELP, ShowPageHelp<Panel>}, {WM_CONTROL, Control},
+    {WM_INITDLG, LoadInOneView<Load>},        {WM_HELP, ShowPageHelp}, {WM_CONTROL, Control},
     {WM_COMMAND, DispatchCommands<Commands>}, {WM_DESTROY, FreeState},
 };
 
@@ -83,13 +87,22 @@ using ids::kUndoButton;
 /// Settings page's Refresh.
 inline constexpr int kSaveCommand = ids::main_window::kSaveButton;
 inline constexpr int kOptimizeCommand = ids::main_window::kPageButton;
-inline constexpr int kRefreshCommand = ids::user_page::kRefreshButton;
+using ids::kRefreshCommand;
+
+/// The files that a page edits.
+enum class EditedFiles { kNone, kConfigSys, kConfigSysAndAutoexec };
 
 /// One row of the page table.
 struct PageInfo {
   const char* tabText;
-  int dialogId;
+  const DialogTemplate* dialog;
   WindowProc proc;  ///< null: the notebook leaves the page out
+  int helpPanel;
+  /// The page's place (from 1) in the order in which Save, Refresh, Restart and Exit reach the
+  /// pages that edit the files; 0 for a page they leave alone or reach on its own.
+  int saveOrder;
+  bool global;  ///< whether Global reaches the page
+  EditedFiles files;
 };
 /// The windows that a run creates: the dialog templates, the pages in page order, and the
 /// comments dialog that follows Save (null: none follows).
@@ -99,6 +112,14 @@ struct ProgramWindows {
   WindowProc commentsDialog;
 };
 
+/// The page table of this run, which the main window sets as it starts.
+void SetPageTable(const ProgramWindows& windows);
+const ProgramWindows* PageTable();
+/// The pages of a page table (none: this run's) that edit the files, in the order in which Save
+/// reaches them.
+std::vector<PageIndex> EditingPageOrder(const ProgramWindows* windows = PageTable());
+/// Those of them that Global reaches, in the same order.
+std::vector<PageIndex> GlobalPageOrder(const ProgramWindows* windows = PageTable());
 /// Loads the page's dialog inside the notebook and attaches it to notebook page `pageId`; null
 /// when the page cannot be loaded or attached.
 HWND CreatePage(HWND notebook, const PageInfo& page, unsigned long pageId);

@@ -10,7 +10,7 @@
 #include "framework/files_in_use.h"
 #include "framework/messages.h"
 #include "framework/settings.h"
-#include "platform/drivemap.h"
+#include "os/drivemap.h"
 
 namespace mw {
 

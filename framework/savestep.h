@@ -1,5 +1,5 @@
 // The steps of the user's that write the files: each is one change of the files (see
-// platform/change.h), which ends with one error box when it cannot be written.
+// os/change.h), which ends with one error box when it cannot be written.
 #pragma once
 
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/messages.h"
-#include "platform/change.h"
-#include "platform/window.h"
+#include "os/change.h"
+#include "windows/window.h"
 
 namespace mw {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 
@@ -62,17 +62,6 @@ enum PageIndex : std::size_t {
 };
 /// The page windows in page order; an entry is null when its page was not created.
 extern std::array<HWND, kPageCount> PageWindows;
-
-/// The nine configuration pages in the order in which Global reaches them.
-inline constexpr std::array<PageIndex, 9> kConfigurationPageOrder = {
-    kShellPage,    kStartupPage,  kPathsPage,     kSystemPage,     kTaskingPage,
-    kSwapFilePage, kFatCachePage, kHpfsCachePage, kDosSettingsPage};
-
-/// The pages that edit the files in the order in which Save, Refresh, Restart and Exit reach them:
-/// the configuration pages, then the Statements page, which Global leaves alone.
-inline constexpr std::array<PageIndex, 10> kEditingPageOrder = {
-    kShellPage,    kStartupPage,  kPathsPage,     kSystemPage,      kTaskingPage,
-    kSwapFilePage, kFatCachePage, kHpfsCachePage, kDosSettingsPage, kStatementsPage};
 
 /// Puts every setting back to its value before start-up.
 void ResetSettings();

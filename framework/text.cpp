@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/system.h"
+#include "windows/session.h"
 
 namespace mw {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw {
 

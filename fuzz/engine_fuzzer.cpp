@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "engine/entries.h"
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/input.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "windows/input.h"
 
 namespace {
 

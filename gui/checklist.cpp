@@ -6,7 +6,7 @@
 #include <QStyle>
 
 #include "gui/text.h"
-#include "platform/input.h"
+#include "windows/input.h"
 
 namespace mw::gui {
 

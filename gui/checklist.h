@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw::gui {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/layout.h"
+#include "windows/layout.h"
 
 namespace mw::gui {
 namespace {

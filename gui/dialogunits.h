@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QRect>
 
-#include "platform/window.h"
+#include "windows/window.h"
 
 namespace mw::gui {
 

@@ -20,8 +20,8 @@
 #include "gui/notebook.h"
 #include "gui/qtfrontend.h"
 #include "gui/text.h"
-#include "platform/input.h"
-#include "resources/ids.h"
+#include "pages/swap_file/ids.h"
+#include "windows/input.h"
 
 namespace mw::gui {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gui/dialogunits.h"
-#include "platform/frontend.h"
-#include "platform/window.h"
+#include "windows/frontend.h"
+#include "windows/window.h"
 
 namespace mw::gui {
 

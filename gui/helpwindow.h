@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frontend.h"
+#include "windows/frontend.h"
 
 namespace mw::gui {
 

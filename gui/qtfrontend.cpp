@@ -29,10 +29,10 @@
 #include "gui/editor.h"
 #include "gui/notebook.h"
 #include "gui/text.h"
-#include "platform/drivemap.h"
-#include "platform/input.h"
-#include "platform/system.h"
+#include "os/drivemap.h"
+#include "os/system.h"
 #include "resources/images.h"
+#include "windows/input.h"
 
 namespace mw::gui {
 namespace {
@@ -89,7 +89,7 @@ Qt::WindowFlags FrameFlags(HWND dialog) {
 
 }  // namespace
 
-/// Enter, Esc and the help key reach the program as its dialogs expect them (platform/input.h),
+/// Enter, Esc and the help key reach the program as its dialogs expect them (windows/input.h),
 /// before any widget can act on them itself.
 class QtFrontEnd::Keys : public QObject {
  public:

@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "gui/dialogview.h"
 #include "gui/helpwindow.h"
-#include "platform/frontend.h"
+#include "windows/frontend.h"
 
 class QEventLoop;
 

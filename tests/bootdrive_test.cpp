@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/settings.h"
-#include "resources/ids.h"
+#include "pages/user/ids.h"
 #include "tests/testing.h"
 
 namespace mw {

@@ -1,4 +1,4 @@
-#include "platform/change.h"
+#include "os/change.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"

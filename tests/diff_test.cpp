@@ -1,5 +1,5 @@
 // The unified line diff that the Backups dialog shows.
-#include "user/diff.h"
+#include "framework/diff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/drivemap.h"
+#include "os/drivemap.h"
 
 #include <gtest/gtest.h>
 

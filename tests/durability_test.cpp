@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 #include "tests/user_fixture.h"

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "engine/entries.h"
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
 #include "tests/engine_operations.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"

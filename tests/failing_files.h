@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 
 namespace mw::testing {
 

@@ -16,10 +16,10 @@
 #include <tuple>
 
 #include "engine/entries.h"
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
-#include "platform/profile.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
+#include "os/profile.h"
 #include "tests/engine_operations.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"

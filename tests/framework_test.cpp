@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "app/programparts.h"
 #include "framework/centerwindow.h"
 #include "framework/pageframework.h"
-#include "platform/frontend.h"
-#include "platform/scriptrunner.h"
 #include "resources/dialogs.h"
+#include "script/scriptrunner.h"
 #include "tests/testing.h"
+#include "windows/frontend.h"
 
 namespace mw {
 namespace {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "app/programparts.h"
 #include "engine/entries.h"
 #include "framework/settings.h"
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 #include "resources/dialogs.h"
+#include "script/program.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
@@ -237,7 +237,7 @@ class Generator {
   /// only for text), followed by Esc when it is a push button, which may open a dialog. A page's
   /// Undo button is left to the main window's Undo buttons.
   std::string ControlAction(std::size_t page) {
-    const DialogTemplate* dialog = FindDialogTemplate(ProgramParts.pages[page].dialogId);
+    const DialogTemplate* dialog = ProgramParts.pages[page].dialog;
     std::vector<HWND> controls;
     for (const ControlTemplate& control : dialog->controls) {
       HWND window = WinWindowFromID(PageWindows[page], control.id);

@@ -30,14 +30,16 @@
 #include <sstream>
 #include <thread>
 
-#include "app/program.h"
+#include "app/programparts.h"
 #include "gui/desktop.h"
 #include "gui/notebook.h"
 #include "gui/text.h"
-#include "platform/help.h"
+#include "pages/statements/ids.h"
+#include "pages/user/comments.h"
 #include "resources/dialogs.h"
-#include "resources/ids.h"
+#include "script/program.h"
 #include "tests/gui_testing.h"
+#include "windows/help.h"
 
 namespace mw::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "app/programparts.h"
 #include "gui/text.h"
 #include "resources/dialogs.h"
 #include "tests/gui_testing.h"

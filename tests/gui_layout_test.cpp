@@ -17,7 +17,15 @@
 #include <map>
 #include <tuple>
 
+#include "app/programparts.h"
 #include "gui/text.h"
+#include "pages/about/ids.h"
+#include "pages/dos_settings/ids.h"
+#include "pages/paths/ids.h"
+#include "pages/shell/ids.h"
+#include "pages/swap_file/ids.h"
+#include "pages/system/ids.h"
+#include "pages/user/ids.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 #include "tests/gui_testing.h"

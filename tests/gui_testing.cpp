@@ -16,7 +16,7 @@
 #include <QTest>
 #include <sstream>
 
-#include "app/program.h"
+#include "script/program.h"
 
 namespace mw::testing {
 namespace {

@@ -1,16 +1,18 @@
 // What the user enters reaches the files without control characters: a script's `text` and the
 // window layer's edits drop them, so that no value can end a line or the file it is written to.
-#include "platform/input.h"
+#include "windows/input.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "app/programparts.h"
 #include "framework/codepage.h"
-#include "platform/scriptrunner.h"
+#include "pages/user/ids.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
+#include "script/scriptrunner.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
 

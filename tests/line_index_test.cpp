@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "engine/entries.h"
-#include "platform/change.h"
-#include "platform/drivemap.h"
-#include "platform/lines.h"
+#include "os/change.h"
+#include "os/drivemap.h"
+#include "os/lines.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 

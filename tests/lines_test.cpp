@@ -1,4 +1,4 @@
-#include "platform/lines.h"
+#include "os/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/filesystem.h"
+#include "os/filesystem.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "platform/scriptrunner.h"
+#include "script/program.h"
+#include "script/scriptrunner.h"
 #include "tests/page_testing.h"
 
 namespace mw {

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/helptable.h"
 #include "app/programparts.h"
-#include "resources/helptable.h"
+#include "pages/paths/pathlist_testing.h"
 #include "tests/page_testing.h"
-#include "tests/pathlist_testing.h"
 
 namespace mw {
 namespace {
@@ -53,10 +53,11 @@ class EveryPageTest : public SamplePageTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(EveryPageTest, EnterAndEscKeepThePageAndHelpShowsItsPanel) {
-  const auto row =
-      std::find_if(HelpTable().begin(), HelpTable().end(),
-                   [&](const HelpTableEntry& entry) { return entry.window == Page().dialogId; });
-  ASSERT_NE(row, HelpTable().end());
+  const std::vector<HelpTableEntry> table = HelpTable();
+  const auto row = std::find_if(table.begin(), table.end(), [&](const HelpTableEntry& entry) {
+    return entry.window == Page().dialog->id;
+  });
+  ASSERT_NE(row, table.end());
   const RunResult loaded = Run("dump\n");
   const RunResult result = Run("key enter\nkey esc\nkey help\ndump\n");
   EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;

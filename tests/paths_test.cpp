@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "os/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 

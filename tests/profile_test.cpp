@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "os/profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drivemap.h"
-#include "platform/filesystem.h"
+#include "os/drivemap.h"
+#include "os/filesystem.h"
 #include "tests/failing_files.h"
 #include "tests/testing.h"
 

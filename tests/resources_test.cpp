@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/helptable.h"
 #include "app/programparts.h"
-#include "platform/help.h"
+#include "pages/paths/ids.h"
+#include "pages/user/ids.h"
 #include "resources/dialogs.h"
-#include "resources/helptable.h"
 #include "resources/ids.h"
 #include "tests/testing.h"
+#include "windows/help.h"
 
 namespace mw {
 namespace {
@@ -93,13 +95,12 @@ TEST(ResourcesTest, EveryNamedIdIsAControlOfItsKind) {
 // Every page has its template, and no push button of its own sends a command that the main
 // window or a key sends the page: Save, the optimize action, Enter and Esc.
 TEST(ResourcesTest, NoPushButtonOfAPageSendsTheMainWindowsCommands) {
-  const std::map<int, std::vector<const ControlTemplate*>> windows = NamedControls();
   for (const PageInfo& page : ProgramParts.pages) {
-    ASSERT_TRUE(windows.contains(page.dialogId)) << page.tabText;
-    for (const ControlTemplate* control : windows.at(page.dialogId))
-      if (control->kind == Button && (control->style & BS_HELP) == 0) {
+    ASSERT_NE(page.dialog, nullptr) << page.tabText;
+    for (const ControlTemplate& control : page.dialog->controls)
+      if (control.kind == Button && (control.style & BS_HELP) == 0) {
         for (int command : {kSaveCommand, kOptimizeCommand, int{DID_OK}, int{DID_CANCEL}})
-          EXPECT_NE(control->id, command) << page.tabText << ": " << control->text;
+          EXPECT_NE(control.id, command) << page.tabText << ": " << control.text;
       }
   }
 }
@@ -114,8 +115,7 @@ struct LetteredWindow {
 std::vector<LetteredWindow> LetteredWindows() {
   std::vector<LetteredWindow> windows = {
       {"Main window", FindDialogTemplate(ids::main_window::kDialog)}};
-  for (const PageInfo& page : ProgramParts.pages)
-    windows.push_back({page.tabText, FindDialogTemplate(page.dialogId)});
+  for (const PageInfo& page : ProgramParts.pages) windows.push_back({page.tabText, page.dialog});
   for (int id : {ids::comments::kDialog, ids::add_path::kDialog, ids::backups::kDialog})
     windows.push_back({FindDialogTemplate(id)->title, FindDialogTemplate(id)});
   return windows;

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
 #include "engine/entries.h"
-#include "pages/system_page.h"
-#include "platform/filesystem.h"
-#include "platform/scriptrunner.h"
+#include "os/filesystem.h"
+#include "pages/system/system_page.h"
 #include "resources/ids.h"
+#include "script/program.h"
+#include "script/scriptrunner.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <sstream>
 
-#include "app/program.h"
 #include "framework/settings.h"
+#include "script/program.h"
 #include "tests/page_testing.h"
 #include "tests/testing.h"
 #include "tests/user_fixture.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/program.h"
-#include "platform/drivemap.h"
+#include "os/drivemap.h"
+#include "script/program.h"
 
 namespace mw::testing {
 

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "platform/scriptrunner.h"
 #include "resources/ids.h"
+#include "script/scriptrunner.h"
 
 namespace mw {
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/programparts.h"
+#include "pages/paths/ids.h"
+#include "pages/user/ids.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 #include "tui/cells.h"
@@ -137,7 +139,7 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
     ScreenRect area = PageArea(book.width, book.height, TabColumns(widestTab));
     EXPECT_GE(book.height - 2, static_cast<int>(ProgramParts.pages.size())) << "every tab shows";
     for (const PageInfo& page : ProgramParts.pages) {
-      const DialogTemplate* dialog = FindDialogTemplate(page.dialogId);
+      const DialogTemplate* dialog = page.dialog;
       ASSERT_NE(dialog, nullptr);
       CheckDialog(*dialog, area.width, area.height);
     }

@@ -45,7 +45,7 @@ inline const DialogTemplate* UserTestDialogs(int id) {
 inline ProgramWindows UserTestWindows() {
   ProgramWindows windows = ProgramParts;
   windows.dialogs = UserTestDialogs;
-  for (PageIndex page : kConfigurationPageOrder) windows.pages[page].proc = wpRecordingPage;
+  for (PageIndex page : GlobalPageOrder(&ProgramParts)) windows.pages[page].proc = wpRecordingPage;
   return windows;
 }
 

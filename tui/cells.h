@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/layout.h"
-#include "platform/window.h"
+#include "windows/layout.h"
+#include "windows/window.h"
 
 namespace mw::tui {
 

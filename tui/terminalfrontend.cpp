@@ -10,12 +10,12 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/drivemap.h"
-#include "platform/input.h"
+#include "os/drivemap.h"
 #include "resources/ids.h"
 #include "tui/colors.h"
 #include "tui/handover.h"
 #include "tui/text.h"
+#include "windows/input.h"
 
 namespace mw::tui {
 namespace {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/frontend.h"
 #include "tui/views.h"
+#include "windows/frontend.h"
 
 namespace mw::tui {
 

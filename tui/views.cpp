@@ -5,10 +5,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/input.h"
-#include "platform/layout.h"
 #include "tui/cells.h"
 #include "tui/text.h"
+#include "windows/input.h"
+#include "windows/layout.h"
 
 namespace mw::tui {
 namespace {

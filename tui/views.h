@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
 #include "tui/cells.h"
+#include "windows/window.h"
 
 namespace mw::tui {
 

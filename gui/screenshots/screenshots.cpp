@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
       });
       return mw::RunMarrowind(options, frontEnd);
     };
-    int status =
-        mw::MarrowindMain(arguments, program.string(), std::cin, std::cout, std::cerr, desktop);
+    int status = mw::RunCommandLine(arguments, program.string(), std::cin, std::cout, std::cerr,
+                                    desktop, nullptr);
     saved = saved && status == 0 && run;
   }
   return saved ? 0 : 1;

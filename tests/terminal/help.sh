@@ -8,7 +8,7 @@ set -euo pipefail
 program=$(realpath "$1")
 examples=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
-panel="$examples/../resources/help/09-dos.hlp"
+panel="$examples/../pages/dos_settings/dos_settings.hlp"
 
 # The rows of the help text on the screen ($rows rows, the last the key bar's): inside the frames,
 # the scroll bar left out.

@@ -1,0 +1,18 @@
+// What a settings page keeps in its window between its messages.
+#pragma once
+
+#include "framework/control_snapshot.h"
+#include "framework/loaded_statements.h"
+#include "windows/window.h"
+
+namespace mw {
+
+/// The state of a settings page, made at its WM_INITDLG and freed with its window.
+struct PageState : WindowData {
+  /// The statements as Load found them, so that Save leaves alone those the user did not change.
+  LoadedStatements statements;
+  /// The controls before the last optimize action, which Undo puts back.
+  ControlSnapshot undo;
+};
+
+}  // namespace mw

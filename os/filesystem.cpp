@@ -1,0 +1,204 @@
+#include "os/filesystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace mw {
+namespace {
+
+int ErrnoOr(int result) {
+  return result < 0 ? errno : 0;
+}
+
+/// The host's own file operations.
+class PosixFileSystem : public FileSystem {
+ public:
+  int OpenRead(const std::filesystem::path& path, int* fd) override {
+    // Without waiting: opening a FIFO would wait for a writer. What was opened is then looked at
+    // through its descriptor, so that nothing can be put in its place in between; the flag has
+    // no effect on the reads of a regular file.
+    *fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) return errno;
+    struct stat status;
+    int error = ::fstat(*fd, &status) < 0  ? errno
+                : S_ISDIR(status.st_mode)  ? EISDIR
+                : !S_ISREG(status.st_mode) ? EINVAL
+                                           : 0;
+    if (error != 0) {
+      ::close(*fd);
+      *fd = -1;
+    }
+    return error;
+  }
+  int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override {
+    ssize_t result;
+    do result = ::read(fd, buffer, size);
+    while (result < 0 && errno == EINTR);
+    *got = result < 0 ? 0 : static_cast<std::size_t>(result);
+    return result < 0 ? errno : 0;
+  }
+  int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t* got) override {
+    ssize_t result;
+    do result = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    while (result < 0 && errno == EINTR);
+    *got = result < 0 ? 0 : static_cast<std::size_t>(result);
+    return result < 0 ? errno : 0;
+  }
+  int CreateNew(const std::filesystem::path& path, int* fd) override {
+    *fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return *fd < 0 ? errno : 0;
+  }
+  int Link(int fd, const std::filesystem::path& path) override {
+    // The descriptor's own entry in /proc names the open file whatever its name is now.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ErrnoOr(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
+  }
+  int Write(int fd, const char* data, std::size_t size) override {
+    while (size > 0) {
+      ssize_t written = ::write(fd, data, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+  }
+  int Renew(int fd, int* copy, std::uint64_t* length) override {
+    *copy = -1;
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0 || ::lseek(fd, 0, SEEK_SET) < 0) return errno;
+    *length = static_cast<std::uint64_t>(end);
+    *copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return *copy < 0 ? errno : 0;
+  }
+  int Truncate(int fd, std::uint64_t size) override {
+    return ErrnoOr(::ftruncate(fd, static_cast<off_t>(size)));
+  }
+  int Sync(int fd) override { return ErrnoOr(::fsync(fd)); }
+  int SetMode(int fd, unsigned mode) override {
+    return ErrnoOr(::fchmod(fd, static_cast<mode_t>(mode)));
+  }
+  int SetOwner(int fd, unsigned owner, unsigned group) override {
+    return ErrnoOr(::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)));
+  }
+  int Close(int fd) override { return ErrnoOr(::close(fd)); }
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return ErrnoOr(::rename(from.c_str(), to.c_str()));
+  }
+  int SyncFolder(const std::filesystem::path& folder) override {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = ErrnoOr(::fsync(fd));
+    ::close(fd);
+    return error;
+  }
+  int Remove(const std::filesystem::path& path) override { return ErrnoOr(::unlink(path.c_str())); }
+  int Stat(const std::filesystem::path& path, FileStatus* status) override {
+    struct stat host;
+    if (::stat(path.c_str(), &host) < 0) return errno;
+    Describe(host, status);
+    return 0;
+  }
+  int StatLink(const std::filesystem::path& path, FileStatus* status) override {
+    struct stat host;
+    if (::lstat(path.c_str(), &host) < 0) return errno;
+    Describe(host, status);
+    return 0;
+  }
+  int StatOpen(int fd, FileStatus* status) override {
+    struct stat host;
+    if (::fstat(fd, &host) < 0) return errno;
+    Describe(host, status);
+    return 0;
+  }
+  int Generation(int fd, std::uint64_t* generation) override {
+    int value = 0;
+    if (::ioctl(fd, FS_IOC_GETVERSION, &value) < 0) return errno;
+    *generation = static_cast<unsigned>(value);
+    return 0;
+  }
+
+ private:
+  static void Describe(const struct stat& host, FileStatus* status) {
+    status->regular = S_ISREG(host.st_mode);
+    status->directory = S_ISDIR(host.st_mode);
+    status->link = S_ISLNK(host.st_mode);
+    status->mode = host.st_mode & 07777;
+    status->device = host.st_dev;
+    status->inode = host.st_ino;
+    status->size = static_cast<std::uint64_t>(host.st_size);
+    status->modified =
+        static_cast<std::int64_t>(host.st_mtim.tv_sec) * 1'000'000'000 + host.st_mtim.tv_nsec;
+    status->owner = host.st_uid;
+    status->group = host.st_gid;
+  }
+};
+
+FileSystem* currentFiles = nullptr;
+
+}  // namespace
+
+bool LinksUnsupported(int error) {
+  switch (error) {
+    case EXDEV:
+    case EPERM:
+    case ENOENT:
+    case EMLINK:
+    case EOPNOTSUPP:
+    case ENOSYS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error) {
+  std::vector<std::string> names;
+  if (error != nullptr) *error = 0;
+  DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (entries == nullptr) {
+    if (error != nullptr) *error = errno;
+    return names;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  if (errno != 0) {
+    if (error != nullptr) *error = errno;
+    names.clear();
+  }
+  ::closedir(entries);
+  return names;
+}
+
+FileSystem& HostFiles() {
+  static PosixFileSystem files;
+  return files;
+}
+
+FileSystem& Files() {
+  return currentFiles ? *currentFiles : HostFiles();
+}
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& files) : previous_(currentFiles) {
+  currentFiles = &files;
+}
+
+ScopedFileSystem::~ScopedFileSystem() {
+  currentFiles = previous_;
+}
+
+}  // namespace mw
