@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,6 +73,13 @@ std::optional<std::size_t> ValueAt(const Selection& selection, std::string_view 
   return found;
 }
 
+/// The forms of the selection's statement, its key first.
+std::vector<std::string_view> FormsOf(const Selection& selection) {
+  std::vector<std::string_view> forms = {selection.key};
+  forms.insert(forms.end(), selection.forms.begin(), selection.forms.end());
+  return forms;
+}
+
 /// Whether `line` holds the selection's statement in one of its forms, whatever `holds` says.
 bool Matches(const Selection& selection, std::string_view line) {
   return ValueAt(selection, line).has_value();
@@ -138,9 +146,8 @@ bool VisitLines(std::string_view programPath, const Selection& selection,
   auto host = HostFile(programPath);
   if (!host) return false;
   bool opened = false;
-  // The lines of a statement of several forms may begin with any of them.
-  const std::string_view head = selection.forms.empty() ? selection.key : "";
-  if (const std::vector<std::string_view>* lines = IndexedLines(*host, head, &opened)) {
+  if (const std::vector<std::string_view>* lines =
+          IndexedLines(*host, FormsOf(selection), &opened)) {
     for (std::string_view candidate : *lines)
       if (Selects(selection, candidate) && !visit(candidate)) break;
     return true;
@@ -390,9 +397,14 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   made->differs = action == Action::kInsert;
   // When the lines of the version read are kept, the lines written follow from them, and none
   // is looked up as it is written; where they stand tells which bytes the rewrite changes.
+  // Of a file too large to keep whole, the lines kept tell what the rewrite writes only when none
+  // of the lines dropped holds the statement; an entry inserted takes no line's place.
   const LinePlaces* places = nullptr;
+  std::shared_ptr<const DroppedLines> dropped;
+  const std::vector<std::string_view> forms =
+      action == Action::kInsert ? std::vector<std::string_view>() : FormsOf(selection);
   const std::vector<std::string_view>* read =
-      written.complete() ? KeptLines(file, in, &places) : nullptr;
+      written.complete() ? KeptLines(file, in, forms, &places, &dropped) : nullptr;
   // A rewrite replaces only the first line of the statement, and adds a line to a file of blocks
   // where its blocks tell: the kept lines tell what it writes when the line it replaces stands
   // once, or it adds a line to a file without blocks.
@@ -448,6 +460,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       selects = [&](std::string_view kept) { return Selects(selection, kept); };
     std::optional<LineIndexBuilder::Moved> movedPlaces;
     if (spans) movedPlaces.emplace(LineIndexBuilder::Moved{*places, moved});
+    written.Carry(std::move(dropped));
     written.AddRewritten(
         *read, selects,
         action == Action::kDrop ? std::nullopt : std::optional<std::string_view>(replacement),

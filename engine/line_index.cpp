@@ -1,6 +1,7 @@
 #include "engine/line_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,6 +30,18 @@ constexpr std::size_t kMaxPlainLines = 1 << 12;
 constexpr std::size_t kMinHeadedLines = 1024;
 /// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
+/// How much of a statement's beginning tells the dropped lines apart (see StatementPrefixes).
+constexpr std::size_t kPrefixLength = 8;
+/// The groups of lines that an index of a file too large to keep drops whole: the lines of one
+/// group begin alike (StatementPrefixes), so that a lookup finds its key's group dropped only when
+/// lines that begin as its statement were.
+constexpr std::size_t kGroups = 1 << 16;
+/// The bits of the filter of the dropped lines' beginnings (2 MiB), two for each beginning: a
+/// lookup of a key that no dropped line begins with reads the file once in a hundred or so, even
+/// after millions of lines of different beginnings.
+constexpr std::size_t kFilterBits = std::size_t{1} << 24;
+/// What a kept line costs besides its text: its view, hash, slot and places.
+constexpr std::size_t kLineCost = 64;
 
 /// A hash of a line from its length and its first and last 8 bytes: cheap whatever its length,
 /// and enough to tell the lines of a file apart, which are then compared whole.
@@ -48,6 +61,121 @@ std::uint16_t Head(std::string_view text) {
                                     static_cast<unsigned char>(UpperAscii(text[1])));
 }
 
+/// Calls `each` with a hash of every beginning of the statement that `text` may hold, of 1 to
+/// kPrefixLength characters, as MatchesKey reads it: in upper case, and with each run of blanks,
+/// tabs and equals signs as one blank, as a key's blank or equals sign takes the whole run. A
+/// line that holds the statement of a key begins as the key does, so read: its beginning of the
+/// key's length, or of kPrefixLength, is one of the key's. A line's blanks and tabs before it do
+/// not count. False when `text` ends before kPrefixLength characters.
+template <typename Each>
+bool StatementPrefixes(std::string_view text, bool line, Each each) {
+  std::size_t at = 0;
+  if (line)
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  const auto separates = [](char c) { return c == ' ' || c == '\t' || c == '='; };
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::size_t length = 1; length <= kPrefixLength; ++length) {
+    if (at == text.size()) return false;
+    char c = text[at++];
+    if (separates(c)) {
+      c = ' ';
+      while (at < text.size() && separates(text[at])) ++at;
+    }
+    hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
+    each(length, hash);
+  }
+  return true;
+}
+
+/// The group of the lines that begin as `line` does: by its longest beginning.
+std::size_t GroupOf(std::string_view line) {
+  std::uint64_t longest = 0;
+  StatementPrefixes(line, true, [&](std::size_t, std::uint64_t hash) { longest = hash; });
+  return static_cast<std::size_t>((longest ^ (longest >> 29)) * 0xbf58476d1ce4e5b9ull >> 48);
+}
+
+}  // namespace
+
+class DroppedLines {
+ public:
+  /// Notes a line dropped: a lookup whose key it may hold reads the file.
+  void Drop(std::string_view line, bool whole) {
+    const bool longEnough =
+        StatementPrefixes(line, true, [&](std::size_t, std::uint64_t hash) { Set(hash); });
+    // A line that ended earlier is as long as its beginnings, but a line cut to a line head may
+    // go on as anything.
+    any_ = any_ || !(whole || longEnough);
+    const std::size_t start = line.find_first_not_of(" \t");
+    blocks_ = blocks_ || (start != std::string_view::npos && line[start] == '[');
+    some_ = true;
+  }
+  /// Whether a line dropped may hold the statement `key`.
+  bool MayHold(std::string_view key) const {
+    if (!some_) return false;
+    if (any_) return true;
+    std::uint64_t longest = 0;
+    bool found = false;
+    StatementPrefixes(key, false, [&](std::size_t, std::uint64_t hash) {
+      longest = hash;
+      found = true;
+    });
+    // An empty key is held by every line.
+    return !found || IsSet(longest);
+  }
+  /// Whether a line dropped may begin a configuration block, "[NAME]", by which a rewrite places
+  /// the line it adds.
+  bool MayBeginBlock() const { return blocks_; }
+
+  /// Whether the lines of a group (GroupOf) are dropped.
+  bool Dropped(std::size_t group) const { return groups_[group / 64] >> (group % 64) & 1; }
+  void DropGroup(std::size_t group) { groups_[group / 64] |= std::uint64_t{1} << (group % 64); }
+  /// Frees what only building the index needs.
+  void Built() { groups_ = {}; }
+
+ private:
+  /// The beginnings are kept as their hashes while they are few, then as two bits of the filter
+  /// each.
+  static constexpr std::size_t kFewBeginnings = 1024;
+  /// The two bits of a beginning's hash.
+  static std::pair<std::size_t, std::size_t> Bits(std::uint64_t hash) {
+    hash = (hash ^ (hash >> 31)) * 0x94d049bb133111ebull;
+    return {static_cast<std::size_t>(hash) & (kFilterBits - 1),
+            static_cast<std::size_t>(hash >> 40) & (kFilterBits - 1)};
+  }
+  void Set(std::uint64_t hash) {
+    if (bits_.empty()) {
+      if (std::ranges::find(few_, hash) != few_.end()) return;
+      if (few_.size() < kFewBeginnings) {
+        few_.push_back(hash);
+        return;
+      }
+      bits_.resize(kFilterBits / 64);
+      for (std::uint64_t each : std::exchange(few_, {})) Set(each);
+    }
+    const auto [a, b] = Bits(hash);
+    bits_[a / 64] |= std::uint64_t{1} << (a % 64);
+    bits_[b / 64] |= std::uint64_t{1} << (b % 64);
+  }
+  bool IsSet(std::uint64_t hash) const {
+    if (bits_.empty()) return std::ranges::find(few_, hash) != few_.end();
+    const auto [a, b] = Bits(hash);
+    return (bits_[a / 64] >> (a % 64) & 1) && (bits_[b / 64] >> (b % 64) & 1);
+  }
+
+  std::vector<std::uint64_t> few_;
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint64_t> groups_ = std::vector<std::uint64_t>(kGroups / 64);
+  bool some_ = false;    ///< whether any line was dropped
+  bool any_ = false;     ///< whether a line dropped may hold any key
+  bool blocks_ = false;  ///< whether a line dropped begins with "["
+};
+
+namespace {
+
+bool MayHoldAny(const DroppedLines& dropped, std::span<const std::string_view> keys) {
+  return std::ranges::any_of(keys, [&](std::string_view key) { return dropped.MayHold(key); });
+}
+
 }  // namespace
 
 /// The indexes kept, each the lines of one version of one file.
@@ -60,6 +188,8 @@ class LineIndexKeeper {
     std::unique_ptr<std::pmr::monotonic_buffer_resource> text;
     std::vector<std::string_view> lines;
     std::optional<LinePlaces> places;  ///< where the lines stand in the file that was read
+    /// What was dropped of a file too large to keep, when its lines are not all kept.
+    std::shared_ptr<const DroppedLines> dropped;
     /// The lines of two characters or more by the first two in upper case (Head), in their
     /// order; made by the first lookup that asks for them.
     std::optional<std::unordered_map<std::uint16_t, std::vector<std::string_view>>> byHead;
@@ -94,9 +224,14 @@ class LineIndexKeeper {
     if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
     std::optional<LinePlaces> places;
     if (built.placing_) places = std::move(built.places_);
-    indexes.push_back(
-        std::make_unique<Index>(Index{file, version, generation, std::move(built.text_),
-                                      std::move(built.lines_), std::move(places), std::nullopt}));
+    std::shared_ptr<const DroppedLines> dropped = std::move(built.carried_);
+    if (built.dropped_) {
+      built.dropped_->Built();
+      dropped = std::move(built.dropped_);
+    }
+    indexes.push_back(std::make_unique<Index>(
+        Index{file, version, generation, std::move(built.text_), std::move(built.lines_),
+              std::move(places), std::move(dropped), std::nullopt}));
     return indexes.back().get();
   }
 
@@ -107,11 +242,19 @@ class LineIndexKeeper {
   }
 };
 
-LineIndexBuilder::LineIndexBuilder(bool keeping)
-    : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()), complete_(keeping) {}
+LineIndexBuilder::LineIndexBuilder(bool keeping, bool dropping)
+    : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
+      complete_(keeping),
+      dropping_(keeping && dropping) {}
+
+LineIndexBuilder::~LineIndexBuilder() = default;
 
 void LineIndexBuilder::Grow() {
-  slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+  Rehash(slots_.size());
+}
+
+void LineIndexBuilder::Rehash(std::size_t count) {
+  slots_.assign(std::max<std::size_t>(64, std::bit_ceil(count) * 2), 0);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t kept = 0; kept < hashes_.size(); ++kept) {
     std::size_t slot = hashes_[kept] & mask;
@@ -163,43 +306,121 @@ void LineIndexBuilder::Merge(const LinePlaces::Places& from, LinePlaces::Places&
   to = merged;
 }
 
-bool LineIndexBuilder::Add(std::string_view line, bool whole) {
-  if (!complete_) return false;
-  if (!whole) {
-    complete_ = false;
-  } else if (!distinct_ || !Seen(line, &last_)) {
-    last_ = lines_.size();
-    bytes_ += line.size();
-    complete_ = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
-    if (complete_) {
-      char* text = static_cast<char*>(text_->allocate(line.size(), 1));
-      lines_.emplace_back(text, line.size());
-      line.copy(text, line.size());
+bool LineIndexBuilder::GiveUp() {
+  complete_ = false;
+  lines_ = {};
+  hashes_ = {};
+  slots_ = {};
+  places_ = {};
+  text_->release();
+  return false;
+}
+
+void LineIndexBuilder::MakeDistinct() {
+  distinct_ = true;
+  Grow();
+  std::vector<std::string_view> all = std::exchange(lines_, {});
+  std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
+  for (std::size_t each = 0; each < all.size(); ++each) {
+    if (!Seen(all[each], &last_)) {
+      lines_.push_back(all[each]);
       if (placing_) places_.lines.emplace_back();
     }
-    if (complete_ && !distinct_ && (bytes_ > kMaxPlainBytes || lines_.size() > kMaxPlainLines)) {
-      // From now on only distinct lines: the repeated ones so far go, their places to the first.
-      distinct_ = true;
-      Grow();
-      std::vector<std::string_view> all = std::exchange(lines_, {});
-      std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
-      for (std::size_t each = 0; each < all.size(); ++each) {
-        if (!Seen(all[each], &last_)) {
-          lines_.push_back(all[each]);
-          if (placing_) places_.lines.emplace_back();
-        }
-        if (placing_) Merge(placed[each], places_.lines[last_]);
-      }
+    if (placing_) Merge(placed[each], places_.lines[last_]);
+  }
+}
+
+void LineIndexBuilder::StopPlacing() {
+  placing_ = false;
+  places_ = {};
+  follows_ = {};
+  previous_ = kNoLine;
+}
+
+void LineIndexBuilder::StartDropping() {
+  complete_ = false;
+  dropped_ = std::make_shared<DroppedLines>();
+}
+
+void LineIndexBuilder::Evict() {
+  // What the lines kept of each group take.
+  std::vector<std::uint32_t> bytes(kGroups), lines(kGroups);
+  for (std::string_view line : lines_) {
+    const std::size_t group = GroupOf(line);
+    bytes[group] += static_cast<std::uint32_t>(line.size());
+    ++lines[group];
+  }
+  const auto cost = [&](std::size_t group) {
+    return bytes[group] + std::uint64_t{lines[group]} * kLineCost;
+  };
+  std::vector<std::uint32_t> groups(kGroups);
+  for (std::size_t group = 0; group < kGroups; ++group)
+    groups[group] = static_cast<std::uint32_t>(group);
+  std::ranges::sort(groups, [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+  std::size_t keptBytes = bytes_, keptLines = lines_.size();
+  for (std::size_t group : groups) {
+    if (4 * keptBytes <= 3 * kMaxIndexBytes && 4 * keptLines <= 3 * kMaxIndexLines) break;
+    keptBytes -= bytes[group];
+    keptLines -= lines[group];
+    dropped_->DropGroup(group);
+  }
+  // The lines kept move to a text of their own, so that what the dropped ones took is freed.
+  auto text = std::make_unique<std::pmr::monotonic_buffer_resource>();
+  std::vector<std::string_view> all = std::exchange(lines_, {});
+  std::vector<std::size_t> hashes = std::exchange(hashes_, {});
+  std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
+  lines_.reserve(keptLines);
+  hashes_.reserve(keptLines);
+  if (placing_) places_.lines.reserve(keptLines);
+  std::size_t last = kNoLine;
+  for (std::size_t each = 0; each < all.size(); ++each) {
+    if (dropped_->Dropped(GroupOf(all[each]))) {
+      dropped_->Drop(all[each], true);
+      continue;
     }
+    if (each == last_) last = lines_.size();
+    char* kept = static_cast<char*>(text->allocate(all[each].size(), 1));
+    all[each].copy(kept, all[each].size());
+    lines_.emplace_back(kept, all[each].size());
+    hashes_.push_back(hashes[each]);
+    if (placing_) places_.lines.push_back(placed[each]);
   }
-  if (!complete_) {
-    lines_ = {};
-    hashes_ = {};
-    slots_ = {};
-    places_ = {};
-    text_->release();
+  last_ = last;
+  bytes_ = keptBytes;
+  text_ = std::move(text);
+  // The lines that followed others are told again from the lines kept.
+  follows_ = {};
+  previous_ = kNoLine;
+  Rehash(lines_.size());
+}
+
+bool LineIndexBuilder::Add(std::string_view line, bool whole) {
+  if (!complete_ && !dropped_) return false;
+  const bool dropping = dropped_ != nullptr;
+  if (!whole || (dropping && dropped_->Dropped(GroupOf(line)))) {
+    if (!dropping_) return GiveUp();
+    if (!dropping) StartDropping();
+    dropped_->Drop(line, whole);
+    last_ = kNoLine;
+    // Where the lines after a line cut to its head stand is not told.
+    if (!whole) StopPlacing();
+    return true;
   }
-  return complete_;
+  if (distinct_ && Seen(line, &last_)) return true;
+  last_ = lines_.size();
+  bytes_ += line.size();
+  const bool fits = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
+  if (!fits && !dropping_) return GiveUp();
+  char* text = static_cast<char*>(text_->allocate(line.size(), 1));
+  lines_.emplace_back(text, line.size());
+  line.copy(text, line.size());
+  if (placing_) places_.lines.emplace_back();
+  if (!distinct_ && (bytes_ > kMaxPlainBytes || lines_.size() > kMaxPlainLines)) MakeDistinct();
+  if (!fits) {
+    if (!dropping) StartDropping();
+    Evict();
+  }
+  return true;
 }
 
 void LineIndexBuilder::EndPlaces(std::uint64_t linesEnd, bool lastEnded) {
@@ -210,12 +431,18 @@ void LineIndexBuilder::EndPlaces(std::uint64_t linesEnd, bool lastEnded) {
 inline bool LineIndexBuilder::AddPlaced(std::string_view line, bool whole, std::uint64_t at,
                                         std::uint64_t end, bool ended) {
   std::size_t kept = 0, slot = 0;
-  if (!(distinct_ && complete_ && whole && Find(line, LineHash(line), &kept, &slot))) {
+  if (!(distinct_ && (complete_ || dropped_) && whole &&
+        Find(line, LineHash(line), &kept, &slot))) {
     if (!Add(line, whole)) return false;
     kept = last_;
   }
   places_.exact = places_.exact && end - at == line.size() + (ended ? 2 : 0);
   EndPlaces(end, ended);
+  if (kept == kNoLine || !placing_) {
+    // Dropped: the next line follows none that is kept.
+    previous_ = kNoLine;
+    return true;
+  }
   Placed(kept, at);
   if (distinct_) {
     follows_.resize(lines_.size(), kNoLine);
@@ -270,7 +497,9 @@ bool LineIndexBuilder::AddAt(std::string_view line, bool whole, const LinePlaces
 
 const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,
                                                const LineReader& reader,
-                                               const LinePlaces** places) {
+                                               std::span<const std::string_view> keys,
+                                               const LinePlaces** places,
+                                               std::shared_ptr<const DroppedLines>* dropped) {
   std::optional<FileVersion> version = VersionOf(file);
   if (!version) return nullptr;
   if (version->staged == 0) {
@@ -281,7 +510,11 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
       return nullptr;
   }
   const LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version);
+  if (index && index->dropped &&
+      (index->dropped->MayBeginBlock() || MayHoldAny(*index->dropped, keys)))
+    index = nullptr;
   if (places) *places = index && index->places ? &*index->places : nullptr;
+  if (dropped) *dropped = index ? index->dropped : nullptr;
   return index ? &index->lines : nullptr;
 }
 
@@ -307,7 +540,7 @@ LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened)
   *opened = openError == 0;
   if (!*opened) return nullptr;
   std::optional<std::uint64_t> generation = reader.Generation();
-  LineIndexBuilder built;
+  LineIndexBuilder built(true, true);
   built.KeepPlaces();
   std::uint64_t at = reader.Position();
   for (std::string_view line;; at = reader.Position()) {
@@ -331,11 +564,15 @@ LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened)
 }  // namespace
 
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
-                                                  std::string_view key, bool* opened) {
+                                                  std::span<const std::string_view> keys,
+                                                  bool* opened) {
   LineIndexKeeper::Index* index = IndexOf(file, opened);
   if (index == nullptr) return nullptr;
+  if (index->dropped && MayHoldAny(*index->dropped, keys)) return nullptr;
   // A few lines are looked through faster than they are sorted by their heads. A key whose
-  // first two characters hold a blank or an equals sign matches lines of other heads too.
+  // first two characters hold a blank or an equals sign matches lines of other heads too, and the
+  // lines of a statement of several forms may begin with any of them.
+  const std::string_view key = keys.size() == 1 ? keys.front() : "";
   if (key.size() < 2 || key.substr(0, 2).find_first_of(" =") != std::string_view::npos ||
       index->lines.size() < kMinHeadedLines)
     return &index->lines;

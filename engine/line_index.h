@@ -12,6 +12,7 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,19 +36,27 @@ struct LinePlaces {
   bool lastEnded = true;       ///< whether the last line has a line end (true for no line)
 };
 
+/// What an index of a file too large to keep whole knows of the lines it dropped: a filter of the
+/// beginnings of their statements, so that a lookup whose key none of them can hold answers from
+/// the lines kept, and only a lookup that one of them may answer reads the file.
+class DroppedLines;
+
 /// The lines of a file as they are read or written one after the other: all of them while they
 /// are few, then the distinct ones, each once, in the order in which they first stand in it (the
 /// first line that a test of its text picks is the same among them as among all the lines), so
 /// that a long file of repeated lines costs little memory.
 class LineIndexBuilder {
  public:
-  /// Without `keeping`, for lines that no lookup will see, it keeps nothing.
-  explicit LineIndexBuilder(bool keeping = true);
+  /// Without `keeping`, for lines that no lookup will see, it keeps nothing. With `dropping`, a
+  /// file that holds too much to keep keeps what fits, and the rest goes to DroppedLines.
+  explicit LineIndexBuilder(bool keeping = true, bool dropping = false);
+  ~LineIndexBuilder();
   LineIndexBuilder(const LineIndexBuilder&) = delete;
   LineIndexBuilder& operator=(const LineIndexBuilder&) = delete;
 
   /// Takes the next line, `whole` when it was not cut to a line head; false once the file holds
   /// too much to keep: more distinct lines than a few MiB, or a line longer than a line head.
+  /// While `dropping`, it drops lines instead and is true.
   bool Add(std::string_view line, bool whole);
   /// Takes the lines that a rewrite writes for the lines of a file of which `read` are the kept
   /// ones (a complete index of it), without looking at each line of the file: each line that
@@ -87,9 +96,23 @@ class LineIndexBuilder {
   void AddExpected(std::uint64_t at, std::uint64_t end);
   /// Whether every line so far was kept.
   bool complete() const { return complete_; }
+  /// Takes the lines that AddRewritten is given for those kept of a file of which `dropped` tells
+  /// what was dropped: the lines written are those and the ones dropped.
+  void Carry(std::shared_ptr<const DroppedLines> dropped) { carried_ = std::move(dropped); }
 
  private:
   friend class LineIndexKeeper;
+  /// Gives up keeping lines: nothing is kept from now on.
+  bool GiveUp();
+  /// From now on keeps no places.
+  void StopPlacing();
+  /// From now on keeps what fits and drops the rest (`dropping`); places are no longer kept.
+  void StartDropping();
+  /// Drops the lines of the groups that cost the most until what is kept takes three quarters of
+  /// what an index may hold, so that a long file drops lines a few times, not at every line.
+  void Evict();
+  /// Keeps the slots for `count` lines, and finds each kept line its slot again.
+  void Rehash(std::size_t count);
   /// The text of the lines, kept with the index; a line costs no allocation of its own.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> text_;
   std::vector<std::string_view> lines_;
@@ -106,6 +129,9 @@ class LineIndexBuilder {
   void Insert(std::size_t hash, std::size_t slot);
   /// Makes the slots twice as many and finds each kept line its slot again.
   void Grow();
+  /// Keeps only distinct lines from now on: the repeated ones so far go, their places to the
+  /// first.
+  void MakeDistinct();
 
   /// Once the lines are many, only distinct ones are kept, each found by its hash in an
   /// open-addressed table of slots: 0 for none, else the number of the line from 1.
@@ -114,6 +140,10 @@ class LineIndexBuilder {
   std::vector<std::uint32_t> slots_;
   std::size_t bytes_ = 0;  ///< the text kept
   bool complete_;
+  bool dropping_;
+  std::shared_ptr<DroppedLines> dropped_;  ///< once lines are dropped
+  /// What the index of the lines that a rewrite read dropped, which stand in what it writes.
+  std::shared_ptr<const DroppedLines> carried_;
   bool placing_ = false;
   std::size_t last_ = 0;  ///< the kept line that the last line added is
   LinePlaces places_;
@@ -123,23 +153,29 @@ class LineIndexBuilder {
   std::size_t previous_ = kNoLine;  ///< the kept line of the last line placed
 };
 
-/// The lines of the host file `file` (see LineIndexBuilder) that can hold the statement `key`
-/// (MatchesKey), in their order: of many lines and a key of two characters or more, those that
-/// begin with the same two after any blanks and tabs, without regard to the case of A to Z, else
-/// all of them. Read now or kept from
-/// an earlier call while the file is unchanged. Null when the file cannot be opened (`*opened`
-/// false) or holds too much to keep; it is then to be read line by line. A file that is there but
-/// cannot be looked at, opened or read is not opened, and the error is noted (NoteReadError).
+/// The lines of the host file `file` (see LineIndexBuilder) that can hold a statement of the
+/// forms `keys` (MatchesKey), in their order: of many lines and one key of two characters or
+/// more, those that begin with the same two after any blanks and tabs, without regard to the case
+/// of A to Z, else all of them. Read now or kept from an earlier call while the file is
+/// unchanged. Null when the file cannot be opened (`*opened` false), or when a line that the
+/// index of a file too large to keep dropped may hold one of the keys; it is then to be read line
+/// by line. A file that is there but cannot be looked at, opened or read is not opened, and the
+/// error is noted (NoteReadError).
 const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
-                                                  std::string_view key, bool* opened);
+                                                  std::span<const std::string_view> keys,
+                                                  bool* opened);
 /// The lines kept of the version of `file` that `reader`, open on it, reads, as IndexedLines has
 /// them, without reading the file; null when none are kept. Kept lines of the file on the disk
 /// serve only when what the reader opened is still that file, unchanged: another program, which
 /// takes no lock, may have written it since the step first looked at it. `*places`, when asked
-/// for, is where they stand in it, or null when that is not kept (a staged version).
-const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file,
-                                               const LineReader& reader,
-                                               const LinePlaces** places = nullptr);
+/// for, is where they stand in it, or null when that is not kept (a staged version). Of a file
+/// too large to keep whole, whose index dropped lines, the lines kept serve a rewrite only when
+/// none of those dropped may hold a statement of the forms `keys` or begin a configuration block;
+/// `*dropped` is then what was dropped (else null), for the lines the rewrite writes (Carry).
+const std::vector<std::string_view>* KeptLines(
+    const std::filesystem::path& file, const LineReader& reader,
+    std::span<const std::string_view> keys = {}, const LinePlaces** places = nullptr,
+    std::shared_ptr<const DroppedLines>* dropped = nullptr);
 
 /// Keeps the lines that a rewrite wrote as those of the version of `file` that a step staged;
 /// nothing when the file has no staged version, or when `written` is not complete.

@@ -18,7 +18,6 @@
 #include "gui/checklist.h"
 #include "gui/groupbox.h"
 #include "gui/notebook.h"
-#include "gui/qtfrontend.h"
 #include "gui/text.h"
 #include "pages/swap_file/ids.h"
 #include "windows/input.h"
@@ -110,7 +109,7 @@ QColor ReadableBlue(const QPalette& palette) {
 
 }  // namespace
 
-DialogView::DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::WindowFlags flags)
+DialogView::DialogView(DialogHost& frontEnd, HWND dialog, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags),
       frontEnd_(frontEnd),
       dialog_(dialog),

@@ -13,13 +13,27 @@
 
 namespace mw::gui {
 
-class QtFrontEnd;
+class DialogView;
+
+/// What a dialog view asks of the front end that shows it.
+class DialogHost {
+ public:
+  /// The view of a page for the notebook: the page's dialog view, or null.
+  virtual DialogView* PageView(HWND page) const = 0;
+  /// The widget of an Icon or Bitmap control of `size` pixels: its picture, or an empty frame.
+  virtual QWidget* CreatePicture(HWND control, QWidget* parent, QSize size) const = 0;
+  /// A frame moved on the desktop: when the user moved it, the window layer learns where to.
+  virtual void FrameMoved(DialogView* view) = 0;
+
+ protected:
+  ~DialogHost() = default;
+};
 
 class DialogView : public QWidget {
  public:
   /// Builds the view of `dialog` and of its controls; `parent` and `flags` make it a window of
   /// its own or a page inside the notebook.
-  DialogView(QtFrontEnd& frontEnd, HWND dialog, QWidget* parent, Qt::WindowFlags flags);
+  DialogView(DialogHost& frontEnd, HWND dialog, QWidget* parent, Qt::WindowFlags flags);
 
   HWND Dialog() const { return dialog_; }
   const DialogUnits& Units() const { return units_; }
@@ -68,7 +82,7 @@ class DialogView : public QWidget {
   /// template order, and in place of a notebook the controls of its pages, then its tabs.
   void AppendFocusChain(std::vector<QWidget*>& chain) const;
 
-  QtFrontEnd& frontEnd_;
+  DialogHost& frontEnd_;
   HWND dialog_;
   DialogUnits units_;
   std::vector<std::pair<HWND, QWidget*>> controls_;

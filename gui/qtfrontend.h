@@ -24,7 +24,7 @@ struct DesktopEnded {
   int signal;
 };
 
-class QtFrontEnd : public FrontEnd {
+class QtFrontEnd : public FrontEnd, public DialogHost {
  public:
   QtFrontEnd();
   ~QtFrontEnd() override;
@@ -47,18 +47,15 @@ class QtFrontEnd : public FrontEnd {
 
   /// The view of a dialog, or null.
   DialogView* View(HWND dialog) const;
-  /// The view of a page for the notebook: the page's dialog view, or null.
-  DialogView* PageView(HWND page) const { return View(page); }
+  DialogView* PageView(HWND page) const override { return View(page); }
   /// The view of the main window once it runs, or null.
   DialogView* MainView() const;
   /// The help window once help was shown, or null.
   HelpWindow* Help() const { return help_; }
-  /// The widget of an Icon or Bitmap control of `size` pixels: its picture, or an empty frame.
-  QWidget* CreatePicture(HWND control, QWidget* parent, QSize size) const;
+  QWidget* CreatePicture(HWND control, QWidget* parent, QSize size) const override;
   /// This run's number among the desktop runs of this user open at once, 0 for the first.
   int RunIndex() const;
-  /// A frame moved on the desktop: when the user moved it, the window layer learns where to.
-  void FrameMoved(DialogView* view);
+  void FrameMoved(DialogView* view) override;
   /// Runs `task` once, from the main window's event loop as soon as it runs (tests and the
   /// screenshots drive the program from there).
   void WhenMainWindowRuns(std::function<void()> task) { mainTask_ = std::move(task); }

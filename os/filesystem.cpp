@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -182,6 +183,19 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* e
   }
   ::closedir(entries);
   return names;
+}
+
+int ReadWholeFile(const std::filesystem::path& path, std::string& content) {
+  int fd = -1;
+  if (int error = Files().OpenRead(path, &fd); error != 0) return error;
+  content.clear();
+  std::array<char, std::size_t{64} * 1024> block;
+  int error = 0;
+  for (std::size_t got = 0;
+       (error = Files().Read(fd, block.data(), block.size(), &got)) == 0 && got > 0;)
+    content.append(block.data(), got);
+  Files().Close(fd);
+  return error;
 }
 
 FileSystem& HostFiles() {

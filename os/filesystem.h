@@ -85,6 +85,10 @@ bool LinksUnsupported(int error);
 /// is why.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error = nullptr);
 
+/// Reads the whole of the file `path` into `content` with the file operations in use; 0 or an
+/// errno value.
+int ReadWholeFile(const std::filesystem::path& path, std::string& content);
+
 /// The host's own file operations, whatever is in use.
 FileSystem& HostFiles();
 

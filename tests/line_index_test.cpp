@@ -249,7 +249,7 @@ int CheckPlaces(const fs::path& file, const std::string& content) {
   LineReader reader;
   EXPECT_EQ(reader.Open(file), 0);
   const LinePlaces* places = nullptr;
-  const std::vector<std::string_view>* lines = KeptLines(file, reader, &places);
+  const std::vector<std::string_view>* lines = KeptLines(file, reader, {}, &places);
   if (!lines || !places) return 0;
   // Where each line stands, as the program splits the file into lines.
   const std::string_view text = std::string_view(content).substr(0, content.find('\x1a'));
@@ -423,13 +423,60 @@ TEST_F(LineIndexTest, ARewriteThatFindsALineMovedSinceItWasKeptReadsEveryLine) {
   EXPECT_EQ(folder_.Read("CONFIG.SYS"), "FILES=2\r\nBUFFERS=40\r\nREM\r\n");
 }
 
-TEST_F(LineIndexTest, AFileOfTooManyDifferentLinesIsStillAnswered) {
-  std::string content;
-  for (int i = 0; i < 70000; ++i) content += "REM " + std::to_string(i) + "\r\n";
-  folder_.Write("CONFIG.SYS", content + "FILES=20\r\nFILES=30\r\n");
-  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
-  EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "REM 69999").value, "");
-  EXPECT_TRUE(GetEntryValue("C:\\CONFIG.SYS", "REM 69999").matched);
+/// A file of more distinct lines than an index holds, or of a line longer than a line head, is
+/// read once for all the lookups whose keys none of the lines the index dropped begins with; a
+/// lookup whose key one of them begins with reads the file, and finds its line. A rewrite in a
+/// step finds its line by its place, and the lookups after it read nothing.
+TEST_F(LineIndexTest, AFileTooLargeToKeepIsReadOnceForTheLookupsOfALoad) {
+  std::string distinct;
+  for (int i = 0; i < 100000; ++i) distinct += "REM line " + std::to_string(i) + "\r\n";
+  const std::string statements =
+      "FILES=20\r\nfiles=30\r\nSET PATH=C:\\OS2\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n";
+  const std::string longLine = "REM " + std::string(kLineHeadSize, 'x') + "\r\n";
+  const struct Shape {
+    const char* description;
+    std::string content;
+  } shapes[] = {
+      {"many distinct lines", distinct + statements},
+      {"the statements first", statements + distinct},
+      {"a line longer than a line head", longLine + statements + longLine},
+  };
+  const std::string_view forms[] = {"PATH ", "SET PATH="};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.description);
+    folder_.Write("CONFIG.SYS", shape.content);
+    testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kOpenRead});
+    {
+      ScopedFileSystem use(counting);
+      FileView seeing;
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
+      EXPECT_EQ(GetEntryValues("C:\\CONFIG.SYS", "FILES="), (std::vector<std::string>{"20", "30"}));
+      EXPECT_EQ(GetStatementValue("C:\\CONFIG.SYS", forms).value, "C:\\OS2");
+      EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "C:\\OS2\\HPFS.IFS /CACHE:64");
+      for (const char* key : {"BUFFERS=", "REM SET DELDIR=", "SET DELDIR=", "RMSIZE="})
+        EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", key).matched) << key;
+      EXPECT_EQ(counting.count(), 1);
+      // A key that lines dropped begin with.
+      if (shape.content.find("REM line") != std::string::npos) {
+        const EntryValue found = GetEntryValue("C:\\CONFIG.SYS", "rem line 19999");
+        EXPECT_TRUE(found.matched && found.value.empty());
+        EXPECT_EQ(counting.count(), 2);
+      }
+    }
+    ChangeStep step({folder_.path()});
+    EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), "");
+    testing::FailingFileSystem reads(1 << 30, EIO, {testing::FileOperation::kOpenRead});
+    {
+      ScopedFileSystem use(reads);
+      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
+      EXPECT_FALSE(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").matched);
+    }
+    EXPECT_EQ(reads.count(), 0);
+    EXPECT_EQ(step.Commit(), std::nullopt);
+    std::string expected = shape.content;
+    expected.replace(expected.find("FILES=20"), 8, "FILES=40");
+    EXPECT_TRUE(folder_.Read("CONFIG.SYS") == expected);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "windows/help.h"
 
-#include <array>
 #include <charconv>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
+
+#include "os/filesystem.h"
 
 namespace mw {
 namespace {
@@ -75,13 +75,8 @@ std::vector<HelpPanel> ParseHelpLibrary(std::string_view text) {
 }
 
 HWND WinCreateHelpInstance(const HelpInit& init) {
-  std::ifstream in(init.libraryPath, std::ios::binary);
-  if (!in) return nullptr;
   std::string text;
-  std::array<char, std::size_t{16} * 1024> block;
-  while (in.read(block.data(), block.size()) || in.gcount() > 0)
-    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return nullptr;
+  if (ReadWholeFile(init.libraryPath, text) != 0) return nullptr;
   auto library = std::make_unique<HelpLibrary>();
   library->init = init;
   library->text = std::move(text);
