@@ -1,7 +1,9 @@
 // Times the start of the program (every page loads its statements, then the shutdown) on a
 // CONFIG.SYS of 100,000 lines with the Statements page and without it, in the same iterations,
-// so that a busy machine weighs on both alike. The ratio counter is the page's cost: the start
-// with it over the start without it, which is to stay below 1.5.
+// so that a busy machine weighs on both alike: once for a run that never turns to the page, and
+// once for a run that opens it (`page Statements`: the page reads both files and shows what
+// fits). Each ratio counter is the page's cost: the run with it over the start without it, which
+// is to stay below 1.5.
 //
 // statements_bench [benchmark options]; the help library is the one the build made.
 #include <benchmark/benchmark.h>
@@ -55,8 +57,9 @@ std::filesystem::path Drive() {
   return drive;
 }
 
-/// One start and shutdown of the program on the drive with `windows`; its time in seconds.
-double Start(const mw::ProgramWindows& windows) {
+/// One run of `commands` from start to shutdown on the drive with `windows`; its time in
+/// seconds.
+double Run(const mw::ProgramWindows& windows, const std::string& commands) {
   const std::filesystem::path drive = Drive();
   const std::vector<std::string> arguments = {"--script",
                                               "-",
@@ -66,7 +69,7 @@ double Start(const mw::ProgramWindows& windows) {
                                               (drive / "MW.INI").string(),
                                               (drive / "CONFIG.SYS").string(),
                                               (drive / "AUTOEXEC.BAT").string()};
-  std::istringstream script;
+  std::istringstream script(commands);
   std::ostringstream output, errors;
   const auto noDesktop = [](const mw::StartOptions&, std::ostream&) { return 1; };
   const auto start = std::chrono::steady_clock::now();
@@ -75,13 +78,14 @@ double Start(const mw::ProgramWindows& windows) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void StartWithAndWithoutThePage(benchmark::State& state) {
+/// The start without the page against a run of `commands` with it.
+void WithAndWithoutThePage(benchmark::State& state, const std::string& commands) {
   mw::ProgramWindows without = mw::ProgramParts;
   without.pages[mw::kStatementsPage].proc = nullptr;
   double withPage = 0, withoutPage = 0;
   for (auto _ : state) {
-    withoutPage += Start(without);
-    const double time = Start(mw::ProgramParts);
+    withoutPage += Run(without, "");
+    const double time = Run(mw::ProgramParts, commands);
     withPage += time;
     state.SetIterationTime(time);
   }
@@ -89,7 +93,16 @@ void StartWithAndWithoutThePage(benchmark::State& state) {
   state.counters["ratio"] = withPage / withoutPage;
 }
 
+void StartWithAndWithoutThePage(benchmark::State& state) {
+  WithAndWithoutThePage(state, "");
+}
+
+void OpenThePage(benchmark::State& state) {
+  WithAndWithoutThePage(state, "page Statements\n");
+}
+
 BENCHMARK(StartWithAndWithoutThePage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(OpenThePage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

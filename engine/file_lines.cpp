@@ -1,33 +1,42 @@
 #include "engine/file_lines.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "os/change.h"
 #include "os/drivemap.h"
+#include "os/filesystem.h"
 #include "os/lines.h"
 
 namespace mw {
-namespace {
 
-bool ReadLine(LineReader& reader, std::vector<FileLine>& lines) {
-  std::string text;
-  if (!reader.Next(text)) return false;
-  lines.push_back({std::move(text), reader.ended() ? std::string(reader.lineEnd()) : ""});
-  return true;
-}
-
-}  // namespace
-
-std::optional<std::vector<FileLine>> ReadFileLines(std::string_view file) {
+std::optional<FileLines> ReadFileLines(std::string_view file) {
   const auto host = Drives().Resolve(file);
   LineReader reader;
   if (!host || reader.Open(*host) != 0) return std::nullopt;
-  std::vector<FileLine> lines;
-  while (ReadLine(reader, lines)) {
+  FileLines read;
+  // The whole file at once, then its lines: a file of many lines is read at the speed of its
+  // bytes.
+  if (FileStatus status; reader.Status(&status) == 0) read.bytes.reserve(status.size);
+  if (!reader.ReadLines(read.bytes) || read.bytes.size() > UINT32_MAX) return std::nullopt;
+  const std::string_view bytes = read.bytes;
+  read.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t newline = std::min(bytes.find('\n', at), bytes.size());
+    std::size_t size = newline - at;
+    LineEnd end = LineEnd::kNone;
+    if (newline < bytes.size()) {
+      const bool crlf = size > 0 && bytes[newline - 1] == '\r';
+      end = crlf ? LineEnd::kCRLF : LineEnd::kLF;
+      size -= crlf ? 1 : 0;
+    }
+    read.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(size), end});
+    at = newline + 1;
   }
-  if (reader.error() != 0) return std::nullopt;
-  return lines;
+  return read;
 }
 
-EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& lines) {
+EngineResult WriteFileLines(std::string_view file, std::string_view lines) {
   std::string failure = "Unable to write " + std::string(file) + ".";
   const auto host = Drives().Resolve(file);
   LineReader reader;
@@ -37,9 +46,7 @@ EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& 
     for (std::string_view head; reader.NextHead(head);)
       if (!reader.SkipRestOfLine()) return false;
     if (reader.error() != 0) return false;
-    for (const FileLine& line : lines)
-      if (!out.Write(line.text) || !out.Write(line.lineEnd)) return false;
-    return reader.CopyRest(out);
+    return out.Write(lines) && reader.CopyRest(out);
   };
   return ReplaceFile(*host, file, write) == ReplaceResult::kReplaced ? "" : failure;
 }

@@ -13,12 +13,12 @@
 namespace mw {
 namespace {
 
-/// What one control shows: its text, its list and its check state.
+/// What one control shows: its text, its list and its check state (for a check list, whether its
+/// items were edited).
 struct ShownControl {
   std::string text;
   std::vector<std::string> items;
   int check = 0;
-  std::vector<ItemCheck> itemChecks;  ///< a check list's marks
   bool operator==(const ShownControl&) const = default;
 };
 using ShownPage = std::vector<ShownControl>;
@@ -36,13 +36,12 @@ ShownPage Shown(HWND page) {
       case WindowClass::Combo:
       case WindowClass::Check:
       case WindowClass::Radio:
-        shown.push_back({control->text, control->items, control->check, {}});
+        shown.push_back({control->text, control->items, control->check});
         break;
       case WindowClass::CheckList: {
-        std::vector<ItemCheck> checks;
-        checks.reserve(control->itemStates.size());
-        for (const ListItemState& state : control->itemStates) checks.push_back(state.check);
-        shown.push_back({{}, control->items, 0, std::move(checks)});
+        // A check list tells itself whether it shows what was loaded: it may hold many lines.
+        CheckListItems* items = WinQueryCheckListItems(control);
+        shown.push_back({{}, {}, items != nullptr && items->Edited() ? 1 : 0});
         break;
       }
       default:

@@ -16,11 +16,9 @@ int CheckListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CheckListModel::data(const QModelIndex& index, int role) const {
   if (list_ == nullptr || index.row() >= WinQueryLboxCount(list_)) return {};
-  const auto row = static_cast<std::size_t>(index.row());
-  const ListItemState& state = list_->itemStates[row];
+  if (role == Qt::DisplayRole) return ToQt(WinQueryLboxItemText(list_, index.row()));
+  const ListItemState state = WinQueryCheckListItem(list_, index.row());
   switch (role) {
-    case Qt::DisplayRole:
-      return ToQt(list_->items[row]);
     case Qt::CheckStateRole:
       if (state.check == ItemCheck::kNone) return {};
       return state.check == ItemCheck::kOn ? Qt::Checked : Qt::Unchecked;
@@ -42,7 +40,7 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
   if (list_ == nullptr || index.row() >= WinQueryLboxCount(list_)) return flags;
-  const ListItemState& state = list_->itemStates[static_cast<std::size_t>(index.row())];
+  const ListItemState state = WinQueryCheckListItem(list_, index.row());
   if (state.check != ItemCheck::kNone && !state.readOnly) flags |= Qt::ItemIsUserCheckable;
   return flags;
 }

@@ -179,6 +179,15 @@ bool LineReader::Next(std::string& line) {
   return read;
 }
 
+bool LineReader::ReadLines(std::string& text) {
+  while (!tail_ && (position_ < size_ || Fill())) {
+    text.append(buffer_.get() + position_, linesEnd_ - position_);
+    position_ = linesEnd_;
+    tail_ = linesEnd_ < size_;
+  }
+  return error_ == 0;
+}
+
 bool LineReader::CopyRest(OutputFile& out) {
   while (position_ < size_ || Fill()) {
     if (!out.Write(std::string_view(buffer_.get() + position_, size_ - position_))) return false;

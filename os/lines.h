@@ -98,6 +98,10 @@ class LineReader {
   bool Next(std::string& line);
   /// As Next(std::string&), without a copy: `line` is valid until the next call.
   bool Next(std::string_view& line);
+  /// Appends the bytes of the lines not read yet, line ends and all, up to the Ctrl-Z that ends
+  /// them, to `text` a block at a time; false on a read error. Cheaper than Next for a caller that
+  /// keeps every line. Not within a line that NextHead began and left unfinished.
+  bool ReadLines(std::string& text);
   /// Writes the bytes not read yet to `out` as they stand (after the last line: the tail, Ctrl-Z
   /// and all); false when reading or writing failed.
   bool CopyRest(OutputFile& out);

@@ -295,14 +295,15 @@ void ScriptRunner::Dump(HWND window) {
 }
 
 void ScriptRunner::DumpCheckList(HWND list) {
-  for (std::size_t i = 0; i < list->items.size(); ++i) {
-    const ListItemState& state = list->itemStates[i];
+  const int count = WinQueryLboxCount(list);
+  for (int i = 0; i < count; ++i) {
+    const ListItemState state = WinQueryCheckListItem(list, i);
     Event({"item", std::to_string(list->id), std::to_string(i),
-           static_cast<int>(i) == list->selection ? "selected" : "-",
+           i == list->selection ? "selected" : "-",
            state.check == ItemCheck::kNone ? "-"
            : state.check == ItemCheck::kOn ? "on"
                                            : "off",
-           state.note.empty() ? "-" : state.note, list->items[i]});
+           state.note.empty() ? "-" : state.note, WinQueryLboxItemText(list, i)});
   }
 }
 

@@ -13,6 +13,7 @@ double FitScale(int cells, int units, double perCell) {
 
 bool SingleRow(WindowClass kind, unsigned style) {
   return kind != WindowClass::Notebook && kind != WindowClass::GroupBox &&
+         kind != WindowClass::CheckList &&
          !(kind == WindowClass::Entry && (style & ES_MULTILINE) != 0);
 }
 

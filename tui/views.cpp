@@ -1,9 +1,9 @@
 #include "tui/views.h"
 
 #include <algorithm>
-#include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "tui/cells.h"
 #include "tui/text.h"
@@ -124,40 +124,138 @@ void Blank(FWidget* widget) {
     widget->print() << FPoint{1, y} << row;
 }
 
-/// A check list in cells: the library's list view, one row per item with its check mark, its
-/// note and its text. The library toggles a mark itself; the window layer decides it, so that a
-/// read-only line stays as it was.
-class CheckListView : public Keyed<finalcut::FListView> {
+/// A check list in cells: one row per item with its check mark, its note and its text. It draws
+/// only the rows that fit, each asked of the window layer as it is drawn, so that a list of many
+/// thousand lines costs a screenful. The arrow and page keys move the selection, Space switches
+/// the current item's mark, and the mouse picks a row or, on its mark, switches it; the window
+/// layer decides each change, so that a read-only line stays as it was.
+class CheckListView : public FWidget {
  public:
-  CheckListView(ViewHost& host, FWidget* parent, std::function<void(FWidget*)> input)
-      : Keyed(host, parent), input_(std::move(input)) {
-    addColumn("");
-    addColumn("");
-    hideSortIndicator();
-  }
+  CheckListView(ViewHost& host, FWidget* parent) : FWidget(parent), host_(host) { setFocusable(); }
 
-  /// The index of the current row, or -1.
-  int CurrentIndex() {
-    finalcut::FListViewItem* item = getCurrentItem();
-    return item == nullptr ? -1 : static_cast<int>(item->getData<std::size_t>());
+  /// Shows what the window layer holds of `list`, the current row in view.
+  void Show(HWND list) {
+    list_ = list;
+    const int selected = WinQueryLboxSelectedItem(list);
+    const int rows = Rows();
+    if (selected >= 0 && selected < top_) top_ = selected;
+    if (selected >= top_ + rows) top_ = selected - rows + 1;
+    top_ = std::clamp(top_, 0, std::max(WinQueryLboxCount(list) - rows, 0));
   }
-  /// Whether the current row shows a check.
-  bool CurrentChecked() {
-    finalcut::FListViewItem* item = getCurrentItem();
-    return item != nullptr && item->isChecked();
+  void Forget() { list_ = nullptr; }
+
+ protected:
+  void draw() override {
+    setColor();
+    Blank(this);
+    if (list_ == nullptr) return;
+    const auto& colors = getColorTheme();
+    const int count = WinQueryLboxCount(list_);
+    const int last = std::min(count, top_ + Rows());
+    // The notes take a column as wide as the longest that shows.
+    std::vector<ListItemState> states;
+    std::size_t noteWidth = 0;
+    for (int index = top_; index < last; ++index) {
+      states.push_back(WinQueryCheckListItem(list_, index));
+      if (!states.back().note.empty())
+        noteWidth = std::max(noteWidth, states.back().note.size() + 1);
+    }
+    const int selected = WinQueryLboxSelectedItem(list_);
+    const auto width = static_cast<std::size_t>(getWidth());
+    for (int index = top_; index < last; ++index) {
+      const ListItemState& state = states[static_cast<std::size_t>(index - top_)];
+      const bool current = index == selected;
+      if (current && hasFocus())
+        setColor(colors->current_element_focus_fg, colors->current_element_focus_bg);
+      else if (current)
+        setColor(colors->selected_current_element_fg, colors->selected_current_element_bg);
+      else if (state.dimmed)
+        setColor(colors->label_inactive_fg, colors->list_bg);
+      else
+        setColor(colors->list_fg, colors->list_bg);
+      if (current && FVTerm::getFOutput()->isMonochron()) setReverse(true);
+      FString row = state.check == ItemCheck::kNone ? FString(L"    ")
+                    : state.check == ItemCheck::kOn ? FString(L"[x] ")
+                                                    : FString(L"[ ] ");
+      FString note = ToTerminal(state.note);
+      while (note.getLength() < noteWidth) note += L' ';
+      row += note;
+      row += ToTerminal(WinQueryLboxItemText(list_, index));
+      row = row.left(width);
+      while (row.getLength() < width) row += L' ';
+      print() << FPoint{1, index - top_ + 1} << row;
+      if (current) setReverse(false);
+    }
+    setColor();
   }
 
   void onKeyPress(finalcut::FKeyEvent* event) override {
-    Keyed::onKeyPress(event);
-    input_(this);
+    if (host_.Key(this, event->key())) {
+      event->accept();
+      return;
+    }
+    if (list_ == nullptr) return;
+    const int count = WinQueryLboxCount(list_);
+    const int selected = WinQueryLboxSelectedItem(list_);
+    const int page = std::max(Rows() - 1, 1);
+    const FKey key = event->key();
+    int step = 0;
+    if (key == FKey::Up) step = -1;
+    if (key == FKey::Down) step = 1;
+    if (key == FKey::Page_up) step = -page;
+    if (key == FKey::Page_down) step = page;
+    if (key == FKey::Home) step = -count;
+    if (key == FKey::End) step = count;
+    if (step != 0) {
+      // Without a selection the first key selects the first item.
+      if (count > 0) Choose(selected < 0 ? 0 : std::clamp(selected + step, 0, count - 1));
+    } else if (key == FKey::Space && selected >= 0) {
+      Switch(selected);
+    } else {
+      return;
+    }
+    event->accept();
   }
-  void onMouseUp(finalcut::FMouseEvent* event) override {
-    FListView::onMouseUp(event);
-    input_(this);
+
+  void onMouseDown(finalcut::FMouseEvent* event) override {
+    if (event->getButton() != finalcut::MouseButton::Left || list_ == nullptr) return;
+    finalcut::setWidgetFocus(this);
+    const int index = top_ + event->getY() - 1;
+    if (index < 0 || index >= WinQueryLboxCount(list_)) return;
+    Choose(index);
+    // A click on the mark switches it.
+    if (list_ != nullptr && event->getX() <= 3) Switch(index);
+  }
+
+  void onWheel(finalcut::FWheelEvent* event) override {
+    if (list_ == nullptr) return;
+    const int step = event->getWheel() == finalcut::MouseWheel::Up ? -3 : 3;
+    top_ = std::clamp(top_ + step, 0, std::max(WinQueryLboxCount(list_) - Rows(), 0));
+    redraw();
+  }
+
+  void onFocusIn(finalcut::FFocusEvent* event) override {
+    FWidget::onFocusIn(event);
+    redraw();
+  }
+  void onFocusOut(finalcut::FFocusEvent* event) override {
+    FWidget::onFocusOut(event);
+    redraw();
   }
 
  private:
-  std::function<void(FWidget*)> input_;
+  int Rows() const { return std::max(static_cast<int>(getHeight()), 1); }
+  void Choose(int index) {
+    if (index != WinQueryLboxSelectedItem(list_)) ChooseItem(list_, index);
+  }
+  void Switch(int index) {
+    const ListItemState state = WinQueryCheckListItem(list_, index);
+    if (state.check != ItemCheck::kNone) MarkItem(list_, index, state.check != ItemCheck::kOn);
+  }
+
+  ViewHost& host_;
+  HWND list_ = nullptr;
+  int top_ = 0;  ///< the item on the first row
 };
 
 }  // namespace
@@ -227,12 +325,8 @@ FWidget* DialogContent::CreateControl(HWND control) {
     }
     case WindowClass::Notebook:
       return new NotebookView(host_, control, surface_);
-    case WindowClass::CheckList: {
-      const auto input = [this](FWidget* list) { ListInput(list); };
-      auto* list = new CheckListView(host_, surface_, input);
-      list->addCallback("row-changed", [list, input] { input(list); });
-      return list;
-    }
+    case WindowClass::CheckList:
+      return new CheckListView(host_, surface_);
     default:
       // Group boxes are drawn by the surface; pictures do not show in character cells.
       return nullptr;
@@ -380,6 +474,7 @@ void DialogContent::Forget(HWND control) {
     if (view.window == control) {
       view.window = nullptr;
       if (auto* notebook = dynamic_cast<NotebookView*>(view.widget)) notebook->Forget();
+      if (auto* list = dynamic_cast<CheckListView*>(view.widget)) list->Forget();
     }
 }
 
@@ -419,29 +514,7 @@ void DialogContent::Chosen(FWidget* widget) {
 }
 
 void DialogContent::RefreshCheckList(ControlView& view) {
-  auto* list = static_cast<CheckListView*>(view.widget);
-  const Window* control = view.window;
-  list->clear();
-  for (std::size_t i = 0; i < control->items.size(); ++i) {
-    const ListItemState& state = control->itemStates[i];
-    auto row = list->insert(
-        finalcut::FStringList{ToTerminal(state.note), ToTerminal(control->items[i])}, i);
-    auto* item = static_cast<finalcut::FListViewItem*>(*row);
-    item->setCheckable(state.check != ItemCheck::kNone && !state.readOnly);
-    item->setChecked(state.check == ItemCheck::kOn);
-  }
-}
-
-void DialogContent::ListInput(FWidget* widget) {
-  HWND control = ControlOf(widget);
-  if (refreshing_ || control == nullptr) return;
-  auto* list = static_cast<CheckListView*>(widget);
-  const int index = list->CurrentIndex();
-  if (index < 0) return;
-  if (index != control->selection) ChooseItem(control, index);
-  const ListItemState state = WinQueryCheckListItem(control, index);
-  if (state.check != ItemCheck::kNone && list->CurrentChecked() != (state.check == ItemCheck::kOn))
-    MarkItem(control, index, list->CurrentChecked());
+  static_cast<CheckListView*>(view.widget)->Show(view.window);
 }
 
 WindowSurface::WindowSurface(ViewHost& host, HWND dialog, FWidget* parent)

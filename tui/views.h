@@ -65,10 +65,8 @@ class DialogContent {
   void Typed(finalcut::FWidget* widget, const finalcut::FString& text);
   void Clicked(finalcut::FWidget* widget);
   void Chosen(finalcut::FWidget* widget);
-  /// Fills a check list's view from the window layer.
+  /// Shows a check list's view from the window layer.
   void RefreshCheckList(ControlView& view);
-  /// The user moved in a check list or toggled a mark: the window layer hears of it.
-  void ListInput(finalcut::FWidget* widget);
 
   ViewHost& host_;
   HWND dialog_;

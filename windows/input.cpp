@@ -175,13 +175,13 @@ bool ChooseItem(HWND list, int index) {
 bool MarkItem(HWND list, int index, bool on) {
   AfterInput after;
   if (!Accepts(list) || list->kind != WindowClass::CheckList) return false;
-  ListItemState state = WinQueryCheckListItem(list, index);
+  const ListItemState state = WinQueryCheckListItem(list, index);
   if (index < 0 || index >= WinQueryLboxCount(list) || state.check == ItemCheck::kNone ||
       state.readOnly)
     return false;
-  state.check = on ? ItemCheck::kOn : ItemCheck::kOff;
-  WinSetCheckListItem(list, index, WinQueryLboxItemText(list, index), std::move(state));
-  WinSendMsg(list->parent, WM_CONTROL, MPFROM2SHORT(list->id, LN_CHECKED), index);
+  // The owner decides what the item shows from then on.
+  WinSendMsg(list->parent, WM_CONTROL, MPFROM2SHORT(list->id, on ? LN_CHECKED : LN_UNCHECKED),
+             index);
   return true;
 }
 

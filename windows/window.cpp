@@ -54,13 +54,16 @@ NotebookPage* FindPage(HWND notebook, unsigned long page) {
   return found == notebook->pages.end() ? nullptr : &*found;
 }
 
-bool IsList(HWND window) {
-  return WinIsWindow(window) &&
-         (window->kind == WindowClass::Combo || window->kind == WindowClass::CheckList);
+bool IsCombo(HWND window) {
+  return WinIsWindow(window) && window->kind == WindowClass::Combo;
 }
 
 bool IsCheckList(HWND window) {
   return WinIsWindow(window) && window->kind == WindowClass::CheckList;
+}
+
+bool IsList(HWND window) {
+  return IsCombo(window) || IsCheckList(window);
 }
 
 }  // namespace
@@ -285,23 +288,20 @@ HWND WinQueryFocus() {
 }
 
 int WinInsertLboxItem(HWND list, int index, std::string_view text) {
-  if (!IsList(list)) return LIT_NONE;
+  if (!IsCombo(list)) return LIT_NONE;
   auto& items = list->items;
   std::size_t at = index < 0 || static_cast<std::size_t>(index) > items.size()
                        ? items.size()
                        : static_cast<std::size_t>(index);
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
-  if (IsCheckList(list))
-    list->itemStates.insert(list->itemStates.begin() + static_cast<std::ptrdiff_t>(at), {});
   if (list->selection >= static_cast<int>(at)) ++list->selection;
   Changed(list);
   return static_cast<int>(at);
 }
 
 void WinDeleteLboxItem(HWND list, int index) {
-  if (!IsList(list) || index < 0 || index >= WinQueryLboxCount(list)) return;
+  if (!IsCombo(list) || index < 0 || index >= WinQueryLboxCount(list)) return;
   list->items.erase(list->items.begin() + index);
-  if (IsCheckList(list)) list->itemStates.erase(list->itemStates.begin() + index);
   if (list->selection == index)
     list->selection = LIT_NONE;
   else if (list->selection > index)
@@ -310,19 +310,20 @@ void WinDeleteLboxItem(HWND list, int index) {
 }
 
 void WinDeleteAllLboxItems(HWND list) {
-  if (!IsList(list)) return;
+  if (!IsCombo(list)) return;
   list->items.clear();
-  list->itemStates.clear();
   list->selection = LIT_NONE;
   Changed(list);
 }
 
 int WinQueryLboxCount(HWND list) {
-  return IsList(list) ? static_cast<int>(list->items.size()) : 0;
+  if (IsCheckList(list)) return list->checkItems != nullptr ? list->checkItems->Count() : 0;
+  return IsCombo(list) ? static_cast<int>(list->items.size()) : 0;
 }
 
 std::string WinQueryLboxItemText(HWND list, int index) {
   if (!IsList(list) || index < 0 || index >= WinQueryLboxCount(list)) return {};
+  if (IsCheckList(list)) return list->checkItems->Text(index);
   return list->items[static_cast<std::size_t>(index)];
 }
 
@@ -336,31 +337,30 @@ void WinSelectLboxItem(HWND list, int index) {
     list->selection = LIT_NONE;
   } else {
     list->selection = index;
-    if (!IsCheckList(list)) list->text = list->items[static_cast<std::size_t>(index)];
+    if (IsCombo(list)) list->text = list->items[static_cast<std::size_t>(index)];
   }
   Changed(list);
 }
 
-void WinSetCheckListItems(HWND list, std::vector<std::string> texts,
-                          std::vector<ListItemState> states) {
+void WinSetCheckListItems(HWND list, std::unique_ptr<CheckListItems> items) {
   if (!IsCheckList(list)) return;
-  list->items = std::move(texts);
-  list->itemStates = std::move(states);
-  list->itemStates.resize(list->items.size());
-  if (list->selection >= WinQueryLboxCount(list)) list->selection = LIT_NONE;
-  Changed(list);
+  list->checkItems = std::move(items);
+  WinInvalidateCheckList(list);
 }
 
-void WinSetCheckListItem(HWND list, int index, std::string_view text, ListItemState state) {
-  if (!IsCheckList(list) || index < 0 || index >= WinQueryLboxCount(list)) return;
-  list->items[static_cast<std::size_t>(index)] = std::string(text);
-  list->itemStates[static_cast<std::size_t>(index)] = std::move(state);
+CheckListItems* WinQueryCheckListItems(HWND list) {
+  return IsCheckList(list) ? list->checkItems.get() : nullptr;
+}
+
+void WinInvalidateCheckList(HWND list) {
+  if (!IsCheckList(list)) return;
+  if (list->selection >= WinQueryLboxCount(list)) list->selection = LIT_NONE;
   Changed(list);
 }
 
 ListItemState WinQueryCheckListItem(HWND list, int index) {
   if (!IsCheckList(list) || index < 0 || index >= WinQueryLboxCount(list)) return {};
-  return list->itemStates[static_cast<std::size_t>(index)];
+  return list->checkItems->State(index);
 }
 
 unsigned long BookInsertPage(HWND notebook, unsigned long afterPage, PageOrder order) {
@@ -387,6 +387,7 @@ bool BookSetPageWindow(HWND notebook, unsigned long page, HWND window) {
   if (found == nullptr || !WinIsWindow(window)) return false;
   found->window = window;
   Changed(notebook);
+  if (notebook->topPage == page) WinSendMsg(window, WM_SHOW, 1, 0);
   return true;
 }
 
@@ -408,9 +409,12 @@ HWND BookQueryPageWindow(HWND notebook, unsigned long page) {
 }
 
 bool BookTurnToPage(HWND notebook, unsigned long page) {
-  if (FindPage(notebook, page) == nullptr) return false;
+  NotebookPage* found = FindPage(notebook, page);
+  if (found == nullptr) return false;
+  const bool turned = notebook->topPage != page;
   notebook->topPage = page;
   Changed(notebook);
+  if (turned) WinSendMsg(found->window, WM_SHOW, 1, 0);
   return true;
 }
 

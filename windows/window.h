@@ -30,6 +30,7 @@ enum : unsigned {
   WM_CLOSE,
   WM_BUTTON1DOWN,
   HM_DISPLAY_HELP,
+  WM_SHOW,  ///< a notebook page comes to the top, where the user sees it
 };
 
 /// Command ids of the standard buttons.
@@ -37,8 +38,8 @@ enum : int { DID_OK = 1, DID_CANCEL = 2 };
 /// Notification of WM_CONTROL when a check box or radio button is clicked.
 enum : int { BN_CLICKED = 1 };
 /// Notifications of WM_CONTROL from a check list, with the item's index in the second parameter:
-/// the user selected it, or checked or unchecked it.
-enum : int { LN_SELECT = 2, LN_CHECKED };
+/// the user selected it, checked it or unchecked it.
+enum : int { LN_SELECT = 2, LN_CHECKED, LN_UNCHECKED };
 /// The id of a control that has no id of its own (labels, group boxes).
 inline constexpr int kNoId = -1;
 
@@ -134,6 +135,21 @@ struct ListItemState {
   std::string note;       ///< a short word shown in a column of its own; empty: none
 };
 
+/// The items of a check list, which the list owns and asks for one at a time as a front end
+/// shows them: a list of many thousand lines costs what fits on the screen.
+class CheckListItems {
+ public:
+  virtual ~CheckListItems() = default;
+  virtual int Count() = 0;
+  /// The text of item `index`, from 0 to Count() - 1.
+  virtual std::string Text(int index) = 0;
+  /// What the list shows of item `index` beside its text.
+  virtual ListItemState State(int index) = 0;
+  /// Whether the items are other than what their owner last loaded, which tells whether a page
+  /// shows changes without reading every item.
+  virtual bool Edited() = 0;
+};
+
 /// What a window keeps of its own (a page's state, the help instance's library); the window owns
 /// it and frees it when it is forgotten.
 struct WindowData {
@@ -155,8 +171,8 @@ struct Window {
   WindowProc proc = nullptr;
   bool enabled = true;
   int check = 0;
-  std::vector<std::string> items;
-  std::vector<ListItemState> itemStates;  ///< a check list's, one for each item
+  std::vector<std::string> items;              ///< a combo box's list
+  std::unique_ptr<CheckListItems> checkItems;  ///< a check list's items, or none
   int selection = -1;
   std::vector<HWND> controls;       ///< a dialog's controls in template order
   std::vector<NotebookPage> pages;  ///< a notebook's pages in order
@@ -214,7 +230,7 @@ void WinSetFocus(HWND window);
 /// The window that the program last gave the focus to, while it exists; else null.
 HWND WinQueryFocus();
 
-// Lists of combo boxes.
+// Lists of combo boxes; the count, text and selection functions serve check lists too.
 inline constexpr int LIT_END = -1;
 inline constexpr int LIT_NONE = -1;
 /// Inserts an item at an index (LIT_END: at the end) and returns its index.
@@ -227,14 +243,13 @@ int WinQueryLboxSelectedItem(HWND list);
 /// Selects an item (its text shows in a combo box's entry part), or none with LIT_NONE.
 void WinSelectLboxItem(HWND list, int index);
 
-// Check lists. The item functions of combo boxes above serve them too; an item inserted that way
-// has no check mark.
-/// Gives the check list all its items and their states at once (a list of many lines changes
-/// once); `states` has one for each text.
-void WinSetCheckListItems(HWND list, std::vector<std::string> texts,
-                          std::vector<ListItemState> states);
-/// Replaces the text and state of one item.
-void WinSetCheckListItem(HWND list, int index, std::string_view text, ListItemState state);
+// Check lists.
+/// Gives the check list its items, which it keeps from then on.
+void WinSetCheckListItems(HWND list, std::unique_ptr<CheckListItems> items);
+/// The items of a check list, or null.
+CheckListItems* WinQueryCheckListItems(HWND list);
+/// The items of the check list changed: the front ends ask for them anew.
+void WinInvalidateCheckList(HWND list);
 /// The state of an item; the default state for an index that is not in the list.
 ListItemState WinQueryCheckListItem(HWND list, int index);
 
@@ -242,10 +257,12 @@ ListItemState WinQueryCheckListItem(HWND list, int index);
 enum class PageOrder { First, Next, Last };
 /// Inserts a major page after `afterPage` (or first or last) and returns its id, 0 on failure.
 unsigned long BookInsertPage(HWND notebook, unsigned long afterPage, PageOrder order);
+/// Attaches `window` to a page; a window on the top page hears WM_SHOW.
 bool BookSetPageWindow(HWND notebook, unsigned long page, HWND window);
 bool BookSetTabText(HWND notebook, unsigned long page, std::string_view text);
 unsigned long BookQueryTopPage(HWND notebook);
 HWND BookQueryPageWindow(HWND notebook, unsigned long page);
+/// Makes `page` the top page, whose window hears WM_SHOW when it was not on top.
 bool BookTurnToPage(HWND notebook, unsigned long page);
 /// Colour index of the page background and of the major and minor tabs.
 void BookSetColors(HWND notebook, int colorIndex);

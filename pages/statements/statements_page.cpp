@@ -3,14 +3,22 @@
 // blank after it away again; moving a line swaps it with the nearest line that this page edits.
 // Lines that another page edits show read-only, so that the two pages never write one line. Save
 // writes a file only when its lines changed, after the other pages wrote theirs.
+//
+// A start-up file may be long, and most runs never turn to this page: the page reads the files
+// when it first comes to the top, and works out what a line shows (its check, its mark) only when
+// a front end asks for that line.
 #include "pages/statements/statements_page.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/entries.h"
@@ -31,35 +39,13 @@ namespace {
 using namespace ids::statements;
 
 constexpr std::string_view kRemark = "REM ";
-constexpr std::string_view kMissing = "missing";
-constexpr std::string_view kDuplicate = "duplicate";
-constexpr std::string_view kCannotCheck = "cannot-check";
 
-/// One file as the page shows it: its lines as Load read them and as the user left them.
-struct PageFile {
-  int list;
-  bool config;
-  bool read = false;
-  std::vector<FileLine> loaded;
-  std::vector<FileLine> lines;
-};
+/// The mark of a line that would stop a boot.
+enum class Note : std::uint8_t { kNone, kMissing, kDuplicate, kCannotCheck };
 
-struct StatementsState : WindowData {
-  std::array<PageFile, 2> files = {PageFile{kConfigList, true, false, {}, {}},
-                                   PageFile{kAutoexecList, false, false, {}, {}}};
-  int selectedList = kConfigList;  ///< the list whose selection Move up and Move down move
-};
-
-StatementsState& State(HWND page) {
-  return StateOf<StatementsState>(page);
-}
-
-PageFile& FileOfList(HWND page, int list) {
-  return State(page).files[list == kConfigList ? 0 : 1];
-}
-
-const std::string& PathOf(const PageFile& file) {
-  return file.config ? ConfigSysPath : AutoexecPath;
+constexpr std::string_view NoteText(Note note) {
+  constexpr std::string_view kTexts[] = {"", "missing", "duplicate", "cannot-check"};
+  return kTexts[static_cast<std::size_t>(note)];
 }
 
 bool IsBlank(char c) {
@@ -211,14 +197,6 @@ constexpr std::string_view kOnceStatements[] = {
     "PROTSHELL=", "RMSIZE=", "SHELL=",        "SWAPPATH=", "THREADS=",          "TIMESLICE=",
 };
 
-/// What a mark needs to know beyond the line: the boot drive and the program search path.
-struct MarkContext {
-  char bootDrive = 'C';
-  std::vector<std::string> searchPath;  ///< the folders of AUTOEXEC.BAT's PATH
-  /// Whether each file looked for exists, asked once: a long file names the same few many times.
-  std::unordered_map<std::string, bool> exists;
-};
-
 /// The file that a loading statement names: its first word after the key that is neither a
 /// switch (/L:1) nor an option with '=' (SIZE=).
 std::string NamedFile(std::string_view value) {
@@ -233,17 +211,45 @@ std::string NamedFile(std::string_view value) {
   return {};
 }
 
-/// The places where the system looks for a file that a loading statement names.
-std::vector<std::string> Candidates(std::string_view key, const std::string& name,
-                                    const MarkContext& context) {
-  const std::string root = std::string(1, context.bootDrive) + ":\\";
+/// The forms of the statement that sets the search path for programs.
+constexpr std::string_view kPathForms[] = {"SET PATH=", "PATH=", "PATH "};
+
+/// The folders of a PATH statement's value, in order.
+std::vector<std::string> PathFolders(std::string_view statement) {
+  std::vector<std::string> folders;
+  for (std::string_view form : kPathForms) {
+    if (!Holds(statement, form)) continue;
+    std::string_view value =
+        statement.substr(statement.find_first_of(form.back() == '=' ? "=" : " \t") + 1);
+    for (std::size_t at = 0; at <= value.size();) {
+      const std::size_t end = std::min(value.find(';', at), value.size());
+      std::string_view folder = value.substr(at, end - at);
+      folder.remove_prefix(SkipBlanks(folder));
+      if (!folder.empty()) folders.emplace_back(folder);
+      at = end + 1;
+    }
+    break;
+  }
+  return folders;
+}
+
+/// The places where the system looks for the file `name` that the loading statement `key` names,
+/// in the order it looks. A name with a drive or a folder is where it says (a folder from the
+/// root without a drive: on the boot drive). A bare name: a base device driver in the boot
+/// drive's root folder, then in \OS2\BOOT and \OS2; a program that LH or LOADHIGH loads in the
+/// current folder at start-up, the boot drive's root, then in each folder of `searchPath`, with
+/// .COM, .EXE and .BAT in that order when the name has no extension; any other file in the boot
+/// drive's root folder.
+std::vector<std::string> Candidates(std::string_view key, const std::string& name, char bootDrive,
+                                    std::span<const std::string> searchPath) {
+  const std::string root = std::string(1, bootDrive) + ":\\";
   if (HasDriveLetter(name)) return {name};
   if (name.find('\\') != std::string::npos || name.find('/') != std::string::npos)
     return {name.front() == '\\' || name.front() == '/' ? root.substr(0, 2) + name : root + name};
   if (key == "BASEDEV=") return {root + name, root + "OS2\\BOOT\\" + name, root + "OS2\\" + name};
   if (key != "LOADHIGH " && key != "LH ") return {root + name};
   std::vector<std::string> folders = {root};
-  for (const std::string& folder : context.searchPath)
+  for (const std::string& folder : searchPath)
     folders.push_back(folder.ends_with('\\') ? folder : folder + "\\");
   const bool bare = name.find('.') == std::string::npos;
   std::vector<std::string> candidates;
@@ -256,130 +262,307 @@ std::vector<std::string> Candidates(std::string_view key, const std::string& nam
   return candidates;
 }
 
-/// The loading statement of `body` and the candidates of the file it names; nothing when it loads
-/// none.
-std::optional<std::vector<std::string>> LoadedFile(std::string_view body, bool config,
-                                                   const MarkContext& context) {
-  const auto find =
-      [&](std::span<const std::string_view> keys) -> std::optional<std::vector<std::string>> {
-    for (std::string_view key : keys)
-      if (Holds(body, key)) {
-        const std::size_t at = body.find_first_of(key.back() == '=' ? "=" : " \t");
-        const std::string name = NamedFile(body.substr(at + 1));
-        if (name.empty()) return std::nullopt;
-        return Candidates(key, name, context);
-      }
-    return std::nullopt;
-  };
-  if (config)
-    if (auto candidates = find(kConfigLoaders)) return candidates;
-  return find(kProgramLoaders);
-}
+/// What the list shows of one line beside its text.
+struct LineState {
+  bool known = false;  ///< worked out since the lines last changed
+  ItemCheck check = ItemCheck::kNone;
+  bool readOnly = false;
+  bool dimmed = false;
+  Note note = Note::kNone;
+};
 
-/// The mark of a statement that loads a file: missing, cannot-check, or none when it is found.
-std::string_view FileMark(std::string_view body, bool config, MarkContext& context) {
-  const std::optional<std::vector<std::string>> candidates = LoadedFile(body, config, context);
-  if (!candidates) return {};
-  for (const std::string& candidate : *candidates) {
-    if (!Drives().IsMapped(candidate.front())) return kCannotCheck;
-    auto [known, added] = context.exists.try_emplace(candidate, false);
-    if (added) known->second = FileExists(candidate);
-    if (known->second) return {};
+/// One file as the page shows it: its lines as Load read them and as the user left them. The
+/// check list that shows the file owns it and asks it for the lines it shows.
+class PageFile : public CheckListItems {
+ public:
+  explicit PageFile(bool config) : config_(config) {}
+
+  const std::string& Path() const { return config_ ? ConfigSysPath : AutoexecPath; }
+  bool config() const { return config_; }
+  /// Whether the file was read since Load; false also for a file that could not be read.
+  bool read() const { return read_; }
+  std::size_t size() const { return lines_.size(); }
+  std::string_view TextOf(std::size_t index) const { return file_.Text(lines_[index]); }
+
+  /// Reads the file as it is now; a file that cannot be read shows no lines.
+  void Read() {
+    std::optional<FileLines> read = ReadFileLines(Path());
+    read_ = read.has_value();
+    file_ = read ? std::move(*read) : FileLines{};
+    loadedBytes_ = file_.bytes.size();
+    lines_ = file_.lines;
+    std::uint32_t drive = 0;
+    bootDrive_ = DosQuerySysInfo(QSV_BOOT_DRIVE, drive) == 0 && drive >= 1 && drive <= 26
+                     ? static_cast<char>('A' + drive - 1)
+                     : 'C';
+    Forget();
   }
-  return kMissing;
-}
+  /// Drops the lines until the next Read.
+  void Unload() {
+    read_ = false;
+    file_ = {};
+    loadedBytes_ = 0;
+    lines_.clear();
+    Forget();
+  }
+  /// Undo: the lines as Read found them.
+  void Restore() {
+    lines_ = file_.lines;
+    file_.bytes.resize(loadedBytes_);
+    Forget();
+  }
 
-/// The search path that AUTOEXEC.BAT sets: the folders of its first PATH statement.
-std::vector<std::string> SearchPath(const PageFile& autoexec) {
-  constexpr std::string_view kForms[] = {"SET PATH=", "PATH=", "PATH "};
-  for (const FileLine& line : autoexec.lines)
-    for (std::string_view form : kForms)
-      if (Holds(line.text, form)) {
-        std::string value =
-            line.text.substr(line.text.find_first_of(form.back() == '=' ? "=" : " \t") + 1);
-        std::vector<std::string> folders;
-        for (std::size_t at = 0; at <= value.size();) {
-          std::size_t end = std::min(value.find(';', at), value.size());
-          std::string folder = value.substr(at, end - at);
-          folder.erase(0, SkipBlanks(folder));
-          if (!folder.empty()) folders.push_back(folder);
-          at = end + 1;
+  /// The line another page edits that stands at `index` of the file as loaded: it is never
+  /// switched or moved here.
+  bool IsBound(std::size_t index) const {
+    return index < file_.lines.size() && !EditedOn(file_.Text(file_.lines[index]), config_).empty();
+  }
+  /// Whether the line at `index` is the line Load found there, byte for byte.
+  bool AsLoaded(std::size_t index) const {
+    return SameLine(file_, lines_[index], file_, file_.lines[index]);
+  }
+
+  /// Replaces the text of the line at `index`, keeping its line end; ShowFile shows it.
+  void SetText(std::size_t index, const std::string& text) {
+    lines_[index].at = static_cast<std::uint32_t>(file_.bytes.size());
+    lines_[index].size = static_cast<std::uint32_t>(text.size());
+    file_.bytes += text;
+  }
+  /// Swaps two lines; ShowFile shows them. Only the last line may be without a line end: a line
+  /// moved away from the end takes the line end of the line that comes last in its place, so that
+  /// no two lines run into one.
+  void Swap(std::size_t from, std::size_t to) {
+    std::swap(lines_[from], lines_[to]);
+    const std::size_t last = lines_.size() - 1;
+    for (std::size_t at : {from, to})
+      if (at != last && lines_[at].end == LineEnd::kNone)
+        std::swap(lines_[at].end, lines_[last].end);
+  }
+
+  /// What the list shows of the line at `index`, worked out the first time it is asked for.
+  const LineState& StateOf(std::size_t index) {
+    // Kept only for a list that a front end shows: a run that never asks pays nothing for it.
+    if (states_.empty()) states_.resize(lines_.size());
+    LineState& state = states_[index];
+    if (!state.known) state = Analyse(index);
+    return state;
+  }
+  /// The first place the system would look for the file of the line at `index`, which the
+  /// question about a line marked missing names.
+  std::string MissingFile(std::size_t index) {
+    const std::string_view body = ViewOf(TextOf(index), config_).body;
+    const std::optional<std::vector<std::string>> candidates = LoadedFile(index, body);
+    return candidates && !candidates->empty() ? candidates->front() : std::string(body);
+  }
+  /// Forgets what the lines show and which files exist, to be worked out anew.
+  void Forget() {
+    states_.clear();
+    duplicates_.reset();
+    pathLines_.reset();
+    exists_.clear();
+  }
+
+  /// The lines to write: the page's, in place of the lines that it edits of the file as the
+  /// pages before it left it (`current`), which stand where Load found them among the lines of
+  /// the other pages; nothing when the file changed otherwise.
+  std::optional<std::string> Merged(const FileLines& current) const {
+    std::string merged;
+    const auto add = [&](const FileLines& from, const TextLine& line) {
+      merged += from.Text(line);
+      merged += LineEndBytes(line.end);
+    };
+    if (SameLines(current, current.lines, file_, file_.lines)) {
+      for (const TextLine& line : lines_) add(file_, line);
+      return merged;
+    }
+    std::vector<std::size_t> slots;
+    for (std::size_t i = 0; i < file_.lines.size(); ++i)
+      if (!IsBound(i)) slots.push_back(i);
+    std::size_t next = 0;
+    for (const TextLine& line : current.lines) {
+      if (!EditedOn(current.Text(line), config_).empty()) {
+        add(current, line);
+        continue;
+      }
+      if (next == slots.size() || !SameLine(current, line, file_, file_.lines[slots[next]]))
+        return std::nullopt;
+      add(file_, lines_[slots[next++]]);
+    }
+    if (next != slots.size()) return std::nullopt;
+    return merged;
+  }
+
+  int Count() override { return static_cast<int>(lines_.size()); }
+  std::string Text(int index) override {
+    return std::string(TextOf(static_cast<std::size_t>(index)));
+  }
+  ListItemState State(int index) override {
+    const LineState& state = StateOf(static_cast<std::size_t>(index));
+    return {state.check, state.readOnly, state.dimmed, std::string(NoteText(state.note))};
+  }
+  bool Edited() override { return !SameLines(file_, lines_, file_, file_.lines); }
+
+ private:
+  static bool SameLine(const FileLines& a, const TextLine& lineA, const FileLines& b,
+                       const TextLine& lineB) {
+    // A line the user left as it was stands where it stood in the same text.
+    if (&a == &b && lineA.at == lineB.at && lineA.size == lineB.size && lineA.end == lineB.end)
+      return true;
+    return lineA.end == lineB.end && a.Text(lineA) == b.Text(lineB);
+  }
+  static bool SameLines(const FileLines& a, std::span<const TextLine> linesA, const FileLines& b,
+                        std::span<const TextLine> linesB) {
+    return linesA.size() == linesB.size() &&
+           std::equal(linesA.begin(), linesA.end(), linesB.begin(),
+                      [&](const TextLine& lineA, const TextLine& lineB) {
+                        return SameLine(a, lineA, b, lineB);
+                      });
+  }
+
+  LineState Analyse(std::size_t index) {
+    const LineView view = ViewOf(TextOf(index), config_);
+    if (!view.statement) return {true, ItemCheck::kNone, false, true, Note::kNone};
+    LineState state{true, view.on ? ItemCheck::kOn : ItemCheck::kOff, IsBound(index), false,
+                    FileMark(index, view.body)};
+    if (config_ && view.on && Duplicates()[index]) state.note = Note::kDuplicate;
+    return state;
+  }
+
+  /// The loading statement of `body`, the line at `index`, and the places where the system looks
+  /// for the file it names; nothing when it loads none.
+  std::optional<std::vector<std::string>> LoadedFile(std::size_t index, std::string_view body) {
+    const auto find =
+        [&](std::span<const std::string_view> keys) -> std::optional<std::vector<std::string>> {
+      for (std::string_view key : keys)
+        if (Holds(body, key)) {
+          const std::size_t at = body.find_first_of(key.back() == '=' ? "=" : " \t");
+          const std::string name = NamedFile(body.substr(at + 1));
+          if (name.empty()) return std::nullopt;
+          return Candidates(key, name, bootDrive_,
+                            key.back() == '=' ? std::vector<std::string>() : SearchPathAt(index));
         }
-        return folders;
-      }
-  return {};
-}
-
-MarkContext ContextOf(HWND page) {
-  MarkContext context;
-  std::uint32_t drive = 0;
-  if (DosQuerySysInfo(QSV_BOOT_DRIVE, drive) == 0 && drive >= 1 && drive <= 26)
-    context.bootDrive = static_cast<char>('A' + drive - 1);
-  context.searchPath = SearchPath(State(page).files[1]);
-  return context;
-}
-
-/// What the list shows of each line of `file`.
-std::vector<ListItemState> ItemStates(const PageFile& file, MarkContext& context) {
-  std::vector<ListItemState> states(file.lines.size());
-  std::vector<std::pair<std::string_view, std::size_t>> taken;  ///< a once-statement's last line
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
-    const LineView view = ViewOf(file.lines[i].text, file.config);
-    ListItemState& state = states[i];
-    if (!view.statement) {
-      state.dimmed = true;
-      // A configuration block begins: each block takes its statements once.
-      if (file.config && view.body.empty() &&
-          file.lines[i].text.substr(SkipBlanks(file.lines[i].text)).starts_with('['))
-        taken.clear();
-      continue;
-    }
-    state.check = view.on ? ItemCheck::kOn : ItemCheck::kOff;
-    state.readOnly =
-        !EditedOn(file.loaded.size() > i ? file.loaded[i].text : file.lines[i].text, file.config)
-             .empty();
-    state.note = FileMark(view.body, file.config, context);
-    if (!file.config || !view.on) continue;
-    for (std::string_view key : kOnceStatements) {
-      if (!Holds(view.body, key)) continue;
-      auto before = std::find_if(taken.begin(), taken.end(),
-                                 [&](const auto& entry) { return entry.first == key; });
-      // The last of them counts: the one before it is marked.
-      if (before == taken.end()) {
-        taken.emplace_back(key, i);
-      } else {
-        states[before->second].note = kDuplicate;
-        before->second = i;
-      }
-    }
+      return std::nullopt;
+    };
+    if (config_)
+      if (auto candidates = find(kConfigLoaders)) return candidates;
+    return find(kProgramLoaders);
   }
-  return states;
+
+  /// The mark of the line at `index`, a statement that may load a file: missing, cannot-check,
+  /// or none when it loads none or the file is found.
+  Note FileMark(std::size_t index, std::string_view body) {
+    const std::optional<std::vector<std::string>> candidates = LoadedFile(index, body);
+    if (!candidates) return Note::kNone;
+    for (const std::string& candidate : *candidates) {
+      if (!Drives().IsMapped(candidate.front())) return Note::kCannotCheck;
+      // A long file names the same few files many times: each is looked for once.
+      auto [known, added] = exists_.try_emplace(candidate, false);
+      if (added) known->second = FileExists(candidate);
+      if (known->second) return Note::kNone;
+    }
+    return Note::kMissing;
+  }
+
+  /// The folders that the search path holds where the line at `index` runs: those of the last
+  /// PATH statement switched on before it, none before the first.
+  std::vector<std::string> SearchPathAt(std::size_t index) {
+    if (!pathLines_) {
+      pathLines_.emplace();
+      for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const LineView view = ViewOf(TextOf(i), config_);
+        if (view.on && std::any_of(std::begin(kPathForms), std::end(kPathForms),
+                                   [&](std::string_view form) { return Holds(view.body, form); }))
+          pathLines_->push_back(i);
+      }
+    }
+    auto after = std::lower_bound(pathLines_->begin(), pathLines_->end(), index);
+    if (after == pathLines_->begin()) return {};
+    return PathFolders(ViewOf(TextOf(*std::prev(after)), config_).body);
+  }
+
+  /// Which lines of CONFIG.SYS hold a statement taken once that a later line of the same
+  /// configuration overrides. A configuration is a block (from a heading such as [MENU2] to the
+  /// next) together with the common lines: those before the first heading and those of every
+  /// [COMMON] block, which the system carries out whichever block it starts. The system reads
+  /// the lines in order, and the last of a statement counts.
+  const std::vector<bool>& Duplicates() {
+    if (duplicates_) return *duplicates_;
+    duplicates_.emplace(lines_.size(), false);
+    std::vector<bool>& marked = *duplicates_;
+    constexpr int kCommon = 0;
+    std::map<std::string, int, std::less<>> blocks = {{"COMMON", kCommon}};
+    int block = kCommon;
+    // The last line of each statement taken once in each block: (block, statement) to line.
+    std::map<std::pair<int, std::size_t>, std::size_t> last;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const std::string_view text = TextOf(i);
+      const std::size_t start = SkipBlanks(text);
+      if (start < text.size() && text[start] == '[') {
+        const std::size_t end = text.find(']', start);
+        const std::string name = ToUpperAscii(text.substr(
+            start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
+        block = blocks.try_emplace(name, static_cast<int>(blocks.size())).first->second;
+        continue;
+      }
+      const LineView view = ViewOf(text, config_);
+      if (!view.on) continue;
+      const auto key = std::find_if(std::begin(kOnceStatements), std::end(kOnceStatements),
+                                    [&](std::string_view once) { return Holds(view.body, once); });
+      if (key == std::end(kOnceStatements)) continue;
+      const auto statement = static_cast<std::size_t>(key - std::begin(kOnceStatements));
+      for (auto known = last.begin(); known != last.end();) {
+        // A common line overrides the statement in every block; a line of a block, the same
+        // block's and the common one before it.
+        const bool overridden =
+            known->first.second == statement &&
+            (block == kCommon || known->first.first == kCommon || known->first.first == block);
+        if (overridden) marked[known->second] = true;
+        known = overridden && block == kCommon ? last.erase(known) : std::next(known);
+      }
+      last[{block, statement}] = i;
+    }
+    return marked;
+  }
+
+  bool config_;
+  bool read_ = false;
+  FileLines file_;  ///< the bytes and lines as Read found them, then the switched texts
+  std::size_t loadedBytes_ = 0;  ///< how much of the bytes Read found
+  std::vector<TextLine> lines_;  ///< the lines as the user left them
+  char bootDrive_ = 'C';
+  std::vector<LineState> states_;
+  std::optional<std::vector<bool>> duplicates_;
+  std::optional<std::vector<std::size_t>> pathLines_;  ///< the PATH statements switched on
+  std::unordered_map<std::string, bool> exists_;       ///< whether each file looked for exists
+};
+
+struct StatementsState : WindowData {
+  std::array<PageFile*, 2> files = {};  ///< CONFIG.SYS and AUTOEXEC.BAT, owned by their lists
+  int selectedList = kConfigList;       ///< the list whose selection Move up and Move down move
+  bool read = false;                    ///< the files were read since Load
+};
+
+StatementsState& State(HWND page) {
+  return StateOf<StatementsState>(page);
 }
 
-void ShowFile(HWND page, const PageFile& file, MarkContext& context) {
-  std::vector<std::string> texts;
-  texts.reserve(file.lines.size());
-  for (const FileLine& line : file.lines) texts.push_back(line.text);
-  WinSetCheckListItems(WinWindowFromID(page, file.list), std::move(texts),
-                       ItemStates(file, context));
+constexpr std::array<int, 2> kLists = {kConfigList, kAutoexecList};
+
+PageFile& FileOfList(HWND page, int list) {
+  return *State(page).files[list == kConfigList ? 0 : 1];
 }
 
-void ShowFiles(HWND page) {
-  MarkContext context = ContextOf(page);
-  for (const PageFile& file : State(page).files) ShowFile(page, file, context);
-}
-
-/// The line another page edits that stands at `index` of the file as loaded: it is never
-/// switched or moved here.
-bool IsBound(const PageFile& file, std::size_t index) {
-  return index < file.loaded.size() && !EditedOn(file.loaded[index].text, file.config).empty();
+/// The lines of `file` changed: its list shows them anew.
+void ShowFile(HWND page, PageFile& file) {
+  file.Forget();
+  WinInvalidateCheckList(WinWindowFromID(page, file.config() ? kConfigList : kAutoexecList));
 }
 
 /// The nearest line from `index` in `step` direction that this page edits, if any.
 std::optional<std::size_t> MoveTarget(const PageFile& file, std::size_t index, int step) {
-  for (std::size_t at = index; step < 0 ? at > 0 : at + 1 < file.lines.size();) {
+  for (std::size_t at = index; step < 0 ? at > 0 : at + 1 < file.size();) {
     at = step < 0 ? at - 1 : at + 1;
-    if (!IsBound(file, at)) return at;
+    if (!file.IsBound(at)) return at;
   }
   return std::nullopt;
 }
@@ -387,40 +570,68 @@ std::optional<std::size_t> MoveTarget(const PageFile& file, std::size_t index, i
 /// Shows the selected line's page, and enables Move up and Move down where it can go.
 void ShowSelection(HWND page) {
   const PageFile& file = FileOfList(page, State(page).selectedList);
-  const int selected = WinQueryLboxSelectedItem(WinWindowFromID(page, file.list));
-  const bool any = selected >= 0 && static_cast<std::size_t>(selected) < file.lines.size();
+  const int selected = WinQueryLboxSelectedItem(WinWindowFromID(page, State(page).selectedList));
+  const bool any = selected >= 0 && static_cast<std::size_t>(selected) < file.size();
   const auto index = static_cast<std::size_t>(std::max(selected, 0));
-  const std::string_view editedOn = any ? EditedOn(file.lines[index].text, file.config) : "";
-  const bool bound = any && IsBound(file, index);
+  const bool bound = any && file.IsBound(index);
+  const std::string_view editedOn = bound ? EditedOn(file.TextOf(index), file.config()) : "";
   WinSetDlgItemText(page, kEditedOnText,
                     bound ? "Edited on the " + std::string(editedOn) + " page." : "");
   WinEnableControl(page, kMoveUpButton, any && !bound && MoveTarget(file, index, -1));
   WinEnableControl(page, kMoveDownButton, any && !bound && MoveTarget(file, index, 1));
 }
 
-MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
-  for (PageFile& file : State(page).files) {
-    std::optional<std::vector<FileLine>> lines = ReadFileLines(PathOf(file));
-    file.read = lines.has_value();
-    file.loaded = lines ? std::move(*lines) : std::vector<FileLine>();
-    file.lines = file.loaded;
+bool OnTop(HWND page) {
+  return BookQueryPageWindow(page->parent, BookQueryTopPage(page->parent)) == page;
+}
+
+/// Reads both files; the lists show them from their first lines.
+void ReadFiles(HWND page) {
+  State(page).read = true;
+  for (PageFile* file : State(page).files) {
+    file->Read();
+    ShowFile(page, *file);
   }
-  ShowFiles(page);
+  ShowSelection(page);
+}
+
+/// Load: the lines of the files as they are now, read when the page is on top, else when it
+/// next comes to the top (WM_SHOW).
+MRESULT Load(HWND page, unsigned, MPARAM, MPARAM) {
+  StatementsState& state = State(page);
+  for (std::size_t i = 0; i < kLists.size(); ++i)
+    if (state.files[i] == nullptr) {
+      auto file = std::make_unique<PageFile>(kLists[i] == kConfigList);
+      state.files[i] = file.get();
+      WinSetCheckListItems(WinWindowFromID(page, kLists[i]), std::move(file));
+    }
+  state.read = false;
+  for (PageFile* file : state.files) {
+    file->Unload();
+    ShowFile(page, *file);
+  }
+  if (OnTop(page)) ReadFiles(page);
   ShowSelection(page);
   WinEnableControl(page, kUndoButton, false);
   return 0;
 }
 
-/// `text` switched on or off: off puts the remark word before its own bytes; on takes the
-/// leading remark word, in any case, and the one blank or tab after it away.
-std::string Switched(const std::string& text, bool on) {
-  if (!on) return std::string(kRemark) + text;
-  const std::size_t start = SkipBlanks(text);
-  return text.substr(0, start) + text.substr(start + kRemark.size());
+/// The page comes to the top: the files are read the first time since Load.
+MRESULT Shown(HWND page, unsigned, MPARAM, MPARAM) {
+  if (!State(page).read) ReadFiles(page);
+  return 0;
 }
 
-void Changed(HWND page) {
-  ShowFiles(page);
+/// `text` switched on or off: off puts the remark word before its own bytes; on takes the
+/// leading remark word, in any case, and the one blank or tab after it away.
+std::string Switched(std::string_view text, bool on) {
+  if (!on) return std::string(kRemark) + std::string(text);
+  const std::size_t start = SkipBlanks(text);
+  return std::string(text.substr(0, start)) + std::string(text.substr(start + kRemark.size()));
+}
+
+void Changed(HWND page, PageFile& file) {
+  ShowFile(page, file);
   ShowSelection(page);
   WinEnableControl(page, kUndoButton, true);
 }
@@ -431,14 +642,13 @@ MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM mp2) {
   State(page).selectedList = list;
   PageFile& file = FileOfList(page, list);
   const auto index = static_cast<std::size_t>(mp2);
-  if (SHORT2FROMMP(mp1) == LN_CHECKED && index < file.lines.size()) {
-    const bool on =
-        WinQueryCheckListItem(WinWindowFromID(page, list), static_cast<int>(index)).check ==
-        ItemCheck::kOn;
-    if (ViewOf(file.lines[index].text, file.config).on != on)
-      file.lines[index].text = Switched(file.lines[index].text, on);
-    Changed(page);
-  } else if (SHORT2FROMMP(mp1) == LN_SELECT) {
+  const int notification = SHORT2FROMMP(mp1);
+  if ((notification == LN_CHECKED || notification == LN_UNCHECKED) && index < file.size()) {
+    const bool on = notification == LN_CHECKED;
+    if (ViewOf(file.TextOf(index), file.config()).on != on)
+      file.SetText(index, Switched(file.TextOf(index), on));
+    Changed(page, file);
+  } else if (notification == LN_SELECT) {
     ShowSelection(page);
   }
   return 0;
@@ -447,22 +657,15 @@ MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM mp2) {
 /// Move up and Move down: the selected line swaps places with the nearest line this page edits.
 void Move(HWND page, int step) {
   PageFile& file = FileOfList(page, State(page).selectedList);
-  HWND list = WinWindowFromID(page, file.list);
+  HWND list = WinWindowFromID(page, State(page).selectedList);
   const int selected = WinQueryLboxSelectedItem(list);
-  if (selected < 0 || IsBound(file, static_cast<std::size_t>(selected))) return;
+  if (selected < 0 || file.IsBound(static_cast<std::size_t>(selected))) return;
   const std::optional<std::size_t> target =
       MoveTarget(file, static_cast<std::size_t>(selected), step);
   if (!target) return;
-  const auto from = static_cast<std::size_t>(selected);
-  std::swap(file.lines[from], file.lines[*target]);
-  // Only the last line may be without a line end: a line moved away from the end takes the line
-  // end of the line that comes last in its place, so that no two lines run into one.
-  const std::size_t last = file.lines.size() - 1;
-  for (std::size_t at : {from, *target})
-    if (at != last && file.lines[at].lineEnd.empty())
-      std::swap(file.lines[at].lineEnd, file.lines[last].lineEnd);
+  file.Swap(static_cast<std::size_t>(selected), *target);
   WinSelectLboxItem(list, static_cast<int>(*target));
-  Changed(page);
+  Changed(page, file);
 }
 
 MRESULT MoveUp(HWND page, unsigned, MPARAM, MPARAM) {
@@ -475,63 +678,38 @@ MRESULT MoveDown(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-/// The first place the system would look for the file of a line marked missing, which a question
-/// names.
-std::string MissingFile(std::string_view body, bool config, const MarkContext& context) {
-  const std::optional<std::vector<std::string>> candidates = LoadedFile(body, config, context);
-  return candidates && !candidates->empty() ? candidates->front() : std::string(body);
-}
-
 /// Asks before a Save switches on or moves a line marked missing; false when the user says No.
-bool MayWrite(HWND page, const PageFile& file, MarkContext& context) {
-  const std::vector<ListItemState> states = ItemStates(file, context);
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
-    if (states[i].note != kMissing || states[i].check != ItemCheck::kOn) continue;
-    if (i < file.loaded.size() && file.loaded[i] == file.lines[i]) continue;
-    const std::string path =
-        MissingFile(ViewOf(file.lines[i].text, file.config).body, file.config, context);
+/// Lines the user did not touch are never asked about.
+bool MayWrite(HWND page, PageFile& file) {
+  // What exists is looked at as the Save finds it.
+  file.Forget();
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file.AsLoaded(i)) continue;
+    const LineState& state = file.StateOf(i);
+    if (state.note != Note::kMissing || state.check != ItemCheck::kOn) continue;
+    const std::string path = file.MissingFile(i);
     if (!AskQuestion(page, "Save",
                      path + " does not exist on drive " + path.substr(0, 2) +
-                         ". The system may stop at start-up. Save anyway?"))
+                         ". The system may stop at start-up. Save anyway?",
+                     DefaultAnswer::No))
       return false;
   }
   return true;
 }
 
-/// The lines to write: the page's, in place of the lines that it edits of the file as the pages
-/// before it left it, which stand where Load found them among the lines of the other pages.
-std::optional<std::vector<FileLine>> Merged(const PageFile& file,
-                                            const std::vector<FileLine>& current) {
-  if (current == file.loaded) return file.lines;
-  std::vector<std::size_t> slots;
-  for (std::size_t i = 0; i < file.loaded.size(); ++i)
-    if (!IsBound(file, i)) slots.push_back(i);
-  std::vector<FileLine> merged = current;
-  std::size_t next = 0;
-  for (FileLine& line : merged) {
-    if (!EditedOn(line.text, file.config).empty()) continue;
-    if (next == slots.size() || line != file.loaded[slots[next]]) return std::nullopt;
-    line = file.lines[slots[next++]];
-  }
-  if (next != slots.size()) return std::nullopt;
-  return merged;
-}
-
 MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
-  MarkContext context = ContextOf(page);
   MRESULT declined = 0;
-  for (const PageFile& file : State(page).files) {
-    if (!file.read || file.lines == file.loaded) continue;
-    if (!MayWrite(page, file, context)) {
+  for (PageFile* file : State(page).files) {
+    if (!file->read() || !file->Edited()) continue;
+    if (!MayWrite(page, *file)) {
       declined = 1;
       continue;
     }
-    const std::optional<std::vector<FileLine>> current = ReadFileLines(PathOf(file));
-    const std::optional<std::vector<FileLine>> merged =
-        current ? Merged(file, *current) : std::nullopt;
+    const std::optional<FileLines> current = ReadFileLines(file->Path());
+    const std::optional<std::string> merged = current ? file->Merged(*current) : std::nullopt;
     EngineResult result =
-        merged ? WriteFileLines(PathOf(file), *merged)
-               : "The lines of " + PathOf(file) +
+        merged ? WriteFileLines(file->Path(), *merged)
+               : "The lines of " + file->Path() +
                      " changed since they were loaded. Nothing of this page was written.";
     if (!result.empty()) ShowError(page, result);
   }
@@ -540,24 +718,32 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
 
 /// The page's optimize action: the lines marked missing are switched off.
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
-  MarkContext context = ContextOf(page);
   bool changed = false;
-  for (PageFile& file : State(page).files) {
-    const std::vector<ListItemState> states = ItemStates(file, context);
-    for (std::size_t i = 0; i < file.lines.size(); ++i)
-      if (states[i].note == kMissing && states[i].check == ItemCheck::kOn && !states[i].readOnly) {
-        file.lines[i].text = Switched(file.lines[i].text, false);
-        changed = true;
-      }
+  for (PageFile* file : State(page).files) {
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < file->size(); ++i) {
+      const LineState& state = file->StateOf(i);
+      if (state.note == Note::kMissing && state.check == ItemCheck::kOn && !state.readOnly)
+        missing.push_back(i);
+    }
+    for (std::size_t i : missing) file->SetText(i, Switched(file->TextOf(i), false));
+    if (missing.empty()) continue;
+    changed = true;
+    ShowFile(page, *file);
   }
-  if (changed) Changed(page);
+  if (changed) {
+    ShowSelection(page);
+    WinEnableControl(page, kUndoButton, true);
+  }
   return 0;
 }
 
 /// Undo: the lines as Load showed them.
 MRESULT Undo(HWND page, unsigned, MPARAM, MPARAM) {
-  for (PageFile& file : State(page).files) file.lines = file.loaded;
-  ShowFiles(page);
+  for (PageFile* file : State(page).files) {
+    file->Restore();
+    ShowFile(page, *file);
+  }
   ShowSelection(page);
   WinEnableControl(page, kUndoButton, false);
   return 0;
@@ -572,6 +758,7 @@ constexpr CommandEntry kCommands[] = {
 }  // namespace
 
 MRESULT wpStatementsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
+  if (message == WM_SHOW) return LoadInOneView<Shown>(window, message, mp1, mp2);
   return DispatchMessage(kPageMessages<Load, kCommands, Control>, window, message, mp1, mp2);
 }
 

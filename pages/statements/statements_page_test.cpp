@@ -131,17 +131,25 @@ TEST_F(StatementsPageTest, MarksWhatWouldStopABoot) {
     WriteConfig(c.line + "\r\n");
     ExpectRun(c.name, Dump(), Item(3, 0, c.line.starts_with("REM") ? "off" : "on", c.note, c.line));
   }
-  // A statement taken once stands twice in a block: the last counts, the first is marked. A new
-  // block counts anew.
-  WriteConfig("FILES=20\r\nFILES=30\r\n[MENU2]\r\nFILES=40\r\n");
-  EXPECT_EQ(Dump().output, Item(3, 0, "on", "duplicate", "FILES=20") +
-                               Item(3, 1, "on", "-", "FILES=30") + Item(3, 2, "-", "-", "[MENU2]") +
-                               Item(3, 3, "on", "-", "FILES=40"));
-  // LH looks in the folders of PATH, with the program extensions.
-  drive_.Write("AUTOEXEC.BAT", "PATH C:\\OS2;C:\\DOS\r\nLH MOUSE\r\nLH /L:1 KEYS\r\n");
+  // A statement taken once stands twice in a configuration: the last counts, the ones before it
+  // are marked. The lines before the first heading and those of [COMMON] belong to every block;
+  // two other blocks never meet.
+  WriteConfig(
+      "FILES=20\r\nFILES=30\r\n[MENU2]\r\nFILES=40\r\n[MENU3]\r\nTHREADS=64\r\nFILES=50\r\n"
+      "[common]\r\nTHREADS=128\r\n");
+  EXPECT_EQ(Dump().output,
+            Item(3, 0, "on", "duplicate", "FILES=20") + Item(3, 1, "on", "duplicate", "FILES=30") +
+                Item(3, 2, "-", "-", "[MENU2]") + Item(3, 3, "on", "-", "FILES=40") +
+                Item(3, 4, "-", "-", "[MENU3]") + Item(3, 5, "on", "duplicate", "THREADS=64") +
+                Item(3, 6, "on", "-", "FILES=50") + Item(3, 7, "-", "-", "[common]") +
+                Item(3, 8, "on", "-", "THREADS=128"));
+  // LH looks in the root folder, then in the folders of the PATH that a line before it set, with
+  // the program extensions.
+  drive_.Write("AUTOEXEC.BAT", "LH MOUSE\r\nPATH C:\\OS2;C:\\DOS\r\nLH MOUSE\r\nLH /L:1 KEYS\r\n");
   RunResult autoexec = Run("dump\n");
-  EXPECT_NE(autoexec.output.find(Item(4, 1, "on", "-", "LH MOUSE")), std::string::npos);
-  EXPECT_NE(autoexec.output.find(Item(4, 2, "on", "missing", "LH /L:1 KEYS")), std::string::npos);
+  EXPECT_NE(autoexec.output.find(Item(4, 0, "on", "missing", "LH MOUSE")), std::string::npos);
+  EXPECT_NE(autoexec.output.find(Item(4, 2, "on", "-", "LH MOUSE")), std::string::npos);
+  EXPECT_NE(autoexec.output.find(Item(4, 3, "on", "missing", "LH /L:1 KEYS")), std::string::npos);
 }
 
 TEST_F(StatementsPageTest, SaveWritesOnlyTheSwitchedLinesWithTheOtherPages) {
