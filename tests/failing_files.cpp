@@ -8,228 +8,47 @@ namespace mw::testing {
 
 FailingFileSystem::FailingFileSystem(int failAt, int error, std::vector<FileOperation> kinds,
                                      bool links)
-    : failAt_(failAt), error_(error), kinds_(std::move(kinds)), links_(links) {}
+    : ForwardingFileSystem(HostFiles()),
+      failAt_(failAt),
+      error_(error),
+      kinds_(std::move(kinds)),
+      links_(links) {}
 
 bool FailingFileSystem::Fails(FileOperation kind) {
+  // Giving a file a new name counts as making a new file.
+  if (kind == FileOperation::kLink) kind = FileOperation::kCreateNew;
   if (!kinds_.empty() && std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end())
     return false;
   return ++count_ == failAt_ || (onward_ && count_ > failAt_);
 }
 
-int FailingFileSystem::OpenRead(const std::filesystem::path& path, int* fd) {
-  if (Fails(FileOperation::kOpenRead)) return error_;
-  return HostFiles().OpenRead(path, fd);
+// A file closed is closed even when the close is to fail, so Close is counted once it ran.
+int FailingFileSystem::Before(const Operation& operation) {
+  if (operation.kind == FileOperation::kClose) return 0;
+  if (Fails(operation.kind)) return error_;
+  return operation.kind == FileOperation::kLink && !links_ ? EPERM : 0;
 }
 
-int FailingFileSystem::Read(int fd, char* buffer, std::size_t size, std::size_t* got) {
-  if (Fails(FileOperation::kRead)) return error_;
-  return HostFiles().Read(fd, buffer, size, got);
+int FailingFileSystem::After(const Operation& operation, int result) {
+  return operation.kind == FileOperation::kClose && Fails(operation.kind) ? error_ : result;
 }
 
-int FailingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
-                              std::size_t* got) {
-  if (Fails(FileOperation::kRead)) return error_;
-  return HostFiles().ReadAt(fd, offset, buffer, size, got);
+// A call on a descriptor concerns the file that it was opened for.
+int RecordingFileSystem::Before(const Operation& operation) {
+  calls_.push_back({operation.kind,
+                    operation.path != nullptr ? *operation.path : paths_[operation.fd],
+                    operation.to != nullptr ? *operation.to : std::filesystem::path()});
+  return 0;
 }
 
-int FailingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
-  if (Fails(FileOperation::kCreateNew)) return error_;
-  return HostFiles().CreateNew(path, fd);
-}
-
-// Giving a file a new name counts as making a new file.
-int FailingFileSystem::Link(int fd, const std::filesystem::path& path) {
-  if (Fails(FileOperation::kCreateNew)) return error_;
-  return links_ ? HostFiles().Link(fd, path) : EPERM;
-}
-
-int FailingFileSystem::Write(int fd, const char* data, std::size_t size) {
-  if (Fails(FileOperation::kWrite)) return error_;
-  return HostFiles().Write(fd, data, size);
-}
-
-// Taking a file to write it anew counts as making it, and cutting it as writing it.
-int FailingFileSystem::Renew(int fd, int* copy, std::uint64_t* length) {
-  *copy = -1;
-  if (Fails(FileOperation::kCreateNew)) return error_;
-  return HostFiles().Renew(fd, copy, length);
-}
-
-int FailingFileSystem::Truncate(int fd, std::uint64_t size) {
-  if (Fails(FileOperation::kWrite)) return error_;
-  return HostFiles().Truncate(fd, size);
-}
-
-int FailingFileSystem::Sync(int fd) {
-  if (Fails(FileOperation::kSync)) return error_;
-  return HostFiles().Sync(fd);
-}
-
-int FailingFileSystem::SetMode(int fd, unsigned mode) {
-  if (Fails(FileOperation::kSetMode)) return error_;
-  return HostFiles().SetMode(fd, mode);
-}
-
-// Setting the owner counts as setting the permission bits.
-int FailingFileSystem::SetOwner(int fd, unsigned owner, unsigned group) {
-  if (Fails(FileOperation::kSetMode)) return error_;
-  return HostFiles().SetOwner(fd, owner, group);
-}
-
-int FailingFileSystem::Close(int fd) {
-  int error = HostFiles().Close(fd);
-  return Fails(FileOperation::kClose) ? error_ : error;
-}
-
-int FailingFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (Fails(FileOperation::kRename)) return error_;
-  return HostFiles().Rename(from, to);
-}
-
-int FailingFileSystem::SyncFolder(const std::filesystem::path& folder) {
-  if (Fails(FileOperation::kSyncFolder)) return error_;
-  return HostFiles().SyncFolder(folder);
-}
-
-int FailingFileSystem::Remove(const std::filesystem::path& path) {
-  if (Fails(FileOperation::kRemove)) return error_;
-  return HostFiles().Remove(path);
-}
-
-int FailingFileSystem::Stat(const std::filesystem::path& path, FileStatus* status) {
-  if (Fails(FileOperation::kStat)) return error_;
-  return HostFiles().Stat(path, status);
-}
-
-int FailingFileSystem::StatLink(const std::filesystem::path& path, FileStatus* status) {
-  if (Fails(FileOperation::kStat)) return error_;
-  return HostFiles().StatLink(path, status);
-}
-
-int FailingFileSystem::StatOpen(int fd, FileStatus* status) {
-  if (Fails(FileOperation::kStat)) return error_;
-  return HostFiles().StatOpen(fd, status);
-}
-
-int RecordingFileSystem::OpenRead(const std::filesystem::path& path, int* fd) {
-  return Opened(FileOperation::kOpenRead, path, fd, inner_.OpenRead(path, fd));
-}
-
-int RecordingFileSystem::Read(int fd, char* buffer, std::size_t size, std::size_t* got) {
-  Note(FileOperation::kRead, fd);
-  return inner_.Read(fd, buffer, size, got);
-}
-
-int RecordingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
-                                std::size_t* got) {
-  Note(FileOperation::kRead, fd);
-  return inner_.ReadAt(fd, offset, buffer, size, got);
-}
-
-int RecordingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
-  return Opened(FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
-}
-
-// The open file is known by its new name from then on.
-int RecordingFileSystem::Link(int fd, const std::filesystem::path& path) {
-  calls_.push_back({FileOperation::kLink, path});
-  int error = inner_.Link(fd, path);
-  if (error == 0) paths_[fd] = path;
-  return error;
-}
-
-int RecordingFileSystem::Write(int fd, const char* data, std::size_t size) {
-  Note(FileOperation::kWrite, fd);
-  return inner_.Write(fd, data, size);
-}
-
-int RecordingFileSystem::Renew(int fd, int* copy, std::uint64_t* length) {
-  Note(FileOperation::kCreateNew, fd);
-  int error = inner_.Renew(fd, copy, length);
-  if (error == 0) paths_[*copy] = paths_[fd];
-  return error;
-}
-
-int RecordingFileSystem::Truncate(int fd, std::uint64_t size) {
-  Note(FileOperation::kWrite, fd);
-  return inner_.Truncate(fd, size);
-}
-
-int RecordingFileSystem::Sync(int fd) {
-  Note(FileOperation::kSync, fd);
-  return inner_.Sync(fd);
-}
-
-int RecordingFileSystem::SetMode(int fd, unsigned mode) {
-  Note(FileOperation::kSetMode, fd);
-  return inner_.SetMode(fd, mode);
-}
-
-int RecordingFileSystem::SetOwner(int fd, unsigned owner, unsigned group) {
-  Note(FileOperation::kSetMode, fd);
-  return inner_.SetOwner(fd, owner, group);
-}
-
-int RecordingFileSystem::Close(int fd) {
-  Note(FileOperation::kClose, fd);
-  paths_.erase(fd);
-  return inner_.Close(fd);
-}
-
-int RecordingFileSystem::Rename(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
-  calls_.push_back({FileOperation::kRename, from, to});
-  return inner_.Rename(from, to);
-}
-
-int RecordingFileSystem::SyncFolder(const std::filesystem::path& folder) {
-  calls_.push_back({FileOperation::kSyncFolder, folder});
-  return inner_.SyncFolder(folder);
-}
-
-int RecordingFileSystem::Remove(const std::filesystem::path& path) {
-  calls_.push_back({FileOperation::kRemove, path});
-  return inner_.Remove(path);
-}
-
-int RecordingFileSystem::Stat(const std::filesystem::path& path, FileStatus* status) {
-  calls_.push_back({FileOperation::kStat, path});
-  return inner_.Stat(path, status);
-}
-
-int RecordingFileSystem::StatLink(const std::filesystem::path& path, FileStatus* status) {
-  calls_.push_back({FileOperation::kStat, path});
-  return inner_.StatLink(path, status);
-}
-
-int RecordingFileSystem::StatOpen(int fd, FileStatus* status) {
-  Note(FileOperation::kStat, fd);
-  return inner_.StatOpen(fd, status);
-}
-
-int RecordingFileSystem::Opened(FileOperation kind, const std::filesystem::path& path, int* fd,
-                                int error) {
-  calls_.push_back({kind, path});
-  if (error == 0) paths_[*fd] = path;
-  return error;
-}
-
-void RecordingFileSystem::Note(FileOperation kind, int fd) {
-  calls_.push_back({kind, paths_[fd]});
-}
-
-}  // namespace mw::testing
-
-namespace mw::testing {
-
-int FailingFileSystem::Generation(int fd, std::uint64_t* generation) {
-  if (Fails(FileOperation::kGeneration)) return error_;
-  return HostFiles().Generation(fd, generation);
-}
-
-int RecordingFileSystem::Generation(int fd, std::uint64_t* generation) {
-  Note(FileOperation::kGeneration, fd);
-  return inner_.Generation(fd, generation);
+// A descriptor opened stands for the file the call concerns, and a linked file is known by its
+// new name from then on.
+int RecordingFileSystem::After(const Operation& operation, int result) {
+  if (operation.kind == FileOperation::kClose) paths_.erase(operation.fd);
+  if (result != 0) return result;
+  if (operation.opened != nullptr) paths_[*operation.opened] = calls_.back().path;
+  if (operation.kind == FileOperation::kLink) paths_[operation.fd] = calls_.back().path;
+  return result;
 }
 
 }  // namespace mw::testing

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,22 @@ class PageTest : public ::testing::Test {
   void SetUp() override { drive_.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n"); }
   void WriteConfig(const std::string& content) const { drive_.Write("CONFIG.SYS", content); }
   std::string Config() const { return drive_.Read("CONFIG.SYS"); }
+  /// Expects of `result`, the run of the case `what`: the exit status that its boxes call for,
+  /// the events `output`, and `config` and `autoexec` as CONFIG.SYS and AUTOEXEC.BAT after it,
+  /// where given.
+  void ExpectRun(const std::string& what, const RunResult& result, const std::string& output,
+                 const std::optional<std::string>& config = std::nullopt,
+                 const std::optional<std::string>& autoexec = std::nullopt) const {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
+    EXPECT_EQ(result.output, output);
+    if (config) {
+      EXPECT_EQ(Config(), *config);
+    }
+    if (autoexec) {
+      EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), *autoexec);
+    }
+  }
 
   TempFolder drive_;
 };

@@ -1,10 +1,12 @@
 // What every page of the page table does alike, each page alone in the notebook on a copy of the
 // sample boot drive: Enter and Esc leave the page as it is, the help key shows the page's panel,
-// and a Save without changes leaves both files byte for byte and shows the page as before.
+// a Save without changes leaves both files byte for byte and shows the page as before, and a Save
+// whose rewrites cannot begin shows the page's boxes and leaves both files as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "app/helptable.h"
@@ -15,27 +17,38 @@
 namespace mw {
 namespace {
 
+using testing::Append;
+using testing::kDialogAccepted;
 using testing::RunResult;
 using testing::RunScript;
 using testing::SampleFile;
 using testing::StatusForBoxes;
 
-class EveryPageTest : public testing::PageTest, public ::testing::WithParamInterface<std::size_t> {
+/// A page of the page table on a copy of the sample boot drive.
+class SamplePageTest : public testing::PageTest {
  protected:
   void SetUp() override {
     testing::CopySampleBootDrive(drive_);
     PageTest::SetUp();
   }
-  const PageInfo& Page() const { return ProgramParts.pages[GetParam()]; }
-  /// Runs `script` on the page, turned to the top, with the User Settings page beside it for the
+  /// Runs `script` on `page`, turned to the top, with the User Settings page beside it for the
   /// Refresh that follows Save.
-  RunResult Run(const std::string& script) const {
-    return RunScript(drive_, "page " + std::string(Page().tabText) + "\n" + script, {},
-                     testing::PageWithRefresh(static_cast<PageIndex>(GetParam())));
+  RunResult Run(PageIndex page, const std::string& script) const {
+    return RunScript(drive_,
+                     "page " + std::string(ProgramParts.pages[page].tabText) + "\n" + script, {},
+                     testing::PageWithRefresh(page));
   }
   void ExpectTheSample() const {
     EXPECT_EQ(Config(), SampleFile("CONFIG.SYS"));
     EXPECT_EQ(drive_.Read("AUTOEXEC.BAT"), SampleFile("AUTOEXEC.BAT"));
+  }
+};
+
+class EveryPageTest : public SamplePageTest, public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  const PageInfo& Page() const { return ProgramParts.pages[GetParam()]; }
+  RunResult Run(const std::string& script) const {
+    return SamplePageTest::Run(static_cast<PageIndex>(GetParam()), script);
   }
 };
 
@@ -68,6 +81,69 @@ std::string PageName(const ::testing::TestParamInfo<std::size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(PageTable, EveryPageTest, ::testing::Range<std::size_t>(0, kPageCount),
                          PageName);
+
+/// Edits on a page whose rewrites cannot begin, and the boxes that its Saves show.
+struct FailedRewrite {
+  PageIndex page;
+  std::string script;
+  std::string boxes;
+};
+
+std::string ErrorBox(const std::string& text) {
+  return "box\tError\t" + text + "\tok\n";
+}
+const std::string kMorePath = Append(5, 985, "C:\\OS2\\MORE");
+
+const FailedRewrite kFailedRewrites[] = {
+    // Each statement that fails shows its box, and Save goes on.
+    {kShellPage, "text 3 C:\\OS2\\CMD.EXE\ntext 4 C:\\OS2\\PMSHELL.EXE\nmain 990\n",
+     ErrorBox("Error") + ErrorBox("Error")},
+    // The engine's text for SET AUTOSTART=, and SET RESTARTOBJECTS= is not tried.
+    {kStartupPage, "click 3\nclick 8\nmain 990\n", ErrorBox("Error")},
+    {kStartupPage, "click 8\nmain 990\n",
+     ErrorBox("Error writing settings from the STARTUP page!")},
+    // Shown once: the first failure ends the page's Save.
+    {kTaskingPage, "text 3 5\ntext 5 512\nmain 990\n", ErrorBox("Error")},
+    // The program path with the page's own message, the others with the engine's; the first
+    // failure ends the page's Save.
+    {kPathsPage, Append(3, 981, "C:\\NEW") + kMorePath + "main 990\n",
+     kDialogAccepted + kDialogAccepted +
+         ErrorBox("Error writing the PATH settings to CONFIG.SYS file.")},
+    {kPathsPage, Append(4, 983, "C:\\NEW") + kMorePath + "main 990\n",
+     kDialogAccepted + kDialogAccepted + ErrorBox("Error")},
+    {kPathsPage, Append(5, 985, "C:\\NEW") + kMorePath + "main 990\n",
+     kDialogAccepted + kDialogAccepted + ErrorBox("Error")},
+    {kSwapFilePage, "text 5 C:\\ 1024\nmain 990\n",
+     ErrorBox("Error writing SWAPPATH setting to CONFIG.SYS file.")},
+    {kFatCachePage, "text 5 1024\nmain 990\nclick 4\nmain 990\n",
+     ErrorBox("Error writing the FAT cache settings to CONFIG.SYS file.") +
+         ErrorBox("Error deleting the FAT cache settings from CONFIG.SYS file.")},
+    {kHpfsCachePage, "text 5 64\nmain 990\ntext 5 512\nclick 3\nmain 990\nclick 4\nmain 990\n",
+     ErrorBox("Error writing the HPFS cache settings to CONFIG.SYS file.") +
+         ErrorBox("Error writing the LazyWrite info to the CONFIG.SYS file.") +
+         ErrorBox("Error deleting the HPFS settings from CONFIG.SYS file.")},
+};
+
+class FailedRewriteTest : public SamplePageTest,
+                          public ::testing::WithParamInterface<FailedRewrite> {};
+
+TEST_P(FailedRewriteTest, ShowsThePagesBoxesAndLeavesTheFiles) {
+  // A folder where the temporary file belongs: no rewrite can begin.
+  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
+  const RunResult result = Run(GetParam().page, GetParam().script);
+  EXPECT_EQ(result.output, GetParam().boxes);
+  EXPECT_EQ(result.status, StatusForBoxes(result)) << result.errors;
+  ExpectTheSample();
+}
+
+std::string RewriteName(const ::testing::TestParamInfo<FailedRewrite>& info) {
+  std::string name = ProgramParts.pages[info.param.page].tabText + std::to_string(info.index);
+  std::erase_if(name, [](unsigned char c) { return std::isalnum(c) == 0; });
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FailedRewriteTest, ::testing::ValuesIn(kFailedRewrites),
+                         RewriteName);
 
 }  // namespace
 }  // namespace mw

@@ -12,6 +12,7 @@
 namespace mw {
 namespace {
 
+using testing::kDialogAccepted;
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
@@ -81,14 +82,10 @@ TEST_F(PathListTest, AValueLoadsAsItemsAndSavesJoined) {
   };
   for (const Case& c : cases) {
     WritePath(c.value);
-    RunResult result =
-        Run("dump\nselect 3 none\nclick 981\ntext 3 C:\\NEW\nkey enter\n"
-            "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, c.dump + "dialog\t19\topen\ndialog\t19\tclosed\t1\n") << c.what;
     // The blanks after the equals sign stay before the value.
     const std::string blanks = c.value.substr(0, c.value.find_first_not_of(" \t"));
-    EXPECT_EQ(Config(), "SET PATH=" + blanks + c.saved + "\r\n" + kOtherStatements) << c.what;
+    ExpectRun(c.what, Run("dump\nselect 3 none\nclick 981\ntext 3 C:\\NEW\nkey enter\nmain 990\n"),
+              c.dump + kDialogAccepted, "SET PATH=" + blanks + c.saved + "\r\n" + kOtherStatements);
   }
 }
 
@@ -107,9 +104,9 @@ TEST_F(PathListTest, PlusInsertsBeforeTheSelectedItemAndSelectsTheNewOne) {
        PageDump("C:\\NEW", {"C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\", "C:\\OS2\\APPS", "C:\\NEW"}, 4)},
   };
   for (const Case& c : cases) {
-    RunResult result =
-        Run("select 3 " + c.select + "\nclick 981\ntext 3 C:\\NEW\nkey enter\ndump\n");
-    EXPECT_EQ(result.output, "dialog\t19\topen\ndialog\t19\tclosed\t1\n" + c.dump) << c.what;
+    ExpectRun(c.what,
+              Run("select 3 " + c.select + "\nclick 981\ntext 3 C:\\NEW\nkey enter\ndump\n"),
+              kDialogAccepted + c.dump);
   }
 }
 
@@ -130,8 +127,7 @@ TEST_F(PathListTest, MinusRemovesTheSelectedItem) {
        PageDump("C:\\OS2", {"C:\\OS2", "C:\\OS2\\SYSTEM", "C:\\", "C:\\OS2\\APPS"}, -1)},
   };
   for (const Case& c : cases) {
-    RunResult result = Run("select 3 " + c.select + "\nclick 982\ndump\n");
-    EXPECT_EQ(result.output, c.dump) << c.what;
+    ExpectRun(c.what, Run("select 3 " + c.select + "\nclick 982\ndump\n"), c.dump);
   }
 }
 
@@ -162,10 +158,9 @@ TEST_F(PathListTest, OkAddsTheFirstPathTyped) {
   };
   for (const Case& c : cases) {
     WritePath("C:\\OS2\\SYSTEM");
-    RunResult result = Run("click 981\ntext 3 " + c.typed + "\n" + c.answers + "key enter\ndump\n");
-    EXPECT_EQ(result.output, "dialog\t19\topen\n" + c.boxes + "dialog\t19\tclosed\t1\n" +
-                                 PageDump(c.added, {c.added, "C:\\OS2\\SYSTEM"}, 0))
-        << c.what;
+    ExpectRun(c.what, Run("click 981\ntext 3 " + c.typed + "\n" + c.answers + "key enter\ndump\n"),
+              "dialog\t19\topen\n" + c.boxes + "dialog\t19\tclosed\t1\n" +
+                  PageDump(c.added, {c.added, "C:\\OS2\\SYSTEM"}, 0));
   }
 }
 
@@ -200,11 +195,9 @@ TEST_F(PathListTest, CancelEscAndHelp) {
        "dialog\t19\tclosed\t0\ndialog\t19\topen\n" + DialogDump("") + "dialog\t19\tclosed\t0\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run("click 981\n" + c.script + "dump\nmain 990\n");
-    EXPECT_EQ(result.output, "dialog\t19\topen\n" + c.output + kUnchanged) << c.what;
-    EXPECT_EQ(Config(),
-              "SET PATH=C:\\OS2;C:\\OS2\\SYSTEM;C:\\;C:\\OS2\\APPS;\r\n" + kOtherStatements)
-        << c.what;
+    ExpectRun(c.what, Run("click 981\n" + c.script + "dump\nmain 990\n"),
+              "dialog\t19\topen\n" + c.output + kUnchanged,
+              "SET PATH=C:\\OS2;C:\\OS2\\SYSTEM;C:\\;C:\\OS2\\APPS;\r\n" + kOtherStatements);
   }
 }
 

@@ -8,6 +8,15 @@
 
 namespace mw::testing {
 
+/// Adds `path` at the end of path list `list` (its "+" button is `add`) through the Add Path
+/// dialog.
+inline std::string Append(int list, int add, const std::string& path) {
+  return "select " + std::to_string(list) + " none\nclick " + std::to_string(add) + "\ntext 3 " +
+         path + "\nkey enter\n";
+}
+/// The Add Path dialog opened and closed with OK, as the event output shows it.
+inline const std::string kDialogAccepted = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
+
 /// The program's windows with `page` and the User Settings page as the only pages of the
 /// notebook: Save is followed by the Refresh that loads `page` again, as in the whole program.
 inline ProgramWindows PageWithRefresh(PageIndex page) {

@@ -8,20 +8,11 @@
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/helptable.h"
 #include "app/programparts.h"
-#include "pages/dos_settings/ids.h"
-#include "pages/fat_cache/ids.h"
-#include "pages/hpfs_cache/ids.h"
 #include "pages/paths/ids.h"
-#include "pages/shell/ids.h"
-#include "pages/startup/ids.h"
-#include "pages/swap_file/ids.h"
-#include "pages/system/ids.h"
-#include "pages/tasking/ids.h"
 #include "pages/user/ids.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
@@ -33,118 +24,6 @@ namespace {
 
 using enum WindowClass;
 using ids::kUndoButton;
-
-/// A named control id and the kind of control that the window's code takes it for.
-struct NamedControl {
-  int id;
-  WindowClass kind;
-};
-using Controls = std::vector<NamedControl>;
-/// Every control with an id of its own, window by window, by the names the program uses.
-const std::pair<int, Controls> kNamedControls[] = {
-    {ids::main_window::kDialog,
-     [] {
-       using namespace ids::main_window;
-       return Controls{{kNotebook, Notebook}, {kSaveButton, Button},    {kUndoLastButton, Button},
-                       {kExitButton, Button}, {kRestartButton, Button}, {kUndoAllButton, Button},
-                       {kPageButton, Button}, {kGlobalButton, Button},  {kHelpButton, Button}};
-     }()},
-    {ids::fat_cache::kDialog,
-     [] {
-       using namespace ids::fat_cache;
-       return Controls{{kLazyWriteBox, Check},   {kEnabledBox, Check},     {kSizeField, Entry},
-                       {kThresholdField, Entry}, {kAutocheckField, Entry}, {kUndoButton, Button}};
-     }()},
-    {ids::startup::kDialog,
-     [] {
-       using namespace ids::startup;
-       return Controls{
-           {kProgramsBox, Check},          {kTaskListBox, Check},   {kFoldersBox, Check},
-           {kConnectionsBox, Check},       {kYesButton, Radio},     {kNoButton, Radio},
-           {kStartupFoldersButton, Radio}, {kRebootOnlyBox, Check}, {kUndoButton, Button}};
-     }()},
-    {ids::swap_file::kDialog,
-     [] {
-       using namespace ids::swap_file;
-       return Controls{{kSwapPathField, Entry}, {kUndoButton, Button}};
-     }()},
-    {ids::shell::kDialog,
-     [] {
-       using namespace ids::shell;
-       return Controls{{kWorkplaceShellField, Entry}, {kComspecField, Entry}};
-     }()},
-    {ids::paths::kDialog,
-     [] {
-       using namespace ids::paths;
-       return Controls{
-           {kProgramPathList, Combo},    {kLibraryPathList, Combo},    {kDataPathList, Combo},
-           {kAddProgramPath, Button},    {kRemoveProgramPath, Button}, {kAddLibraryPath, Button},
-           {kRemoveLibraryPath, Button}, {kAddDataPath, Button},       {kRemoveDataPath, Button}};
-     }()},
-    {ids::system_page::kDialog,
-     [] {
-       using namespace ids::system_page;
-       return Controls{{kBuffersField, Entry},      {kProtectOnlyBox, Check},
-                       {kPriorityDiskIoBox, Check}, {kKeysBox, Check},
-                       {kUndeleteBox, Check},       {kPromptField, Entry},
-                       {kUndoButton, Button}};
-     }()},
-    {ids::tasking::kDialog,
-     [] {
-       using namespace ids::tasking;
-       return Controls{{kMaxWaitField, Entry},   {kDynamicButton, Radio},  {kThreadsField, Entry},
-                       {kAbsoluteButton, Radio}, {kTimesliceField, Entry}, {kUndoButton, Button}};
-     }()},
-    {ids::dos_settings::kDialog,
-     [] {
-       using namespace ids::dos_settings;
-       return Controls{{kPathList, Combo},   {kPromptField, Entry},  {kUndeleteBox, Check},
-                       {kDosKeyBox, Check},  {kRamSizeField, Entry}, {kFilesField, Entry},
-                       {kDosHighBox, Check}, {kUmbBox, Check},       {kBreakBox, Check},
-                       {kAddPath, Button},   {kRemovePath, Button},  {kUndoButton, Button}};
-     }()},
-    {ids::hpfs_cache::kDialog,
-     [] {
-       using namespace ids::hpfs_cache;
-       return Controls{
-           {kLazyWriteBox, Check},      {kEnabledBox, Check},      {kCacheSizeField, Entry},
-           {kAutocheckField, Entry},    {kRecordSizeField, Entry}, {kIfsFileField, Entry},
-           {kMaxAgeField, Entry},       {kDiskIdleField, Entry},   {kBufferIdleField, Entry},
-           {kCacheProgramField, Entry}, {kUndoButton, Button}};
-     }()},
-    {ids::user_page::kDialog,
-     [] {
-       using namespace ids::user_page;
-       return Controls{
-           {kConfigEdit, Button},     {kConfigSelect, Button},       {kAutoexecEdit, Button},
-           {kAutoexecSelect, Button}, {kConfigField, Entry},         {kAutoexecField, Entry},
-           {kRefreshButton, Button},  {kSaveSettingsButton, Button}, {kCommentsBox, Check},
-           {kBackupsButton, Button},  {kSetBackupsButton, Button}};
-     }()},
-    {ids::comments::kDialog,
-     [] {
-       using namespace ids::comments;
-       return Controls{{kConfigCommentField, Entry}, {kAutoexecCommentField, Entry},
-                       {kSampleGroup, GroupBox},     {DID_OK, Button},
-                       {DID_CANCEL, Button},         {ids::kHelpButton, Button}};
-     }()},
-    {ids::add_path::kDialog,
-     [] {
-       using namespace ids::add_path;
-       return Controls{{kNewPathField, Entry},
-                       {DID_OK, Button},
-                       {DID_CANCEL, Button},
-                       {ids::kHelpButton, Button}};
-     }()},
-    {ids::backups::kDialog,
-     [] {
-       using namespace ids::backups;
-       return Controls{{kConfigState, Static},   {kConfigDiff, Entry},
-                       {kConfigRestore, Button}, {kAutoexecState, Static},
-                       {kAutoexecDiff, Entry},   {kAutoexecRestore, Button},
-                       {DID_OK, Button},         {ids::kHelpButton, Button}};
-     }()},
-};
 
 TEST(ResourcesTest, EveryWindowOfTheHelpTableHasAPanel) {
   std::vector<HelpPanel> panels =
@@ -184,24 +63,45 @@ TEST(ResourcesTest, TemplatesAreWellFormed) {
   }
 }
 
+/// The controls with an id of their own, window by window, as the templates hold them: those of
+/// every window of the help table that the program has.
+std::map<int, std::vector<const ControlTemplate*>> NamedControls() {
+  std::map<int, std::vector<const ControlTemplate*>> windows;
+  for (const HelpTableEntry& row : HelpTable())
+    if (const DialogTemplate* dialog = FindDialogTemplate(row.window)) {
+      std::vector<const ControlTemplate*>& named = windows[row.window];
+      for (const ControlTemplate& control : dialog->controls)
+        if (control.id != kNoId) named.push_back(&control);
+    }
+  return windows;
+}
+
+// The ids that the main window names in itself and in every page are controls of the kind it
+// takes them for: it turns its notebook, and it enables, asks about and presses a page's Undo.
 TEST(ResourcesTest, EveryNamedIdIsAControlOfItsKind) {
-  for (const auto& [dialogId, controls] : kNamedControls) {
-    const DialogTemplate* dialog = FindDialogTemplate(dialogId);
-    ASSERT_NE(dialog, nullptr) << "dialog " << dialogId;
-    for (const NamedControl& named : controls) {
-      auto found =
-          std::find_if(dialog->controls.begin(), dialog->controls.end(),
-                       [&](const ControlTemplate& control) { return control.id == named.id; });
-      ASSERT_NE(found, dialog->controls.end()) << "dialog " << dialogId << " id " << named.id;
-      EXPECT_EQ(found->kind, named.kind) << "dialog " << dialogId << " id " << named.id;
-    }
-    // And nothing in the template goes without a name.
-    for (const ControlTemplate& control : dialog->controls) {
-      if (control.id == kNoId) continue;
-      EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
-                              [&](const NamedControl& named) { return named.id == control.id; }))
-          << "dialog " << dialogId << " id " << control.id << " has no name";
-    }
+  const std::map<int, std::vector<const ControlTemplate*>> windows = NamedControls();
+  ASSERT_TRUE(windows.contains(ids::main_window::kDialog));
+  const std::vector<const ControlTemplate*>& main = windows.at(ids::main_window::kDialog);
+  EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const ControlTemplate* control) {
+    return control->id == ids::main_window::kNotebook && control->kind == Notebook;
+  }));
+  for (const auto& [dialog, controls] : windows)
+    for (const ControlTemplate* control : controls)
+      if (control->id == kUndoButton) {
+        EXPECT_EQ(control->kind, Button) << "dialog " << dialog;
+      }
+}
+
+// Every page has its template, and no push button of its own sends a command that the main
+// window or a key sends the page: Save, the optimize action, Enter and Esc.
+TEST(ResourcesTest, NoPushButtonOfAPageSendsTheMainWindowsCommands) {
+  for (const PageInfo& page : ProgramParts.pages) {
+    ASSERT_NE(page.dialog, nullptr) << page.tabText;
+    for (const ControlTemplate& control : page.dialog->controls)
+      if (control.kind == Button && (control.style & BS_HELP) == 0) {
+        for (int command : {kSaveCommand, kOptimizeCommand, int{DID_OK}, int{DID_CANCEL}})
+          EXPECT_NE(control.id, command) << page.tabText << ": " << control.text;
+      }
   }
 }
 

@@ -16,6 +16,7 @@
 namespace mw {
 namespace {
 
+using testing::kDialogAccepted;
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
@@ -66,8 +67,6 @@ const std::string kAutoexec =
     "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\OS2;C:\\\r\nREM SET DELDIR=C:\\DELETE,1024;\r\n";
 const Shown kSmall = {
     .files = "20", .pathText = "C:\\OS2", .path = {"C:\\OS2", "C:\\"}, .prompt = "$p$g"};
-
-const std::string kDialogAccepted = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
 
 class DosSettingsPageTest : public testing::PageTest {
  protected:
@@ -138,10 +137,7 @@ TEST_F(DosSettingsPageTest, LoadShowsTheStatementsOfBothFiles) {
     std::filesystem::remove(drive_.path() / "AUTOEXEC.BAT");
     if (c.config) drive_.Write("CONFIG.SYS", *c.config);
     if (c.autoexec) drive_.Write("AUTOEXEC.BAT", *c.autoexec);
-    RunResult result = Load();
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + Dump(c.shown))
-        << c.what;
+    ExpectRun(c.what, Load(), (c.config ? "" : testing::kOpenConfigSysCancelled) + Dump(c.shown));
   }
 }
 
@@ -161,19 +157,13 @@ TEST_F(DosSettingsPageTest, FilesMustLieBetween20And255) {
   for (const Case& c : cases) {
     Write(kConfig, kAutoexec);
     // A refusal writes nothing of the page, not even the prompt.
-    RunResult result = Run("text 9 " + c.files + "\ntext 4 $n$g\nmain 990\n");
-    EXPECT_EQ(result.output, c.box) << c.files;
-    if (c.box.empty()) {
-      EXPECT_EQ(Config(), "FILES=" + c.written + "\r\nRMSIZE=640\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n")
-          << c.files;
-      EXPECT_EQ(
-          Autoexec(),
-          "@ECHO OFF\r\nPROMPT $n$g\r\nPATH C:\\OS2;C:\\\r\nREM SET DELDIR=C:\\DELETE,1024;\r\n")
-          << c.files;
-    } else {
-      EXPECT_EQ(Config(), kConfig) << c.files;
-      EXPECT_EQ(Autoexec(), kAutoexec) << c.files;
-    }
+    ExpectRun(c.files, Run("text 9 " + c.files + "\ntext 4 $n$g\nmain 990\n"), c.box,
+              c.box.empty()
+                  ? "FILES=" + c.written + "\r\nRMSIZE=640\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n"
+                  : kConfig,
+              c.box.empty() ? "@ECHO OFF\r\nPROMPT $n$g\r\nPATH C:\\OS2;C:\\\r\nREM SET "
+                              "DELDIR=C:\\DELETE,1024;\r\n"
+                            : kAutoexec);
   }
 }
 
@@ -187,12 +177,9 @@ TEST_F(DosSettingsPageTest, TheRamSizeIsAtMost640) {
                         {"9999", kRange}, {"0", kRange}, {"", kRange}};
   for (const Case& c : cases) {
     Write(kConfig, kAutoexec);
-    RunResult result = Run("text 8 " + c.typed + "\nmain 990\n");
-    EXPECT_EQ(result.output, c.box) << c.typed;
-    EXPECT_EQ(Config(), c.box.empty()
-                            ? "FILES=20\r\nRMSIZE=" + c.typed + "\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n"
-                            : kConfig)
-        << c.typed;
+    ExpectRun(c.typed, Run("text 8 " + c.typed + "\nmain 990\n"), c.box,
+              c.box.empty() ? "FILES=20\r\nRMSIZE=" + c.typed + "\r\nBREAK=OFF\r\nDOS=LOW,NOUMB\r\n"
+                            : kConfig);
   }
 }
 
@@ -232,10 +219,7 @@ TEST_F(DosSettingsPageTest, SaveWritesEachStatementTheUserChanged) {
   };
   for (const Case& c : cases) {
     Write(kConfig, kAutoexec);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.boxes) << c.what;
-    EXPECT_EQ(Config(), c.config) << c.what;
-    EXPECT_EQ(Autoexec(), c.autoexec) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), c.boxes, c.config, c.autoexec);
   }
 }
 
@@ -300,10 +284,8 @@ TEST_F(DosSettingsPageTest, ThePathIsWrittenInTheFormTheFileHoldsIt) {
   };
   for (const Case& c : cases) {
     Write(kConfig, c.autoexec);
-    RunResult result = Run("select 3 none\nclick 981\ntext 3 C:\\BIN\nkey enter\nmain 990\n");
-    EXPECT_EQ(result.output, kDialogAccepted) << c.what;
-    EXPECT_EQ(Autoexec(), c.after) << c.what;
-    EXPECT_EQ(Config(), kConfig) << c.what;
+    ExpectRun(c.what, Run("select 3 none\nclick 981\ntext 3 C:\\BIN\nkey enter\nmain 990\n"),
+              kDialogAccepted, kConfig, c.after);
   }
 }
 
@@ -340,10 +322,7 @@ TEST_F(DosSettingsPageTest, UndeleteTakesItsValueFromTheCommentedStatement) {
   };
   for (const Case& c : cases) {
     Write(kConfig, c.autoexec);
-    RunResult result = Run("click 5\nmain 990\n");
-    EXPECT_EQ(result.output, c.boxes) << c.what;
-    EXPECT_EQ(Autoexec(), c.after) << c.what;
-    EXPECT_EQ(Config(), kConfig) << c.what;
+    ExpectRun(c.what, Run("click 5\nmain 990\n"), c.boxes, kConfig, c.after);
   }
 }
 
@@ -360,14 +339,13 @@ TEST_F(DosSettingsPageTest, DosKeyNeverChangesLoadHighDosKey) {
   };
   for (const Case& c : cases) {
     Write(kConfig, c.autoexec);
-    RunResult result = Run("click 6\nmain 990\ndump\n");
-    EXPECT_EQ(result.output, Dump({.files = "20",
-                                   .pathText = "C:\\",
-                                   .path = {"C:\\"},
-                                   .prompt = "$i$p$g",
-                                   .dosKey = c.after != "PATH C:\\\r\n"}))
-        << c.what;
-    EXPECT_EQ(Autoexec(), c.after) << c.what;
+    ExpectRun(c.what, Run("click 6\nmain 990\ndump\n"),
+              Dump({.files = "20",
+                    .pathText = "C:\\",
+                    .path = {"C:\\"},
+                    .prompt = "$i$p$g",
+                    .dosKey = c.after != "PATH C:\\\r\n"}),
+              std::nullopt, c.after);
   }
 }
 

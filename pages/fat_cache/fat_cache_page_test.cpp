@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,9 +96,7 @@ TEST_F(FatCachePageTest, LoadShowsTheItemsOfTheStatement) {
   };
   for (const Case& c : cases) {
     // Reloading shows the same again.
-    RunResult result = Run(c.config, "dump\n" + kReload);
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, Dump(c.view) + kRestart + Dump(c.view)) << c.name;
+    ExpectRun(c.name, Run(c.config, "dump\n" + kReload), Dump(c.view) + kRestart + Dump(c.view));
   }
 }
 
@@ -130,10 +127,7 @@ TEST_F(FatCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
        "main 996\nclick 980\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.config);
   }
 }
 
@@ -176,10 +170,7 @@ TEST_F(FatCachePageTest, SaveWritesTheStatementFromTheFields) {
        "click 4\ntext 5 256\nclick 3\ntext 7 C\n", ConfigWith({"DISKCACHE=256,LW,AC:C"})},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.saved) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.saved);
   }
 }
 
@@ -220,10 +211,8 @@ TEST_F(FatCachePageTest, EachFieldTakesOnlyItsGrammar) {
        ConfigWith({"DISKCACHE=256,LW,32,AC:C:"})},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n")
-        << c.script;
-    EXPECT_EQ(Config(), c.saved) << c.script;
+    ExpectRun(c.script, Run(c.config, c.script + "main 990\n"),
+              c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n", c.saved);
   }
 }
 
@@ -243,17 +232,6 @@ TEST_F(FatCachePageTest, TheEnabledSwitchEnablesTheCacheControls) {
   EXPECT_EQ(result.output, Dump({true, "", "", "", false}) + Dump({false, "256", "", "", true}) +
                                kRestart + Dump({true, "256", "default", "", true}));
   EXPECT_EQ(Config(), ConfigWith({}) + "DISKCACHE=256,LW\r\n");
-}
-
-TEST_F(FatCachePageTest, FailuresOfTheFileAreShown) {
-  // A folder where the temporary file belongs: no rewrite can begin.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  const std::string config = ConfigWith({"DISKCACHE=512,LW,32,AC:CD"});
-  RunResult result = Run(config, "text 5 1024\nmain 990\nclick 4\nmain 990\n");
-  EXPECT_EQ(result.output,
-            "box\tError\tError writing the FAT cache settings to CONFIG.SYS file.\tok\n"
-            "box\tError\tError deleting the FAT cache settings from CONFIG.SYS file.\tok\n");
-  EXPECT_EQ(Config(), config);
 }
 
 TEST_F(FatCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) {
@@ -278,8 +256,8 @@ TEST_F(FatCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) 
       {"a machine with less than 20 KB", {"--memory", "20479"}, {true, "0", "32", "C", true, true}},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra);
-    EXPECT_EQ(result.output, Dump(c.proposed) + Dump(loaded)) << c.name;
+    ExpectRun(c.name, Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra),
+              Dump(c.proposed) + Dump(loaded));
   }
   // A proposal is written by the next Save; Restart then discards what Undo would bring back.
   RunResult result = Run(config, "text 7 C\nclick 3\nmain 996\nmain 990\n" + kReload,

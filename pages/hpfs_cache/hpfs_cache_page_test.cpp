@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,9 +123,7 @@ TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
   };
   for (const Case& c : cases) {
     // Reloading shows the same again.
-    RunResult result = Run(c.config, "dump\n" + kReload);
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, Dump(c.view) + kRestart + Dump(c.view)) << c.name;
+    ExpectRun(c.name, Run(c.config, "dump\n" + kReload), Dump(c.view) + kRestart + Dump(c.view));
   }
 }
 
@@ -163,10 +160,7 @@ TEST_F(HpfsCachePageTest, SaveWithoutChangesLeavesTheFileAsItIs) {
        "main 996\nclick 980\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.config);
   }
 }
 
@@ -189,10 +183,8 @@ TEST_F(HpfsCachePageTest, TheFieldsOfAStatementAreCheckedWhenSaveWritesIt) {
        "Cache file field cannot be blank."},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "box\tError\t" + c.box + "\tok\n") << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "box\tError\t" + c.box + "\tok\n",
+              c.config);
   }
   // A field of a statement that this Save does not write is not checked, whatever it holds.
   const std::string badRecordSize = ConfigWith({"IFS=C:\\OS2\\HPFS.IFS /CRECL:1", kRun});
@@ -287,10 +279,7 @@ TEST_F(HpfsCachePageTest, SaveWritesTheStatementsThatWereChanged) {
            "RUN=C:\\OS2\\CACHE.EXE /MAXAGE:1 /DISKIDLE:2 /BUFFERIDLE:3\r\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, "") << c.name;
-    EXPECT_EQ(Config(), c.saved) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), "", c.saved);
   }
 }
 
@@ -318,9 +307,7 @@ TEST_F(HpfsCachePageTest, SaveRefusesWhatCannotBeWritten) {
        "box\tError\t/MAXAGE: value must be a number.\tok\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script);
-    EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(Config(), c.config) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script), c.output, c.config);
   }
 }
 
@@ -342,19 +329,6 @@ TEST_F(HpfsCachePageTest, TheEnabledSwitchEnablesAllNineCacheControls) {
   View off = kNoHpfs;
   off.usable = Usable::kNone;
   EXPECT_EQ(result.output, Dump(on) + Dump(off));
-}
-
-TEST_F(HpfsCachePageTest, FailuresOfTheFileAreShown) {
-  // A folder where the temporary file belongs: no rewrite can begin.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  const std::string config = ConfigWith({kIfs, kRun});
-  RunResult result =
-      Run(config, "text 5 64\nmain 990\ntext 5 512\nclick 3\nmain 990\nclick 4\nmain 990\n");
-  EXPECT_EQ(result.output,
-            "box\tError\tError writing the HPFS cache settings to CONFIG.SYS file.\tok\n"
-            "box\tError\tError writing the LazyWrite info to the CONFIG.SYS file.\tok\n"
-            "box\tError\tError deleting the HPFS settings from CONFIG.SYS file.\tok\n");
-  EXPECT_EQ(Config(), config);
 }
 
 TEST_F(HpfsCachePageTest, AFailedRemovalOfTheCacheProgramIsShown) {
@@ -406,8 +380,8 @@ TEST_F(HpfsCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack)
        proposed("209715", "CEY")},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra);
-    EXPECT_EQ(result.output, Dump(c.proposed) + Dump(loaded)) << c.name;
+    ExpectRun(c.name, Run(config, "main 996\ndump\nclick 980\ndump\n", c.extra),
+              Dump(c.proposed) + Dump(loaded));
   }
   // A proposal is written by the next Save; Restart then discards what Undo would bring back.
   RunResult result =

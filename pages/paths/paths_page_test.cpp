@@ -16,6 +16,8 @@
 namespace mw {
 namespace {
 
+using testing::Append;
+using testing::kDialogAccepted;
 using testing::PathListDump;
 using testing::RunResult;
 using testing::RunScript;
@@ -48,13 +50,6 @@ const Items kSampleDpath = {
 const std::string kHandWritten =
     "REM paths\r\nset path=C:\\OS2 ; C:\\\r\nlibpath=.;C:\\OS2\\DLL\r\nSet DPath=C:\\OS2;;\r\n"
     "FILES=20\r\n";
-
-/// Adds `path` at the end of list `list` (its "+" button is `add`).
-std::string Append(int list, int add, const std::string& path) {
-  return "select " + std::to_string(list) + " none\nclick " + std::to_string(add) + "\ntext 3 " +
-         path + "\nkey enter\n";
-}
-const std::string kDialogAccepted = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
 
 class PathsPageTest : public testing::PageTest {
  protected:
@@ -110,9 +105,7 @@ TEST_F(PathsPageTest, LoadShowsEachPathAsAList) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Load();
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
+    ExpectRun(c.what, Load(), (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump);
   }
 }
 
@@ -143,9 +136,7 @@ TEST_F(PathsPageTest, SaveRewritesOnlyTheListsTheUserChanged) {
   };
   for (const Case& c : cases) {
     WriteConfig(kHandWritten);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.output) << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), c.output, c.after);
   }
 }
 
@@ -202,33 +193,7 @@ TEST_F(PathsPageTest, ABlankPathRefusesSaveFromThatPathOn) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.boxes) << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
-  }
-}
-
-TEST_F(PathsPageTest, AWriteFailureEndsSave) {
-  const std::string kBefore = "SET PATH=C:\\OS2;\r\nLIBPATH=.;\r\nSET DPATH=C:\\;\r\n";
-  // The temporary file cannot be created where a folder of its name stands.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  struct Case {
-    const char* what;
-    std::string script;
-    std::string box;
-  };
-  const Case cases[] = {
-      {"the program path, with the page's own message", Append(3, 981, "C:\\"),
-       "Error writing the PATH settings to CONFIG.SYS file."},
-      {"the library path, with the engine's message", Append(4, 983, "C:\\"), "Error"},
-      {"the data path, with the engine's message", Append(5, 985, "C:\\OS2"), "Error"},
-  };
-  for (const Case& c : cases) {
-    WriteConfig(kBefore);
-    RunResult result = Run(c.script + Append(5, 985, "C:\\OS2\\MORE") + "main 990\n");
-    EXPECT_EQ(result.output, kDialogAccepted + kDialogAccepted + "box\tError\t" + c.box + "\tok\n")
-        << c.what;
-    EXPECT_EQ(Config(), kBefore) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), c.boxes, c.after);
   }
 }
 

@@ -63,9 +63,7 @@ TEST_F(ShellPageTest, LoadShowsBothNamesWhole) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
+    ExpectRun(c.what, Run("dump\n"), (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump);
   }
 }
 
@@ -110,19 +108,8 @@ TEST_F(ShellPageTest, SaveAsksBeforeItWritesANameThatLeadsToNoFile) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.output) << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), c.output, c.after);
   }
-}
-
-TEST_F(ShellPageTest, AFailedRewriteIsShownAndSaveGoesOn) {
-  // A folder in the place of the temporary file stops every rewrite.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  WriteConfig(kBefore);
-  RunResult result = Run("text 3 C:\\BIN\\SH.EXE\ntext 4 C:\\4OS2\\4OS2.EXE\nmain 990\n");
-  EXPECT_EQ(result.output, "box\tError\tError\tok\nbox\tError\tError\tok\n");
-  EXPECT_EQ(Config(), kBefore);
 }
 
 TEST_F(ShellPageTest, NoOptimizeAction) {

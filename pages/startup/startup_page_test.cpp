@@ -71,9 +71,7 @@ TEST_F(StartupPageTest, LoadShowsTheKeywordsOfBothStatements) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
+    ExpectRun(c.what, Run("dump\n"), (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump);
   }
 }
 
@@ -120,22 +118,8 @@ TEST_F(StartupPageTest, SaveWritesTheStatementsTheUserChanged) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.output) << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), c.output, c.after);
   }
-}
-
-TEST_F(StartupPageTest, FailedRewrites) {
-  // A folder in the place of the temporary file stops every rewrite.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  const std::string kBefore = "SET AUTOSTART=FOLDERS\r\nSET RESTARTOBJECTS=YES\r\n";
-  WriteConfig(kBefore);
-  // The engine's text for SET AUTOSTART=, and SET RESTARTOBJECTS= is not tried.
-  EXPECT_EQ(Run("click 3\nclick 8\nmain 990\n").output, "box\tError\tError\tok\n");
-  EXPECT_EQ(Run("click 8\nmain 990\n").output,
-            "box\tError\tError writing settings from the STARTUP page!\tok\n");
-  EXPECT_EQ(Config(), kBefore);
 }
 
 TEST_F(StartupPageTest, RebootOnlyIsOpenOnlyWithStartupFoldersOnly) {
@@ -162,9 +146,8 @@ TEST_F(StartupPageTest, OptimizeAndUndo) {
   for (const Case& c : cases) {
     WriteConfig(c.config);
     // After Undo the page is as Load showed it: Save asks nothing and writes nothing.
-    RunResult result = Run("main 996\ndump\nclick 980\ndump\nmain 990\n");
-    EXPECT_EQ(result.output, c.optimized + c.before) << c.what;
-    EXPECT_EQ(Config(), c.config) << c.what;
+    ExpectRun(c.what, Run("main 996\ndump\nclick 980\ndump\nmain 990\n"), c.optimized + c.before,
+              c.config);
   }
   // What the optimize action proposes is written by the next Save.
   WriteConfig("SET AUTOSTART=CONNECTIONS\r\nSET RESTARTOBJECTS=YES\r\n");

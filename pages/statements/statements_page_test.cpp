@@ -129,9 +129,7 @@ TEST_F(StatementsPageTest, MarksWhatWouldStopABoot) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.line + "\r\n");
-    RunResult result = Dump();
-    EXPECT_EQ(result.output, Item(3, 0, c.line.starts_with("REM") ? "off" : "on", c.note, c.line))
-        << c.name;
+    ExpectRun(c.name, Dump(), Item(3, 0, c.line.starts_with("REM") ? "off" : "on", c.note, c.line));
   }
   // A statement taken once stands twice in a configuration: the last counts, the ones before it
   // are marked. The lines before the first heading and those of [COMMON] belong to every block;

@@ -83,11 +83,9 @@ TEST_F(SwapFilePageTest, LoadShowsTheWholeValue) {
   };
   for (const Case& c : cases) {
     // Restart loads the page a second time: it shows the same.
-    RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) +
-                                 PageDump(c.field, false) + kRestart + PageDump(c.field, false))
-        << c.name;
+    ExpectRun(c.name, Run(c.config, "dump\nanswer yes\nmain 994\ndump\n"),
+              (c.config ? "" : testing::kOpenConfigSysCancelled) + PageDump(c.field, false) +
+                  kRestart + PageDump(c.field, false));
   }
 }
 
@@ -128,10 +126,7 @@ TEST_F(SwapFilePageTest, SaveTypedValue) {
        ConfigWith("SWAPPATH=C:\\ 3\r\nswappath=C:\\ 2")},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, "text 5 " + c.typed + "\nmain 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.saved) << c.name;
+    ExpectRun(c.name, Run(c.config, "text 5 " + c.typed + "\nmain 990\n"), c.output, c.saved);
   }
 }
 
@@ -151,19 +146,8 @@ TEST_F(SwapFilePageTest, SaveWithoutChangesKeepsTheStatement) {
   };
   for (const Case& c : cases) {
     const std::string config = ConfigWith(c.swapLine);
-    RunResult result = Run(config, "main 990\n");
-    EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"), config) << c.name;
+    ExpectRun(c.name, Run(config, "main 990\n"), c.output, config);
   }
-}
-
-TEST_F(SwapFilePageTest, SaveThatCannotWrite) {
-  const std::string config = ConfigWith("SWAPPATH=C:\\OS2\\SYSTEM 2048 4096");
-  // A folder in the place of the temporary file makes the engine fail.
-  std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  RunResult result = Run(config, "text 5 C:\\ 1024\nmain 990\n");
-  EXPECT_EQ(result.output, "box\tError\tError writing SWAPPATH setting to CONFIG.SYS file.\tok\n");
-  EXPECT_EQ(drive_.Read("CONFIG.SYS"), config);
 }
 
 TEST_F(SwapFilePageTest, OptimizeOnSeveralMemorySizes) {

@@ -133,11 +133,9 @@ TEST_F(SystemPageTest, Load) {
   };
   for (const Case& c : cases) {
     // Restart loads the page a second time: it shows the same.
-    RunResult result = Run(c.config, "dump\nanswer yes\nmain 994\ndump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) +
-                                 PageDump(c.shown) + kRestart + PageDump(c.shown))
-        << c.name;
+    ExpectRun(c.name, Run(c.config, "dump\nanswer yes\nmain 994\ndump\n"),
+              (c.config ? "" : testing::kOpenConfigSysCancelled) + PageDump(c.shown) + kRestart +
+                  PageDump(c.shown));
   }
 }
 
@@ -192,10 +190,7 @@ TEST_F(SystemPageTest, Save) {
       {"an empty SET DELDIR= left unchecked stays", "SET DELDIR=\r\n", "", "", "SET DELDIR=\r\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(c.config, c.script + "main 990\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
-    EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"), c.saved) << c.name;
+    ExpectRun(c.name, Run(c.config, c.script + "main 990\n"), c.output, c.saved);
   }
 }
 
@@ -222,13 +217,11 @@ TEST_F(SystemPageTest, BuffersTakeOnlyTheirGrammarAndRange) {
       {"40,", second, ""},
   };
   for (const Case& c : cases) {
-    RunResult result = Run(kAllSix, "text 3 " + c.typed + "\ntext 10 $p\nmain 990\n");
-    EXPECT_EQ(result.output, c.refusal.empty() ? "" : Box("Error", c.refusal)) << c.typed;
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"),
+    ExpectRun(c.typed, Run(kAllSix, "text 3 " + c.typed + "\ntext 10 $p\nmain 990\n"),
+              c.refusal.empty() ? "" : Box("Error", c.refusal),
               c.refusal.empty()
                   ? "BUFFERS=" + c.written + "\r\nSET PROMPT=$p\r\n" + kAllSix.substr(29)
-                  : kAllSix)
-        << c.typed;
+                  : kAllSix);
   }
 }
 
@@ -269,15 +262,15 @@ TEST_F(SystemPageTest, SaveThatCannotWrite) {
     testing::FailingFileSystem files(2 * c.failingWrite - 1, EACCES,
                                      {testing::FileOperation::kCreateNew});
     ScopedFileSystem scope(files);
-    RunResult result = Run(
-        config, "text 3 40\ntext 10 [$p]\nclick 5\nclick 7\nclick 8\n" + c.script + "main 990\n");
-    EXPECT_EQ(result.output, Box("Error", c.message)) << c.message;
     // The statements before the failing one are written, none after it.
     std::string expected = config;
     const char* added[] = {"BUFFERS=40", "SET PROMPT=[$p]", "PROTECTONLY=YES",
                            "PRIORITY_DISK_IO=YES", "SET KEYS=ON"};
     for (int i = 0; i < c.failingWrite - 1; ++i) expected += std::string(added[i]) + "\r\n";
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"), expected) << c.message;
+    ExpectRun(c.message,
+              Run(config,
+                  "text 3 40\ntext 10 [$p]\nclick 5\nclick 7\nclick 8\n" + c.script + "main 990\n"),
+              Box("Error", c.message), expected);
   }
   const std::string withDelDir = "SET DELDIR=C:\\DELETE,512;\r\n";
   testing::FailingFileSystem files(1, EACCES, {testing::FileOperation::kCreateNew});
@@ -366,15 +359,14 @@ TEST_F(SystemPageTest, OptimizeWithTheCachePages) {
       "BUFFERS=90\r\nSET PROMPT=$p$g\r\nSET KEYS=ON\r\nPROTECTONLY=YES\r\nPRIORITY_DISK_IO=NO\r\n";
   const Shown loaded{"90", "$p$g", true, false, true, false};
   for (const Case& c : cases) {
-    RunResult result = Run(config, c.cacheClicks + "page System\nmain 996\ndump\nclick 980\ndump\n",
-                           SystemPageWithCacheStandIns());
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.name << result.errors;
     Shown optimized = loaded;
     optimized.buffers = c.buffers;
     optimized.priorityDiskIo = true;
     optimized.undo = true;
-    EXPECT_EQ(result.output, PageDump(optimized) + PageDump(loaded)) << c.name;
-    EXPECT_EQ(drive_.Read("CONFIG.SYS"), config) << c.name;
+    ExpectRun(c.name,
+              Run(config, c.cacheClicks + "page System\nmain 996\ndump\nclick 980\ndump\n",
+                  SystemPageWithCacheStandIns()),
+              PageDump(optimized) + PageDump(loaded), config);
   }
 }
 

@@ -63,9 +63,7 @@ TEST_F(TaskingPageTest, LoadShowsTheStatementsOrTheSystemDefaults) {
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     if (c.config) WriteConfig(*c.config);
-    RunResult result = Run("dump\n");
-    EXPECT_EQ(result.status, StatusForBoxes(result)) << c.what << result.errors;
-    EXPECT_EQ(result.output, (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump) << c.what;
+    ExpectRun(c.what, Run("dump\n"), (c.config ? "" : testing::kOpenConfigSysCancelled) + c.dump);
   }
 }
 
@@ -111,9 +109,7 @@ TEST_F(TaskingPageTest, SaveWritesTheStatementsTheUserChanged) {
   };
   for (const Case& c : cases) {
     WriteConfig(c.config);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, "") << c.what;
-    EXPECT_EQ(Config(), c.after) << c.what;
+    ExpectRun(c.what, Run(c.script + "main 990\n"), "", c.after);
   }
 }
 
@@ -158,10 +154,8 @@ TEST_F(TaskingPageTest, EachValueTakesOnlyItsGrammarAndRange) {
   };
   for (const Case& c : cases) {
     WriteConfig(kBefore);
-    RunResult result = Run(c.script + "main 990\n");
-    EXPECT_EQ(result.output, c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n")
-        << c.script;
-    EXPECT_EQ(Config(), c.after) << c.script;
+    ExpectRun(c.script, Run(c.script + "main 990\n"),
+              c.refusal.empty() ? "" : "box\tError\t" + c.refusal + "\tok\n", c.after);
   }
 }
 
@@ -172,15 +166,9 @@ TEST_F(TaskingPageTest, AValueInAFormTheGrammarDoesNotKnowIsLeftAsItIs) {
   EXPECT_EQ(Config(), "MAXWAIT=5\r\nTHREADS=lots\r\n");
 }
 
-TEST_F(TaskingPageTest, AFailedRewriteIsShownOnceAndEndsSave) {
+TEST_F(TaskingPageTest, AFailedRewriteOfAMissingConfigSysLeavesItMissing) {
   // A folder in the place of the temporary file stops every rewrite.
   std::filesystem::create_directory(drive_.path() / "~CONFIG.TMP");
-  const std::string kBefore = "MAXWAIT=3\r\nTHREADS=256\r\n";
-  WriteConfig(kBefore);
-  EXPECT_EQ(Run("text 3 5\ntext 5 512\nmain 990\n").output, "box\tError\tError\tok\n");
-  EXPECT_EQ(Config(), kBefore);
-
-  std::filesystem::remove(drive_.path() / "CONFIG.SYS");
   EXPECT_EQ(Run("text 3 5\nmain 990\n").output,
             testing::kOpenConfigSysCancelled + "box\tError\tError\tok\n");
   EXPECT_FALSE(drive_.Exists("CONFIG.SYS"));
