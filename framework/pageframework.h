@@ -89,6 +89,14 @@ inline constexpr int kSaveCommand = ids::main_window::kSaveButton;
 inline constexpr int kOptimizeCommand = ids::main_window::kPageButton;
 using ids::kRefreshCommand;
 
+/// The commands of a settings page: Enter and Esc keep the page, the main window's Save and Page
+/// buttons reach `Save` and `Optimize`, and the page's Undo button `Undo`.
+template <Handler Save, Handler Optimize, Handler Undo>
+inline constexpr CommandEntry kSettingsPageCommands[] = {
+    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage}, {kSaveCommand, Save},
+    {kOptimizeCommand, Optimize}, {kUndoButton, Undo},
+};
+
 /// The files that a page edits.
 enum class EditedFiles { kNone, kConfigSys, kConfigSysAndAutoexec };
 

@@ -360,15 +360,12 @@ MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
   return 0;
 }
 
-constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage},           {kSaveCommand, Save},
-    {kOptimizeCommand, Optimize}, {kUndoButton, UndoCacheProposal},
-};
-
 }  // namespace
 
 MRESULT wpHPFSSettingsPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchMessage(kPageMessages<Load, kCommands, Control>, window, message, mp1, mp2);
+  return DispatchMessage(
+      kPageMessages<Load, kSettingsPageCommands<Save, Optimize, UndoCacheProposal>, Control>,
+      window, message, mp1, mp2);
 }
 
 }  // namespace mw

@@ -52,16 +52,11 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},       {DID_CANCEL, KeepPage},
-    {kSaveCommand, Save},     {kOptimizeCommand, DoNothing},
-    {kUndoButton, DoNothing},
-};
-
 }  // namespace
 
 MRESULT wpShellPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchMessage(kPageMessages<Load, kCommands>, window, message, mp1, mp2);
+  return DispatchMessage(kPageMessages<Load, kSettingsPageCommands<Save, DoNothing, DoNothing>>,
+                         window, message, mp1, mp2);
 }
 
 }  // namespace mw

@@ -186,20 +186,11 @@ MRESULT Control(HWND page, unsigned, MPARAM mp1, MPARAM) {
   return 0;
 }
 
-constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},           {DID_CANCEL, KeepPage}, {kSaveCommand, Save},
-    {kOptimizeCommand, Optimize}, {kUndoButton, Undo},
-};
-
-constexpr MessageEntry kMessages[] = {
-    {WM_INITDLG, LoadInOneView<Load>},         {WM_HELP, ShowPageHelp}, {WM_CONTROL, Control},
-    {WM_COMMAND, DispatchCommands<kCommands>}, {WM_DESTROY, FreeState},
-};
-
 }  // namespace
 
 MRESULT wpStartupPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchMessage(kMessages, window, message, mp1, mp2);
+  return DispatchMessage(kPageMessages<Load, kSettingsPageCommands<Save, Optimize, Undo>, Control>,
+                         window, message, mp1, mp2);
 }
 
 }  // namespace mw

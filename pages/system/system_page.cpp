@@ -108,18 +108,12 @@ MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   return 0;
 }
 
-constexpr CommandEntry kCommands[] = {
-    {DID_OK, KeepPage},
-    {DID_CANCEL, KeepPage},
-    {kSaveCommand, Save},
-    {kOptimizeCommand, Optimize},
-    {kUndoButton, UndoFromSnapshot<PageState>},
-};
-
 }  // namespace
 
 MRESULT wpSystemPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
-  return DispatchMessage(kPageMessages<Load, kCommands>, window, message, mp1, mp2);
+  return DispatchMessage(
+      kPageMessages<Load, kSettingsPageCommands<Save, Optimize, UndoFromSnapshot<PageState>>>,
+      window, message, mp1, mp2);
 }
 
 }  // namespace mw
