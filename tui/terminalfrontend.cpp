@@ -170,10 +170,11 @@ void NoteSignal(int signal) {
 }
 
 /// Hides the text cursor while no text field has the focus: the library leaves it where the last
-/// field had it.
+/// field had it. A terminal that cannot hide it (a vt100) keeps it, and the window is not drawn
+/// again for nothing.
 void HideCursorOffText() {
   FWidget* focus = FWidget::getFocusWidget();
-  if (focus == nullptr) return;
+  if (focus == nullptr || !finalcut::FVTerm::getFOutput()->isCursorHideable()) return;
   if (dynamic_cast<finalcut::FLineEdit*>(focus) != nullptr ||
       dynamic_cast<finalcut::FComboBox*>(focus) != nullptr)
     return;
@@ -204,9 +205,10 @@ void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
   // leader, which need not be this program.
   if (signal == 0 && TerminalClosed()) signal = SIGHUP;
   if (signal != 0) frontEnd_.Signalled(signal);
-  // The focus moves in the library's own windows too, where the front end sees no keys.
-  frontEnd_.ShowKeys();
   HideCursorOffText();
+  // The focus moves in the library's own windows too, where the front end sees no keys; and a
+  // window of the library that is drawn again puts its own message (none) on the bar.
+  frontEnd_.ShowKeys();
   // Once the run ends, every loop that runs ends: the library's own modal loops too, each in
   // turn as the one inside it returns.
   if (frontEnd_.ending_ != 0) frontEnd_.application_.exitLoop();
