@@ -250,3 +250,22 @@ attributes_of() {
       if ($i >= 0) { print join(",", sort values %on), "\n"; exit }
     }'
 }
+
+# Fails when a frame on the screen is drawn over: a letter or a mark against a frame's line or
+# corner, or a frame's side that stops at something else than its corner; $1 says when.
+frames_whole() {
+  screen | perl -CSD -e 'use utf8;
+    my @rows = map { [split //] } map { chomp; $_ } <STDIN>;
+    my $text = qr/[A-Za-z0-9(\[\]•×]/;
+    for my $r (0 .. $#rows) {
+      my $line = join "", @{$rows[$r]};
+      if ($line =~ /[─┌┐└┘]${text}|${text}[─┌┐└┘]/) { print "row ", $r + 1, ": $line\n"; exit 1 }
+      for my $c (0 .. $#{$rows[$r]}) {
+        next unless $rows[$r][$c] =~ /[┌┐]/;
+        my $y = $r + 1;
+        $y++ while $y <= $#rows && ($rows[$y][$c] // "") eq "│";
+        my $end = $rows[$y][$c] // "";
+        if ($end =~ $text) { print "column ", $c + 1, " from row ", $r + 1, ": $end\n"; exit 1 }
+      }
+    }' >&2 || { screen >&2; fail "a frame is drawn over $1 at $size"; }
+}
