@@ -66,6 +66,8 @@ start() {
   tmux -S "$socket" pipe-pane -t run -o "cat >>'$1.output'"
   touch "$1.go"
   wait_for "Marrowind"
+  # The title shows first, the rest of the window in the next pass.
+  settle
 }
 
 # Checks that the run in folder $1 never sent what changes the terminal's own palette, default
