@@ -52,18 +52,16 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.y + inner.cy <= outer.y + outer.cy;
 }
 
-std::vector<ScreenRect> Place(const DialogTemplate& dialog, int columns, int rows,
-                              CellScale scale) {
+std::vector<CellControl> CellControlsOf(const DialogTemplate& dialog) {
   std::vector<CellControl> controls;
   for (const ControlTemplate& control : dialog.controls)
     controls.push_back({control.kind, control.style, control.text, control.rect});
-  return PlaceControls(controls, dialog.rect.cy, columns, rows, scale);
+  return controls;
 }
 
-/// Checks the controls of `dialog` placed in a client area of `columns` by `rows` cells.
-void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
-  CellScale scale = FitInCells(dialog.rect.cx, dialog.rect.cy, columns, rows);
-  std::vector<ScreenRect> placed = Place(dialog, columns, rows, scale);
+/// Checks the controls of `dialog` as `placed` in `columns` by `rows` cells.
+void CheckPlaced(const DialogTemplate& dialog, const std::vector<ScreenRect>& placed, int columns,
+                 int rows) {
   for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
     const ControlTemplate& control = dialog.controls[i];
     const ScreenRect& cells = placed[i];
@@ -94,6 +92,10 @@ void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
       continue;
     }
     if (!Drawn(control.kind)) continue;
+    if (control.kind == WindowClass::CheckList ||
+        (control.kind == WindowClass::Entry && (control.style & ES_MULTILINE) != 0)) {
+      EXPECT_GE(cells.height, 3) << "a line inside its frame";
+    }
     if (control.kind == WindowClass::Static || control.kind == WindowClass::Check ||
         control.kind == WindowClass::Radio || control.kind == WindowClass::Button) {
       EXPECT_LE(TextColumns(control.text) + Decoration(control.kind), cells.width);
@@ -106,12 +108,38 @@ void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
   }
 }
 
-TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
+std::vector<ScreenRect> Place(const DialogTemplate& dialog, int columns, int rows,
+                              CellScale scale) {
+  return PlaceControls(CellControlsOf(dialog), dialog.rect.cy, columns, rows, scale);
+}
+
+/// Checks the controls of `dialog` placed in a client area of `columns` by `rows` cells, which
+/// holds them all.
+void CheckDialog(const DialogTemplate& dialog, int columns, int rows) {
+  std::vector<CellControl> controls = CellControlsOf(dialog);
+  CellLayout layout = LayOutControls(controls, dialog.rect.cx, dialog.rect.cy, columns, rows);
+  EXPECT_EQ(layout.columns, columns) << "dialog " << dialog.id << " takes more columns";
+  EXPECT_EQ(layout.rows, rows) << "dialog " << dialog.id << " takes more rows";
+  CheckPlaced(dialog, layout.placed, columns, rows);
+}
+
+/// The page area of the main window's notebook in a terminal of `size`.
+ScreenRect PageAreaAt(TerminalSize size) {
   const DialogTemplate* main = FindDialogTemplate(ids::main_window::kDialog);
-  ASSERT_NE(main, nullptr);
   int widestTab = 0;
   for (const PageInfo& page : ProgramParts.pages)
     widestTab = std::max(widestTab, TextColumns(page.tabText));
+  WindowCells window = FitWindow(main->rect.cx, main->rect.cy, size.columns,
+                                 size.rows - kKeyBarRows, kBordered, kUnbordered);
+  CellScale scale = FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows);
+  auto notebook =
+      std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);
+  ScreenRect book = Place(*main, window.columns, window.rows,
+                          scale)[static_cast<std::size_t>(notebook - main->controls.begin())];
+  return PageArea(book.width, book.height, TabColumns(widestTab));
+}
+
+TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
   for (TerminalSize size : kSizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     for (int id : {ids::main_window::kDialog, ids::comments::kDialog, ids::add_path::kDialog,
@@ -126,17 +154,9 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
       EXPECT_LE(window.window.top + window.window.height, size.rows - kKeyBarRows);
       CheckDialog(*dialog, window.columns, window.rows);
     }
-    // The pages inside the main window's notebook.
-    WindowCells window = FitWindow(main->rect.cx, main->rect.cy, size.columns,
-                                   size.rows - kKeyBarRows, kBordered, kUnbordered);
-    CellScale scale = FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows);
-    auto notebook =
-        std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);
-    ASSERT_NE(notebook, main->controls.end());
-    ScreenRect book = Place(*main, window.columns, window.rows,
-                            scale)[static_cast<std::size_t>(notebook - main->controls.begin())];
-    ScreenRect area = PageArea(book.width, book.height, TabColumns(widestTab));
-    EXPECT_GE(book.height - 2, static_cast<int>(ProgramParts.pages.size())) << "every tab shows";
+    // The pages inside the main window's notebook, each tab on a row of its own.
+    ScreenRect area = PageAreaAt(size);
+    EXPECT_GE(area.height, static_cast<int>(ProgramParts.pages.size())) << "every tab shows";
     for (const PageInfo& page : ProgramParts.pages) {
       const DialogTemplate* dialog = page.dialog;
       ASSERT_NE(dialog, nullptr);
@@ -150,7 +170,30 @@ TEST(TerminalCellsTest, At60x20TheMainWindowsButtonsStayInsideTheirFrames) {
   ASSERT_NE(main, nullptr);
   WindowCells window =
       FitWindow(main->rect.cx, main->rect.cy, 60, 20 - kKeyBarRows, kBordered, kUnbordered);
-  CheckDialog(*main, window.columns, window.rows);
+  CheckPlaced(*main,
+              Place(*main, window.columns, window.rows,
+                    FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows)),
+              window.columns, window.rows);
+}
+
+// Below the size a page needs, its controls keep clear of one another in more cells than the
+// page area has, and no more than they need: the page scrolls.
+TEST(TerminalCellsTest, ASmallPageAreaLaysThePageOutLargerAndSound) {
+  for (TerminalSize size : {TerminalSize{60, 20}, TerminalSize{50, 16}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    ScreenRect area = PageAreaAt(size);
+    for (const PageInfo& page : ProgramParts.pages) {
+      const DialogTemplate* dialog = FindDialogTemplate(page.dialogId);
+      ASSERT_NE(dialog, nullptr);
+      CellLayout layout = LayOutControls(CellControlsOf(*dialog), dialog->rect.cx, dialog->rect.cy,
+                                         area.width, area.height);
+      EXPECT_GE(layout.columns, area.width);
+      EXPECT_GE(layout.rows, area.height);
+      EXPECT_LE(layout.columns, ScreenLength(dialog->rect.cx, CellScale{}.unitX) + 4);
+      EXPECT_LE(layout.rows, ScreenLength(dialog->rect.cy, CellScale{}.unitY));
+      CheckPlaced(*dialog, layout.placed, layout.columns, layout.rows);
+    }
+  }
 }
 
 }  // namespace

@@ -99,6 +99,99 @@ std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int
   return placed;
 }
 
+namespace {
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+/// Whether `inner` lies between the lines of the frame `outer`.
+bool InsideFrame(const ScreenRect& inner, const ScreenRect& outer) {
+  return inner.left > outer.left && inner.top > outer.top &&
+         inner.left + inner.width < outer.left + outer.width &&
+         inner.top + inner.height < outer.top + outer.height;
+}
+
+/// Whether a control shows in cells: group boxes are frames, pictures do not show.
+bool Drawn(WindowClass kind) {
+  return kind != WindowClass::Icon && kind != WindowClass::Bitmap;
+}
+
+/// The columns that a control's text needs, with a check box's or radio button's mark; 0 for a
+/// control whose text the cells need not hold.
+int TextNeed(const CellControl& control) {
+  switch (control.kind) {
+    case WindowClass::Check:
+    case WindowClass::Radio:
+      return TextColumns(control.text) + 4;
+    case WindowClass::Static:
+    case WindowClass::Button:
+      return TextColumns(control.text);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool PlacementSound(std::span<const CellControl> controls, std::span<const ScreenRect> placed,
+                    int columns, int rows) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const CellControl& control = controls[i];
+    const ScreenRect& cells = placed[i];
+    if (!Drawn(control.kind)) continue;
+    if (cells.left < 0 || cells.top < 0 || cells.left + cells.width > columns ||
+        cells.top + cells.height > rows || TextNeed(control) > cells.width)
+      return false;
+    if (!SingleRow(control.kind, control.style) && control.kind != WindowClass::GroupBox &&
+        cells.height < 3)
+      return false;
+    if (control.kind == WindowClass::GroupBox && cells.height < (control.text.empty() ? 2 : 3))
+      return false;
+    for (std::size_t k = 0; k < i; ++k) {
+      const CellControl& other = controls[k];
+      if (!Drawn(other.kind) || !Overlap(cells, placed[k])) continue;
+      bool group = control.kind == WindowClass::GroupBox;
+      bool otherGroup = other.kind == WindowClass::GroupBox;
+      // What a group holds lies between its frame's lines; nothing else meets the frame.
+      if (otherGroup && Within(control.rect, other.rect) && InsideFrame(cells, placed[k])) continue;
+      if (group && Within(other.rect, control.rect) && InsideFrame(placed[k], cells)) continue;
+      return false;
+    }
+  }
+  return true;
+}
+
+CellLayout LayOutControls(std::span<const CellControl> controls, int width, int height, int columns,
+                          int rows) {
+  const CellScale fit = FitInCells(width, height, columns, rows);
+  const CellScale full;
+  // From the scale that fits the area up to the full one, the first at which the controls keep
+  // clear of one another.
+  constexpr int kSteps = 8;
+  CellLayout layout;
+  for (int step = 0; step <= kSteps; ++step) {
+    double t = static_cast<double>(step) / kSteps;
+    CellScale scale{fit.unitX + t * (full.unitX - fit.unitX),
+                    fit.unitY + t * (full.unitY - fit.unitY)};
+    layout.columns = std::max(columns, ScreenLength(width, scale.unitX));
+    layout.rows = std::max(rows, ScreenLength(height, scale.unitY));
+    layout.placed = PlaceControls(controls, height, layout.columns, layout.rows, scale);
+    // A text wider than the template gave it takes more columns, and a frame around it one more.
+    int widest = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      if (controls[i].kind != WindowClass::GroupBox)
+        widest = std::max(widest, layout.placed[i].left + layout.placed[i].width + 1);
+    if (widest > layout.columns) {
+      layout.columns = widest;
+      layout.placed = PlaceControls(controls, height, layout.columns, layout.rows, scale);
+    }
+    if (PlacementSound(controls, layout.placed, layout.columns, layout.rows)) break;
+  }
+  return layout;
+}
+
 WindowCells FitWindow(int width, int height, int columns, int rows, Frame bordered,
                       Frame unbordered) {
   WindowCells fitted;

@@ -36,6 +36,28 @@ struct CellControl {
 std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
                                       int columns, int rows, CellScale scale);
 
+/// Whether controls placed in `columns` by `rows` cells keep clear of one another: each within the
+/// cells, no two of them (group boxes aside) sharing a cell, a group box's frame crossing no other
+/// control and leaving a row inside (two rows with a title) for what it holds, every text with
+/// room for itself and its mark, and a list or a text of many lines with a line inside its frame.
+bool PlacementSound(std::span<const CellControl> controls, std::span<const ScreenRect> placed,
+                    int columns, int rows);
+
+/// A dialog's controls laid out for a client area: where they go, and the cells they take in all,
+/// more than the area's where they need more than it has.
+struct CellLayout {
+  std::vector<ScreenRect> placed;
+  int columns = 0;
+  int rows = 0;
+};
+
+/// Lays out a dialog `width` by `height` units for a client area of `columns` by `rows` cells:
+/// scaled down to fit it, but no further than its controls keep clear of one another (at most to
+/// one column per 4 units and one row per 8), so that a dialog too large for the area takes more
+/// cells than the area has.
+CellLayout LayOutControls(std::span<const CellControl> controls, int width, int height, int columns,
+                          int rows);
+
 /// The cells that a window's frame takes on each side.
 struct Frame {
   int left = 0, top = 0, right = 0, bottom = 0;

@@ -170,10 +170,11 @@ void NoteSignal(int signal) {
 }
 
 /// Hides the text cursor while no text field has the focus: the library leaves it where the last
-/// field had it.
+/// field had it. A terminal that cannot hide it (a vt100) keeps it, and the window is not drawn
+/// again for nothing.
 void HideCursorOffText() {
   FWidget* focus = FWidget::getFocusWidget();
-  if (focus == nullptr) return;
+  if (focus == nullptr || !finalcut::FVTerm::getFOutput()->isCursorHideable()) return;
   if (dynamic_cast<finalcut::FLineEdit*>(focus) != nullptr ||
       dynamic_cast<finalcut::FComboBox*>(focus) != nullptr)
     return;
@@ -204,9 +205,10 @@ void TerminalFrontEnd::SignalWatch::onTimer(finalcut::FTimerEvent*) {
   // leader, which need not be this program.
   if (signal == 0 && TerminalClosed()) signal = SIGHUP;
   if (signal != 0) frontEnd_.Signalled(signal);
-  // The focus moves in the library's own windows too, where the front end sees no keys.
-  frontEnd_.ShowKeys();
   HideCursorOffText();
+  // The focus moves in the library's own windows too, where the front end sees no keys; and a
+  // window of the library that is drawn again puts its own message (none) on the bar.
+  frontEnd_.ShowKeys();
   // Once the run ends, every loop that runs ends: the library's own modal loops too, each in
   // turn as the one inside it returns.
   if (frontEnd_.ending_ != 0) frontEnd_.application_.exitLoop();
@@ -451,6 +453,18 @@ bool TerminalFrontEnd::ShowsUnsaved(HWND page) const {
          work_.unsavedPages.end();
 }
 
+void TerminalFrontEnd::Focused(FWidget* widget) {
+  for (const auto& [dialog, page] : pages_) page->Content().Reveal(widget);
+  for (const auto& [dialog, window] : windows_) window->Content().Reveal(widget);
+}
+
+void TerminalFrontEnd::Focus(FWidget* widget) {
+  // A widget out of view comes into it once it has the focus: the library would move the focus
+  // on from the one that had it, were that one hidden as the view moves.
+  finalcut::setWidgetFocus(widget);
+  Focused(widget);
+}
+
 std::vector<std::string> TerminalFrontEnd::KeyHints() const {
   FWidget* focus = FWidget::getFocusWidget();
   FWidget* window = focus != nullptr ? finalcut::FWindow::getWindowWidget(focus) : nullptr;
@@ -566,7 +580,7 @@ void TerminalFrontEnd::FocusSet(HWND window) {
   // The program gives the focus to a field it refused; the notebook and dialogs order their own.
   if (window->kind != WindowClass::Entry && window->kind != WindowClass::Combo) return;
   if (DialogContent* holder = ContentHolding(window))
-    if (FWidget* widget = holder->WidgetOf(window)) finalcut::setWidgetFocus(widget);
+    if (FWidget* widget = holder->WidgetOf(window)) Focus(widget);
 }
 
 void TerminalFrontEnd::MoveFocus(int step) {
@@ -577,12 +591,12 @@ void TerminalFrontEnd::MoveFocus(int step) {
   for (int i = 0; i < count; ++i)
     if (HoldsFocus(chain[static_cast<std::size_t>(i)])) at = i;
   int next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
-  finalcut::setWidgetFocus(chain[static_cast<std::size_t>(next)]);
+  Focus(chain[static_cast<std::size_t>(next)]);
 }
 
 void TerminalFrontEnd::FocusFirst() {
   std::vector<FWidget*> chain = FocusChain();
-  if (!chain.empty()) finalcut::setWidgetFocus(chain.front());
+  if (!chain.empty()) Focus(chain.front());
 }
 
 bool TerminalFrontEnd::Mnemonic(char letter) {
@@ -603,13 +617,13 @@ bool TerminalFrontEnd::Mnemonic(char letter) {
         for (std::size_t k = i + 1; k < controls.size(); ++k)
           if (controls[k].window != nullptr && controls[k].widget != nullptr &&
               TakesFocus(*controls[k].window)) {
-            finalcut::setWidgetFocus(controls[k].widget);
+            Focus(controls[k].widget);
             return true;
           }
         continue;
       }
       if (!control->enabled || controls[i].widget == nullptr) continue;
-      finalcut::setWidgetFocus(controls[i].widget);
+      Focus(controls[i].widget);
       ClickControl(control);
       if (WinIsWindow(control)) content->Refresh(control);
       return true;
@@ -675,7 +689,7 @@ bool TerminalFrontEnd::Act(FWidget* focus, FKey key) {
       if (NotebookView* notebook = MainNotebook()) {
         bool onPage = !HoldsFocus(notebook);
         notebook->Turn(key == FKey::Ctrl_page_up ? -1 : 1);
-        if (onPage) finalcut::setWidgetFocus(notebook);
+        if (onPage) Focus(notebook);
       }
       return true;
     case FKey::Ctrl_c:

@@ -43,6 +43,7 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   bool Key(finalcut::FWidget* focus, finalcut::FKey key) override;
   PageSurface* PageOf(HWND page) const override;
   bool ShowsUnsaved(HWND page) const override;
+  void Focused(finalcut::FWidget* widget) override;
 
   /// A signal that arrived: SIGINT presses Exit, SIGHUP and SIGTERM end the run.
   void Signalled(int signal);
@@ -57,6 +58,8 @@ class TerminalFrontEnd : public FrontEnd, public ViewHost {
   /// The widgets that Tab visits in the active window, in order.
   std::vector<finalcut::FWidget*> FocusChain() const;
   void MoveFocus(int step);
+  /// Gives the focus to a widget, brought into view.
+  void Focus(finalcut::FWidget* widget);
   /// Gives the focus to the first control of the active window.
   void FocusFirst();
   bool Mnemonic(char letter);

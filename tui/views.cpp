@@ -40,6 +40,11 @@ class Keyed : public Base {
       Base::onKeyPress(event);
   }
 
+  void onFocusIn(finalcut::FFocusEvent* event) override {
+    Base::onFocusIn(event);
+    host_.Focused(this);
+  }
+
   void onFocusOut(finalcut::FFocusEvent* event) override {
     Base::onFocusOut(event);
     // A field left shows the start of its text.
@@ -336,43 +341,161 @@ FWidget* DialogContent::CreateControl(HWND control) {
 void DialogContent::Place(int columns, int rows) {
   if (dialog_ == nullptr) return;
   const Rect& area = dialog_->rect;
-  CellScale scale = FitInCells(area.cx, area.cy, columns, rows);
   std::vector<CellControl> cells;
+  bool notebook = false;
   for (const ControlView& view : controls_) {
     const Window* control = view.window;
     cells.push_back(control != nullptr
                         ? CellControl{control->kind, control->style, control->text, control->rect}
                         : CellControl{WindowClass::Static, 0, "", {}});
+    notebook = notebook || (control != nullptr && control->kind == WindowClass::Notebook);
   }
-  std::vector<ScreenRect> placed = PlaceControls(cells, area.cy, columns, rows, scale);
+  CellLayout layout = notebook
+                          ? CellLayout{PlaceControls(cells, area.cy, columns, rows,
+                                                     FitInCells(area.cx, area.cy, columns, rows)),
+                                       columns, rows}
+                          : LayOutControls(cells, area.cx, area.cy, columns, rows);
+  columns_ = layout.columns;
+  rows_ = layout.rows;
+  // A dialog larger than its area leaves the area's last column to the marks that there is more
+  // above or below, and its last row to those for the left and the right.
+  bool down = rows_ > rows;
+  bool across = columns_ > columns - (down ? 1 : 0);
+  down = down || rows_ > rows - (across ? 1 : 0);
+  view_.width = std::max(columns - (down ? 1 : 0), 1);
+  view_.height = std::max(rows - (across ? 1 : 0), 1);
+  view_.left = std::clamp(view_.left, 0, columns_ - view_.width);
+  view_.top = std::clamp(view_.top, 0, rows_ - view_.height);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
-    controls_[i].cells = placed[i];
-    FWidget* widget = controls_[i].widget;
-    if (widget == nullptr || controls_[i].window == nullptr) continue;
-    widget->setGeometry(FPoint{placed[i].left + 1, placed[i].top + 1}, WidgetSize(controls_[i]));
-    if (auto* notebook = dynamic_cast<NotebookView*>(widget)) notebook->PlacePages();
+    ScreenRect placed = layout.placed[i];
+    // A control larger than the area shows as much of itself as the area has.
+    if (cells[i].kind != WindowClass::GroupBox) {
+      placed.width = std::min(placed.width, view_.width);
+      placed.height = std::min(placed.height, view_.height);
+    }
+    controls_[i].cells = placed;
   }
+  // The focus stays in view: the library moves it on from a widget that hides.
+  if (auto focus = ViewOf(FWidget::getFocusWidget()); focus != controls_.end()) ScrollTo(focus);
+  Arrange();
+  for (const ControlView& view : controls_)
+    if (auto* book = dynamic_cast<NotebookView*>(view.widget); book != nullptr && view.window)
+      book->PlacePages();
+}
+
+int DialogContent::ShownColumns(const ControlView& view) const {
+  const ScreenRect& cells = view.cells;
+  int right = view_.left + view_.width;
+  if (cells.left < view_.left || cells.top < view_.top ||
+      cells.top + cells.height > view_.top + view_.height || cells.left >= right)
+    return 0;
+  // A label whose start shows shows as much of its text as the area has room for.
+  if (view.window != nullptr && view.window->kind == WindowClass::Static)
+    return std::min(cells.width, right - cells.left);
+  return cells.left + cells.width <= right ? cells.width : 0;
+}
+
+bool DialogContent::InView(const ControlView& view) const {
+  return ShownColumns(view) > 0;
+}
+
+void DialogContent::Arrange() {
+  for (const ControlView& view : controls_) {
+    if (view.widget == nullptr || view.window == nullptr) continue;
+    FSize size = WidgetSize(view);
+    if (int shown = ShownColumns(view); shown > 0 && shown < view.cells.width)
+      size.setWidth(static_cast<std::size_t>(shown));
+    view.widget->setGeometry(
+        FPoint{view.cells.left - view_.left + 1, view.cells.top - view_.top + 1}, size);
+  }
+  ShowInView();
+}
+
+std::vector<ControlView>::const_iterator DialogContent::ViewOf(const FWidget* widget) const {
+  if (widget == nullptr) return controls_.end();
+  return std::find_if(controls_.begin(), controls_.end(), [widget](const ControlView& view) {
+    return view.window != nullptr && view.widget != nullptr &&
+           (view.widget == widget || view.widget == widget->getParent());
+  });
+}
+
+bool DialogContent::ScrollTo(std::vector<ControlView>::const_iterator found) {
+  ScreenRect wanted = found->cells;
+  // The label before a field, on its row, comes into view with it where the area has room.
+  if (found != controls_.begin()) {
+    const ControlView& label = *(found - 1);
+    int right = wanted.left + wanted.width;
+    if (label.window != nullptr && label.window->kind == WindowClass::Static &&
+        label.cells.top == wanted.top && label.cells.left < wanted.left &&
+        right - label.cells.left <= view_.width) {
+      wanted.width = right - label.cells.left;
+      wanted.left = label.cells.left;
+    }
+  }
+  ScreenRect view = view_;
+  view.left = std::clamp(view.left, wanted.left + wanted.width - view.width, wanted.left);
+  view.top = std::clamp(view.top, wanted.top + wanted.height - view.height, wanted.top);
+  if (view.left == view_.left && view.top == view_.top) return false;
+  view_ = view;
+  return true;
+}
+
+void DialogContent::Reveal(const FWidget* widget) {
+  auto found = ViewOf(widget);
+  if (found == controls_.end() || !ScrollTo(found)) return;
+  Arrange();
+  if (Showing(surface_)) surface_->redraw();
 }
 
 void DialogContent::DrawFrames(int left, int top) {
   if (dialog_ == nullptr) return;
   surface_->setColor();
+  // Prints a character at a cell of the dialog, where the area shows it.
+  auto put = [&](int x, int y, wchar_t c) {
+    x -= view_.left;
+    y -= view_.top;
+    if (x >= 0 && y >= 0 && x < view_.width && y < view_.height)
+      surface_->print() << FPoint{left + x + 1, top + y + 1} << c;
+  };
   for (const ControlView& view : controls_) {
     if (view.window == nullptr || view.window->kind != WindowClass::GroupBox) continue;
     const ScreenRect& cells = view.cells;
-    FPoint corner{left + cells.left + 1, top + cells.top + 1};
-    FPoint opposite{corner.getX() + std::max(cells.width, 2) - 1,
-                    corner.getY() + std::max(cells.height, 2) - 1};
-    finalcut::drawBorder(surface_, finalcut::FRect{corner, opposite});
-    if (!view.window->text.empty())
-      surface_->print() << FPoint{corner.getX() + 1, corner.getY()}
-                        << " " + PlainText(view.window->text) + " ";
+    int right = cells.left + std::max(cells.width, 2) - 1;
+    int bottom = cells.top + std::max(cells.height, 2) - 1;
+    for (int x = cells.left + 1; x < right; ++x) {
+      put(x, cells.top, L'\u2500');
+      put(x, bottom, L'\u2500');
+    }
+    for (int y = cells.top + 1; y < bottom; ++y) {
+      put(cells.left, y, L'\u2502');
+      put(right, y, L'\u2502');
+    }
+    put(cells.left, cells.top, L'\u250c');
+    put(right, cells.top, L'\u2510');
+    put(cells.left, bottom, L'\u2514');
+    put(right, bottom, L'\u2518');
+    if (!view.window->text.empty()) {
+      FString title = " " + PlainText(view.window->text) + " ";
+      for (std::size_t i = 0; i < title.getLength() && cells.left + 1 + static_cast<int>(i) < right;
+           ++i)
+        put(cells.left + 1 + static_cast<int>(i), cells.top, title[i]);
+    }
   }
   for (const ControlView& view : controls_)
-    if (RunsPast(view))
-      surface_->print() << FPoint{left + view.cells.left + view.cells.width,
-                                  top + view.cells.top + 1}
-                        << L'>';
+    if (RunsPast(view) && InView(view))
+      put(view.cells.left + view.cells.width - 1, view.cells.top, L'>');
+  // Where more of the dialog lies beyond the area: arrows at its edges.
+  auto mark = [&](int x, int y, bool more, wchar_t arrow) {
+    surface_->print() << FPoint{left + x + 1, top + y + 1} << (more ? arrow : L' ');
+  };
+  if (rows_ > view_.height) {
+    mark(view_.width, 0, view_.top > 0, L'\u25b2');
+    mark(view_.width, view_.height - 1, view_.top + view_.height < rows_, L'\u25bc');
+  }
+  if (columns_ > view_.width) {
+    mark(0, view_.height, view_.left > 0, L'\u25c4');
+    mark(view_.width - 1, view_.height, view_.left + view_.width < columns_, L'\u25ba');
+  }
 }
 
 void DialogContent::Refresh(HWND control) {
@@ -455,11 +578,16 @@ void DialogContent::Refresh(HWND control) {
 }
 
 void DialogContent::Show(bool shown) {
+  shown_ = shown;
+  ShowInView();
+}
+
+void DialogContent::ShowInView() {
   for (const ControlView& view : controls_) {
     if (view.widget == nullptr) continue;
     auto* combo = dynamic_cast<finalcut::FComboBox*>(view.widget);
     finalcut::FLineEdit* entry = combo != nullptr ? EntryPartOf(combo) : nullptr;
-    if (shown) {
+    if (shown_ && InView(view)) {
       view.widget->show();
       if (entry != nullptr) entry->show();
     } else {

@@ -24,6 +24,8 @@ class ViewHost {
   virtual class PageSurface* PageOf(HWND page) const = 0;
   /// Whether the page shows a value not yet saved, which its tab marks.
   virtual bool ShowsUnsaved(HWND page) const = 0;
+  /// A widget of a control took the focus, which must show.
+  virtual void Focused(finalcut::FWidget* widget) = 0;
 };
 
 /// One control and the widget that shows it; `window` is null once the control is forgotten.
@@ -46,8 +48,12 @@ class DialogContent {
   HWND ControlOf(const finalcut::FWidget* widget) const;
   finalcut::FWidget* WidgetOf(HWND control) const;
   /// Places the controls in a client area of `columns` by `rows` cells: one column per 4 dialog
-  /// units and one row per 8, scaled down when the template does not fit.
+  /// units and one row per 8, scaled down when the template does not fit, but not so far that
+  /// the controls meet; the dialog then takes more cells than the area has, and the area shows
+  /// the part that holds the focus (the main window, whose notebook shrinks instead, excepted).
   void Place(int columns, int rows);
+  /// Brings a control's widget, and the label before it on its row, into view.
+  void Reveal(const finalcut::FWidget* widget);
   /// Shows what the program holds for a control.
   void Refresh(HWND control);
   /// Shows or hides the controls' widgets, as their surface is shown or hidden.
@@ -56,11 +62,26 @@ class DialogContent {
   void Forget(HWND control);
   /// The dialog is gone with its controls: nothing of it is shown or placed any more.
   void ForgetAll();
-  /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in, and a
-  /// mark after each field whose text runs past it.
+  /// Draws the group boxes' frames and titles on the surface, `left` and `top` cells in, a mark
+  /// after each field whose text runs past it, and where the dialog takes more cells than its
+  /// area, marks at the area's edges where more of it lies.
   void DrawFrames(int left, int top);
 
  private:
+  /// The view of the control whose widget `widget` is (or holds it), or the end.
+  std::vector<ControlView>::const_iterator ViewOf(const finalcut::FWidget* widget) const;
+  /// Moves the part in view, at least, to show a control and the label before it on its row;
+  /// false when it showed them already.
+  bool ScrollTo(std::vector<ControlView>::const_iterator view);
+  /// The columns of a control that show in the part in view: all of them, or for a label whose
+  /// start shows, those up to the area's edge; 0 where it does not show.
+  int ShownColumns(const ControlView& view) const;
+  /// Whether a control's cells lie within the part of the dialog in view.
+  bool InView(const ControlView& view) const;
+  /// Puts the widgets where the part in view has them, and shows those in view.
+  void Arrange();
+  /// Shows the widgets of the controls in view while the surface shows.
+  void ShowInView();
   finalcut::FWidget* CreateControl(HWND control);
   void Typed(finalcut::FWidget* widget, const finalcut::FString& text);
   void Clicked(finalcut::FWidget* widget);
@@ -72,6 +93,10 @@ class DialogContent {
   HWND dialog_;
   finalcut::FWidget* surface_;
   std::vector<ControlView> controls_;
+  int columns_ = 0;  ///< the cells the controls take across
+  int rows_ = 0;     ///< and down
+  ScreenRect view_;  ///< the part of those cells that the area shows
+  bool shown_ = true;
   bool refreshing_ = false;
 };
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The terminal keeps its own palette and background; the current tab, the focused field and the
-# focused button stand out from the others; the text cursor shows only in a text field (where the
-# terminal can hide it); NO_COLOR
-# leaves every colour out. At 80x24 as an xterm, at 60x20 as a vt100 and as the Linux console.
+# The terminal keeps its own palette, background and cursor, from start to exit; the current tab,
+# the focused field and the focused button stand out from the others; the text cursor shows only
+# in a text field (where the terminal can hide it); NO_COLOR leaves every colour out. At 80x24 as
+# an xterm, at 60x20 as a vt100 and as the Linux console.
 #
 # usage: colours.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -34,7 +34,6 @@ for run in "80 24 xterm-256color" "60 20 vt100" "80 24 linux" "80 24 xterm-256co
   rm -f "$work/colours-$columns".*
   if [ -n "$no_colour" ]; then export NO_COLOR=1; else unset NO_COLOR; fi
   start "$work/colours-$columns" "$columns" "$rows" "$term"
-  tmux -S "$socket" pipe-pane -t run -o "cat >>'$work/output'"
   sleep 0.3
   # The tabs have the focus: the current one stands out, no cursor shows.
   stands_out "Shell" "Startup" "the current tab"
@@ -54,10 +53,7 @@ for run in "80 24 xterm-256color" "60 20 vt100" "80 24 linux" "80 24 xterm-256co
   fi
   keys C-c
   wait_end "$work/colours-$columns" 0
+  keeps_terminal_own "$work/colours-$columns" "from start to exit at $size"
 done
 unset NO_COLOR
-# The palette and the default colours are never written (OSC 4, 10, 11, 104, 110, 111).
-if grep -qP '\e\](4|10|11|104|110|111)[;\a\e]' "$work/output"; then
-  fail "the terminal's palette was rewritten"
-fi
 echo "terminal colours: every check passed"

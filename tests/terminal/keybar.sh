@@ -37,13 +37,16 @@ for run in "80 24 xterm-256color" "60 20 vt100"; do
   screen | grep -qF "◄Shell*" || { screen >&2; fail "the changed page's tab has no mark at $size"; }
   keys F1
   wait_for "Shell/COMSPEC settings - Marrowind"
-  # The library's own windows hide the key bar on a vt100.
-  [ "$term" = vt100 ] || bar_shows "Esc Close" "in help"
+  bar_shows "Esc Close" "in help"
+  keys Down PageDown
+  bar_shows "Esc Close" "as help scrolls"
   keys Escape
   # A Save that stops at the page's question writes nothing of it: the mark stays.
   keys M-s
   wait_for "Continue??"
-  [ "$term" = vt100 ] || bar_shows "Enter Press" "in a question"
+  bar_shows "Enter Press" "in a question"
+  keys Tab
+  bar_shows "Enter Press" "on the question's other button"
   keys Escape
   wait_for "Insert comments"
   bar_shows "Esc Cancel" "in the comments dialog"

@@ -51,17 +51,35 @@ arguments() {
 
 # Starts the program in the terminal on the drive in folder $1, in a window of $2 columns by $3
 # rows, as an xterm (which the library gives the mouse) or as terminal type $4; its process id
-# goes to $1.pid, its exit status to $1.status, and the terminal's modes before and after it to
-# $1.modes-before and $1.modes-after.
+# goes to $1.pid, its exit status to $1.status, the terminal's modes before and after it to
+# $1.modes-before and $1.modes-after, and every byte it sends to the terminal to $1.output.
 start() {
   tmux -S "$socket" kill-server 2>/dev/null || true
   # Each run has a server of its own, so that none meets the last one as it goes.
   runs=$((runs + 1))
   socket="$work/tmux.$runs"
+  rm -f "$1.go" "$1.output"
   tmux -S "$socket" -f /dev/null new-session -d -s run -x "$2" -y "$3" \
     "$work/launch '$1' ${4:-xterm-256color} $program --terminal $(arguments "$1")"
   tmux -S "$socket" set-option -t run status off
+  # The program starts once its output is recorded.
+  tmux -S "$socket" pipe-pane -t run -o "cat >>'$1.output'"
+  touch "$1.go"
   wait_for "Marrowind"
+  # The title shows first, the rest of the window in the next pass.
+  settle
+}
+
+# Checks that the run in folder $1 never sent what changes the terminal's own palette, default
+# colours, cursor shape or cursor colours (OSC 4, 10 to 14, 17, 104, 110 to 114 and 117, and
+# CSI Ps SP q), also wrapped for tmux; $2 says when. A question for a colour ("?") changes none.
+changes_own='\e\]((4;[0-9]+|1[0-47]);[^?]|(104|11[0-47])[;\a\e])|\e\[[0-9]* q'
+keeps_terminal_own() {
+  sleep 0.2
+  if grep -qaP "$changes_own" "$1.output"; then
+    grep -aoP "($changes_own)[^\a\e]*" "$1.output" | cat -v >&2
+    fail "the program changed the terminal's colours or cursor $2"
+  fi
 }
 
 # Clicks the left mouse button on the first cell of text $1 on the screen: in the first row that
@@ -170,6 +188,7 @@ folder=\$1
 term=\$2
 shift 2
 cd "\$folder" || exit 1
+while [ ! -e "\$folder.go" ]; do sleep 0.05; done
 # Outlives its terminal to note how the program ended.
 trap '' HUP
 stty -g >"\$folder.modes-before"
@@ -232,4 +251,23 @@ attributes_of() {
       my $i = index($part, $t);
       if ($i >= 0) { print join(",", sort values %on), "\n"; exit }
     }'
+}
+
+# Fails when a frame on the screen is drawn over: a letter or a mark against a frame's line or
+# corner, or a frame's side that stops at something else than its corner; $1 says when.
+frames_whole() {
+  screen | perl -CSD -e 'use utf8;
+    my @rows = map { [split //] } map { chomp; $_ } <STDIN>;
+    my $text = qr/[A-Za-z0-9(\[\]•×]/;
+    for my $r (0 .. $#rows) {
+      my $line = join "", @{$rows[$r]};
+      if ($line =~ /[─┌┐└┘]${text}|${text}[─┌┐└┘]/) { print "row ", $r + 1, ": $line\n"; exit 1 }
+      for my $c (0 .. $#{$rows[$r]}) {
+        next unless $rows[$r][$c] =~ /[┌┐]/;
+        my $y = $r + 1;
+        $y++ while $y <= $#rows && ($rows[$y][$c] // "") eq "│";
+        my $end = $rows[$y][$c] // "";
+        if ($end =~ $text) { print "column ", $c + 1, " from row ", $r + 1, ": $end\n"; exit 1 }
+      }
+    }' >&2 || { screen >&2; fail "a frame is drawn over $1 at $size"; }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Small terminals: the main buttons stand inside their group frames, and a value longer than its
+# Small terminals: the main buttons stand inside their group frames, a value longer than its
 # field shows its start and a mark that there is more (the HPFS cache's Max. Age of 5000 at
-# 60x20), and shows whole where it fits (at 80x24).
+# 60x20), and shows whole where it fits (at 80x24); a page larger than its area scrolls.
 #
 # usage: small.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -25,13 +25,37 @@ for run in "60 20 xterm-256color" "60 20 vt100" "80 24 xterm-256color"; do
   for _ in 1 2 3 4 5; do keys C-PageUp; done
   wait_for "◄HPFS Cache"
   sleep 0.3
-  age=$(screen | grep -o 'Max\. Age: *[^│]*')
-  if [ "$columns" = 80 ]; then
-    [[ "$age" =~ ^Max\.\ Age:\ +5000\ *$ ]] || fail "Max. Age shows \"$age\" at $size"
-  else
-    [[ "$age" =~ ^Max\.\ Age:\ +50?0?\ *\>$ ]] || fail "Max. Age shows \"$age\" at $size"
-  fi
+  # Max. Age comes into view as its label's letter gives it the focus, whole.
+  keys M-m
+  age=$(screen | grep -o 'Max\. Age: *[^│]*' || true)
+  [[ "$age" =~ ^Max\.\ Age:\ +5000\ *$ ]] || fail "Max. Age shows \"$age\" at $size"
   keys C-c
   wait_end "$work/small-$columns-$term" 0
+done
+# Below the size a page needs, the page scrolls: Tab reaches every control of every page, each
+# shows as it takes the focus (an xterm shows the focus in blue), and no frame is drawn over.
+focus_shows() { painted | grep -qP '\e\[([0-9;]*;)?44(;[0-9;]*)?m'; }
+for run in "60 20 xterm-256color" "50 16 xterm-256color" "50 16 vt100"; do
+  read -r columns rows term <<<"$run"
+  begin "scroll-$columns-$rows-$term" "$columns" "$rows" "$term"
+  wait_for "Alt+S Save"
+  settle
+  for page in "${pages[@]}"; do
+    frames_whole "on $page"
+    for step in $(seq 40); do
+      keys Tab
+      # Back on the tabs: every control of the page and of the main window had its turn.
+      screen | tail -n 1 | grep -qF "Up Down Turn page" && break
+      [ "$step" -lt 40 ] || fail "Tab does not come round on $page at $size"
+      frames_whole "at Tab $step on $page"
+      [ "$term" != xterm-256color ] || eventually 10 focus_shows || {
+        screen >&2
+        fail "the focus does not show at Tab $step on $page at $size"
+      }
+    done
+    keys C-PageDown
+  done
+  keys C-c
+  wait_end "$work/scroll-$columns-$rows-$term" 0
 done
 echo "terminal small sizes: every check passed"

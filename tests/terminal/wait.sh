@@ -16,6 +16,7 @@ refused="BUFFERS value must not be over 100."
 # Another copy in session $1 of the run's server, on the drive in folder $2 (a link to the first
 # copy's), as terminal type $3.
 start_copy() {
+  touch "$2.go"
   tmux -S "$socket" new-session -d -s "$1" -x 80 -y 24 \
     "$work/launch '$2' $3 $program --terminal $(arguments "$2")"
 }
