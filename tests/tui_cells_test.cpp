@@ -183,7 +183,7 @@ TEST(TerminalCellsTest, ASmallPageAreaLaysThePageOutLargerAndSound) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     ScreenRect area = PageAreaAt(size);
     for (const PageInfo& page : ProgramParts.pages) {
-      const DialogTemplate* dialog = FindDialogTemplate(page.dialogId);
+      const DialogTemplate* dialog = page.dialog;
       ASSERT_NE(dialog, nullptr);
       CellLayout layout = LayOutControls(CellControlsOf(*dialog), dialog->rect.cx, dialog->rect.cy,
                                          area.width, area.height);
