@@ -79,7 +79,7 @@ std::vector<std::string> DiffLines(std::string_view content) {
 
 /// Prints a unified diff of each file the run changed, from its first to its last version.
 void PrintChanges(std::ostream& output) {
-  for (const ChangedFile& changed : ChangedFiles())
+  for (const ChangedFile& changed : Changes().ChangedFiles())
     output << UnifiedDiff(DiffLines(changed.before), DiffLines(changed.after), changed.name,
                           changed.name);
 }
@@ -125,8 +125,8 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
   ApplyPlatformOptions(line);
   StoreAbsolute(line.start.configSys);
   StoreAbsolute(line.start.autoexec);
-  SetDryRun(line.dryRun);
-  KeepOriginals(line.diff);
+  ChangeRun changes({.dryRun = line.dryRun, .keepOriginals = line.diff});
+  ScopedChangeRun changesInUse(changes);
   int status = 0;
   if (!line.script) {
     status = desktop(line.start, errors);
@@ -143,9 +143,6 @@ int MarrowindMain(std::span<const std::string> arguments, const std::string& pro
     }
   }
   if (line.diff) PrintChanges(output);
-  EndChanges();
-  SetDryRun(false);
-  KeepOriginals(false);
   // Events or a diff that did not reach standard output leave the caller without the record of
   // what the run did.
   return WithOutputWritten(status, output, errors);

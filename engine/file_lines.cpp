@@ -41,7 +41,7 @@ EngineResult WriteFileLines(std::string_view file, const std::vector<FileLine>& 
       if (!out.Write(line.text) || !out.Write(line.lineEnd)) return false;
     return reader.CopyRest(out);
   };
-  return ReplaceFile(*host, file, write) == ReplaceResult::kReplaced ? "" : failure;
+  return Changes().ReplaceFile(*host, file, write) == ReplaceResult::kReplaced ? "" : failure;
 }
 
 }  // namespace mw

@@ -16,7 +16,7 @@ namespace mw {
 
 void LoadedStatements::Settle() const {
   for (Statement& statement : statements_) {
-    if (statement.writtenIn == 0 || !StepFailed(statement.writtenIn)) continue;
+    if (statement.writtenIn == 0 || !Changes().StepFailed(statement.writtenIn)) continue;
     statement.inFile = statement.inFileAtLoad;
     statement.shown = statement.shownAtLoad;
     statement.held = statement.heldAtLoad;
@@ -89,14 +89,14 @@ bool LoadedStatements::MayWrite(std::string_view file, std::string_view key,
   if (!Edited(file, key, shown)) return false;
   // A link put in place of the file, or led elsewhere, since it was loaded is asked about once.
   if (std::optional<std::filesystem::path> host = Drives().Resolve(file);
-      host && LinkChangedSinceRead(*host)) {
+      host && Changes().LinkChangedSinceRead(*host)) {
     if (!AskInStep(nullptr, "Save",
                    std::string(file) +
                        " was changed by another program since it was loaded: it is now another "
                        "file. Write your values to it?",
                    DefaultAnswer::No))
       return false;
-    AcceptLink(*host);
+    Changes().AcceptLink(*host);
   }
   const Statement* before = AtLoad(file, key);
   if (before == nullptr) return true;
@@ -155,7 +155,7 @@ void LoadedStatements::Written(std::string_view file, std::string_view key, std:
   written->values.clear();
   if (written->lookup == GetEntryValue && held.matched) written->values = GetEntryValues(file, key);
   written->held = std::move(held);
-  written->writtenIn = CurrentStep();
+  written->writtenIn = Changes().CurrentStep();
 }
 
 EngineResult LoadedStatements::Write(std::string_view file, std::string_view temp,

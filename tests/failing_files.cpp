@@ -32,15 +32,19 @@ int FailingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std::s
   return HostFiles().ReadAt(fd, offset, buffer, size, got);
 }
 
-int FailingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
+int FailingFileSystem::OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) {
+  return HostFiles().OpenFolder(path, fd, status);
+}
+
+int FailingFileSystem::CreateNew(int folder, const std::string& name, int* fd) {
   if (Fails(FileOperation::kCreateNew)) return error_;
-  return HostFiles().CreateNew(path, fd);
+  return HostFiles().CreateNew(folder, name, fd);
 }
 
 // Giving a file a new name counts as making a new file.
-int FailingFileSystem::Link(int fd, const std::filesystem::path& path) {
+int FailingFileSystem::Link(int fd, int folder, const std::string& name) {
   if (Fails(FileOperation::kCreateNew)) return error_;
-  return links_ ? HostFiles().Link(fd, path) : EPERM;
+  return links_ ? HostFiles().Link(fd, folder, name) : EPERM;
 }
 
 int FailingFileSystem::Write(int fd, const char* data, std::size_t size) {
@@ -81,19 +85,20 @@ int FailingFileSystem::Close(int fd) {
   return Fails(FileOperation::kClose) ? error_ : error;
 }
 
-int FailingFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+int FailingFileSystem::Rename(int fromFolder, const std::string& from, int toFolder,
+                              const std::string& to) {
   if (Fails(FileOperation::kRename)) return error_;
-  return HostFiles().Rename(from, to);
+  return HostFiles().Rename(fromFolder, from, toFolder, to);
 }
 
-int FailingFileSystem::SyncFolder(const std::filesystem::path& folder) {
+int FailingFileSystem::SyncFolder(int folder) {
   if (Fails(FileOperation::kSyncFolder)) return error_;
   return HostFiles().SyncFolder(folder);
 }
 
-int FailingFileSystem::Remove(const std::filesystem::path& path) {
+int FailingFileSystem::Remove(int folder, const std::string& name) {
   if (Fails(FileOperation::kRemove)) return error_;
-  return HostFiles().Remove(path);
+  return HostFiles().Remove(folder, name);
 }
 
 int FailingFileSystem::Stat(const std::filesystem::path& path, FileStatus* status) {
@@ -101,9 +106,9 @@ int FailingFileSystem::Stat(const std::filesystem::path& path, FileStatus* statu
   return HostFiles().Stat(path, status);
 }
 
-int FailingFileSystem::StatLink(const std::filesystem::path& path, FileStatus* status) {
+int FailingFileSystem::StatLink(int folder, const std::string& name, FileStatus* status) {
   if (Fails(FileOperation::kStat)) return error_;
-  return HostFiles().StatLink(path, status);
+  return HostFiles().StatLink(folder, name, status);
 }
 
 int FailingFileSystem::StatOpen(int fd, FileStatus* status) {
@@ -126,14 +131,24 @@ int RecordingFileSystem::ReadAt(int fd, std::uint64_t offset, char* buffer, std:
   return inner_.ReadAt(fd, offset, buffer, size, got);
 }
 
-int RecordingFileSystem::CreateNew(const std::filesystem::path& path, int* fd) {
-  return Opened(FileOperation::kCreateNew, path, fd, inner_.CreateNew(path, fd));
+// A folder opened is no call of its own: the calls in it name their files by its path.
+int RecordingFileSystem::OpenFolder(const std::filesystem::path& path, int* fd,
+                                    FileStatus* status) {
+  int error = inner_.OpenFolder(path, fd, status);
+  if (error == 0) paths_[*fd] = path;
+  return error;
+}
+
+int RecordingFileSystem::CreateNew(int folder, const std::string& name, int* fd) {
+  return Opened(FileOperation::kCreateNew, PathIn(folder, name), fd,
+                inner_.CreateNew(folder, name, fd));
 }
 
 // The open file is known by its new name from then on.
-int RecordingFileSystem::Link(int fd, const std::filesystem::path& path) {
+int RecordingFileSystem::Link(int fd, int folder, const std::string& name) {
+  const std::filesystem::path path = PathIn(folder, name);
   calls_.push_back({FileOperation::kLink, path});
-  int error = inner_.Link(fd, path);
+  int error = inner_.Link(fd, folder, name);
   if (error == 0) paths_[fd] = path;
   return error;
 }
@@ -176,20 +191,20 @@ int RecordingFileSystem::Close(int fd) {
   return inner_.Close(fd);
 }
 
-int RecordingFileSystem::Rename(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
-  calls_.push_back({FileOperation::kRename, from, to});
-  return inner_.Rename(from, to);
+int RecordingFileSystem::Rename(int fromFolder, const std::string& from, int toFolder,
+                                const std::string& to) {
+  calls_.push_back({FileOperation::kRename, PathIn(fromFolder, from), PathIn(toFolder, to)});
+  return inner_.Rename(fromFolder, from, toFolder, to);
 }
 
-int RecordingFileSystem::SyncFolder(const std::filesystem::path& folder) {
-  calls_.push_back({FileOperation::kSyncFolder, folder});
+int RecordingFileSystem::SyncFolder(int folder) {
+  calls_.push_back({FileOperation::kSyncFolder, paths_[folder]});
   return inner_.SyncFolder(folder);
 }
 
-int RecordingFileSystem::Remove(const std::filesystem::path& path) {
-  calls_.push_back({FileOperation::kRemove, path});
-  return inner_.Remove(path);
+int RecordingFileSystem::Remove(int folder, const std::string& name) {
+  calls_.push_back({FileOperation::kRemove, PathIn(folder, name)});
+  return inner_.Remove(folder, name);
 }
 
 int RecordingFileSystem::Stat(const std::filesystem::path& path, FileStatus* status) {
@@ -197,9 +212,9 @@ int RecordingFileSystem::Stat(const std::filesystem::path& path, FileStatus* sta
   return inner_.Stat(path, status);
 }
 
-int RecordingFileSystem::StatLink(const std::filesystem::path& path, FileStatus* status) {
-  calls_.push_back({FileOperation::kStat, path});
-  return inner_.StatLink(path, status);
+int RecordingFileSystem::StatLink(int folder, const std::string& name, FileStatus* status) {
+  calls_.push_back({FileOperation::kStat, PathIn(folder, name)});
+  return inner_.StatLink(folder, name, status);
 }
 
 int RecordingFileSystem::StatOpen(int fd, FileStatus* status) {
@@ -212,6 +227,10 @@ int RecordingFileSystem::Opened(FileOperation kind, const std::filesystem::path&
   calls_.push_back({kind, path});
   if (error == 0) paths_[*fd] = path;
   return error;
+}
+
+std::filesystem::path RecordingFileSystem::PathIn(int folder, const std::string& name) {
+  return folder == kNoFolder ? std::filesystem::path(name) : paths_[folder] / name;
 }
 
 void RecordingFileSystem::Note(FileOperation kind, int fd) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/filesystem.h"
@@ -29,10 +30,11 @@ enum class FileOperation {
   kLink,        ///< a new name of an open file (RecordingFileSystem only)
 };
 
-/// The host's file operations, except that the `failAt`th operation (counting from 1) of the
-/// given kinds (all kinds when none are given) fails with `error` instead of running. Close
-/// still releases the descriptor when it fails. Without `links` it stands for a file system
-/// that has no hard links: Link fails with EPERM unless it fails as asked.
+/// The host's file operations, except that opening a folder never fails, and the `failAt`th
+/// operation (counting from 1) of the given kinds (all kinds when none are given) fails with
+/// `error` instead of running. Close still releases the descriptor when it fails. Without `links`
+/// it stands for a file system that has no hard links: Link fails with EPERM unless it fails as
+/// asked.
 class FailingFileSystem : public FileSystem {
  public:
   FailingFileSystem(int failAt, int error, std::vector<FileOperation> kinds = {},
@@ -48,8 +50,9 @@ class FailingFileSystem : public FileSystem {
   int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override;
   int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
              std::size_t* got) override;
-  int CreateNew(const std::filesystem::path& path, int* fd) override;
-  int Link(int fd, const std::filesystem::path& path) override;
+  int OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) override;
+  int CreateNew(int folder, const std::string& name, int* fd) override;
+  int Link(int fd, int folder, const std::string& name) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy, std::uint64_t* length) override;
   int Truncate(int fd, std::uint64_t size) override;
@@ -57,11 +60,11 @@ class FailingFileSystem : public FileSystem {
   int SetMode(int fd, unsigned mode) override;
   int SetOwner(int fd, unsigned owner, unsigned group) override;
   int Close(int fd) override;
-  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  int SyncFolder(const std::filesystem::path& folder) override;
-  int Remove(const std::filesystem::path& path) override;
+  int Rename(int fromFolder, const std::string& from, int toFolder, const std::string& to) override;
+  int SyncFolder(int folder) override;
+  int Remove(int folder, const std::string& name) override;
   int Stat(const std::filesystem::path& path, FileStatus* status) override;
-  int StatLink(const std::filesystem::path& path, FileStatus* status) override;
+  int StatLink(int folder, const std::string& name, FileStatus* status) override;
   int StatOpen(int fd, FileStatus* status) override;
   int Generation(int fd, std::uint64_t* generation) override;
 
@@ -94,8 +97,9 @@ class RecordingFileSystem : public FileSystem {
   int Read(int fd, char* buffer, std::size_t size, std::size_t* got) override;
   int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
              std::size_t* got) override;
-  int CreateNew(const std::filesystem::path& path, int* fd) override;
-  int Link(int fd, const std::filesystem::path& path) override;
+  int OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) override;
+  int CreateNew(int folder, const std::string& name, int* fd) override;
+  int Link(int fd, int folder, const std::string& name) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy, std::uint64_t* length) override;
   int Truncate(int fd, std::uint64_t size) override;
@@ -103,16 +107,18 @@ class RecordingFileSystem : public FileSystem {
   int SetMode(int fd, unsigned mode) override;
   int SetOwner(int fd, unsigned owner, unsigned group) override;
   int Close(int fd) override;
-  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  int SyncFolder(const std::filesystem::path& folder) override;
-  int Remove(const std::filesystem::path& path) override;
+  int Rename(int fromFolder, const std::string& from, int toFolder, const std::string& to) override;
+  int SyncFolder(int folder) override;
+  int Remove(int folder, const std::string& name) override;
   int Stat(const std::filesystem::path& path, FileStatus* status) override;
-  int StatLink(const std::filesystem::path& path, FileStatus* status) override;
+  int StatLink(int folder, const std::string& name, FileStatus* status) override;
   int StatOpen(int fd, FileStatus* status) override;
   int Generation(int fd, std::uint64_t* generation) override;
 
  private:
   int Opened(FileOperation kind, const std::filesystem::path& path, int* fd, int error);
+  /// The path of `name` in the open `folder`, as the calls note it.
+  std::filesystem::path PathIn(int folder, const std::string& name);
   void Note(FileOperation kind, int fd);
 
   FileSystem& inner_;
