@@ -125,13 +125,6 @@ struct Seen {
   FileStatus status;
 };
 
-/// What a step or a FileView saw of the files: the files that paths name, links followed, and
-/// the status of the files it looked at.
-struct Snapshot {
-  std::vector<std::pair<fs::path, fs::path>> keys;
-  std::vector<Seen> seen;
-};
-
 /// The content of a file before the run first replaced it.
 struct Original {
   fs::path file;
@@ -171,17 +164,6 @@ fs::path Absolute(const fs::path& path) {
   std::error_code error;
   fs::path file = fs::absolute(path, error);
   return (error ? path : file).lexically_normal();
-}
-
-/// The file that `path` names, links followed, made absolute: once per snapshot, when there is
-/// one.
-fs::path Key(Snapshot* snapshot, const fs::path& path) {
-  if (snapshot != nullptr)
-    for (const auto& [named, file] : snapshot->keys)
-      if (SamePath(named, path)) return file;
-  fs::path file = Absolute(FollowLinks(path));
-  if (snapshot != nullptr) snapshot->keys.emplace_back(path, file);
-  return file;
 }
 
 /// What `named` is now: a link, the file it leads to and its identity, or not a link. Looked at
@@ -402,8 +384,8 @@ std::optional<std::vector<RecordEntry>> ParseRecord(std::string_view text) {
 }
 
 /// Whether a record's entry names a file of this run and, beside it, a staged version of the name
-/// the program gives it: a record is obeyed only then. The files of this run are `files` and the
-/// files their links lead to, when inside `folders` or beside one of `files`.
+/// the program gives it: a record is obeyed only then. The files of this run are those inside
+/// `folders`, and those outside that one of `files` is or leads to through its links.
 bool IsOfThisRun(const RecordEntry& entry, const std::vector<fs::path>& files,
                  const std::vector<fs::path>& folders) {
   fs::path file(entry.file), staged(entry.stagedPath);
@@ -412,12 +394,12 @@ bool IsOfThisRun(const RecordEntry& entry, const std::vector<fs::path>& files,
          staged.parent_path() == file.parent_path() &&
          stagedName.starts_with("." + file.filename().string() + ".new-") &&
          IsNameOfKind(stagedName, "new") &&
-         std::any_of(files.begin(), files.end(),
-                     [&](const fs::path& named) {
-                       return SamePath(named, file) || SamePath(Absolute(FollowLinks(named)), file);
-                     }) &&
-         std::any_of(folders.begin(), folders.end(),
-                     [&](const fs::path& folder) { return IsInside(file.parent_path(), folder); });
+         (std::any_of(
+              folders.begin(), folders.end(),
+              [&](const fs::path& folder) { return IsInside(file.parent_path(), folder); }) ||
+          std::any_of(files.begin(), files.end(), [&](const fs::path& named) {
+            return SamePath(named, file) || SamePath(Absolute(FollowLinks(named)), file);
+          }));
 }
 
 /// How a file that a record names is found at the next start.
@@ -438,6 +420,28 @@ Found FoundVersion(int folder, const std::string& name, const RecordEntry& entry
   if (error != 0 || !status.regular || status.link) return Found::kChanged;
   if (VersionIn(status) == entry.staged) return Found::kNew;
   return entry.hadOld && VersionIn(status) == entry.old ? Found::kOld : Found::kChanged;
+}
+
+}  // namespace
+
+/// What a step or a FileView saw of the files: the files that paths name, links followed, and
+/// the status of the files it looked at.
+struct Snapshot {
+  std::vector<std::pair<fs::path, fs::path>> keys;
+  std::vector<Seen> seen;
+};
+
+namespace {
+
+/// The file that `path` names, links followed, made absolute: once per snapshot, when there is
+/// one.
+fs::path Key(Snapshot* snapshot, const fs::path& path) {
+  if (snapshot != nullptr)
+    for (const auto& [named, file] : snapshot->keys)
+      if (SamePath(named, path)) return file;
+  fs::path file = Absolute(FollowLinks(path));
+  if (snapshot != nullptr) snapshot->keys.emplace_back(path, file);
+  return file;
 }
 
 }  // namespace
@@ -1050,7 +1054,7 @@ ReplaceResult ChangeRun::ReplaceFile(const fs::path& target, std::string_view na
                                      const std::function<bool(OutputFile&)>& write,
                                      MadeVersion* made, LinkAtTarget links) {
   if (step_ != nullptr) return step_->Stage(target, name, write, made, links);
-  Transaction step({Key(nullptr, target).parent_path()});
+  Transaction step({Key(snapshot(), target).parent_path()});
   ReplaceResult result = step_->Stage(target, name, write, made, links);
   if (result != ReplaceResult::kReplaced) return result;
   return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
@@ -1080,7 +1084,7 @@ void ChangeRun::AcceptLink(const fs::path& file) {
 
 std::optional<int> ChangeRun::StagedVersion(const fs::path& file) {
   if ((step_ == nullptr || step_->versions.empty()) && parts_->dryKept.empty()) return std::nullopt;
-  fs::path key = Key(step_ != nullptr ? &step_->snapshot : nullptr, file);
+  fs::path key = Key(snapshot(), file);
   if (step_ != nullptr)
     if (auto found = Find(step_->versions, key); found != step_->versions.end())
       return found->version.fd;
@@ -1098,7 +1102,7 @@ std::optional<FileVersion> ChangeRun::CommittedVersion(const FileVersion& staged
 std::optional<FileVersion> ChangeRun::VersionOf(const fs::path& file) {
   if (step_ == nullptr) parts_->NoteLink(file, parts_->views > 0);
   if ((step_ != nullptr && !step_->versions.empty()) || !parts_->dryKept.empty()) {
-    fs::path key = Key(step_ != nullptr ? &step_->snapshot : nullptr, file);
+    fs::path key = Key(snapshot(), file);
     if (step_ != nullptr)
       if (auto found = Find(step_->versions, key); found != step_->versions.end())
         return FileVersion{found->serial};
@@ -1131,18 +1135,20 @@ std::uint64_t ChangeRun::CurrentView() const {
   return step_ != nullptr || parts_->views > 0 ? parts_->viewNumber : 0;
 }
 
+Snapshot* ChangeRun::snapshot() {
+  return step_ != nullptr ? &step_->snapshot : parts_->views > 0 ? &parts_->view : nullptr;
+}
+
 int ChangeRun::StatOnce(const fs::path& path, FileStatus* status) {
-  Snapshot* snapshot = step_ != nullptr    ? &step_->snapshot
-                       : parts_->views > 0 ? &parts_->view
-                                           : nullptr;
-  if (snapshot == nullptr) return Files().Stat(path, status);
-  for (const Seen& seen : snapshot->seen)
-    if (SamePath(seen.path, path)) {
-      *status = seen.status;
-      return seen.error;
+  Snapshot* seen = snapshot();
+  if (seen == nullptr) return Files().Stat(path, status);
+  for (const Seen& each : seen->seen)
+    if (SamePath(each.path, path)) {
+      *status = each.status;
+      return each.error;
     }
   int error = Files().Stat(path, status);
-  snapshot->seen.push_back({path, error, *status});
+  seen->seen.push_back({path, error, *status});
   return error;
 }
 
@@ -1343,11 +1349,8 @@ std::vector<std::string> ChangeRun::RecoverChanges(const std::vector<fs::path>& 
     recovery.files.push_back(named);
     // A file the program names that is a link leads its staged versions beside its target,
     // wherever that is.
-    fs::path target = Absolute(FollowLinks(named));
-    note(recovery.inside, named.parent_path());
-    note(recovery.inside, target.parent_path());
     note(keys, named.parent_path());
-    recovery.NoteStagedFolder(target.parent_path());
+    recovery.NoteStagedFolder(Absolute(FollowLinks(named)).parent_path());
   }
   // Every record first: a record in one folder may name staged versions in another.
   for (const fs::path& key : keys) {

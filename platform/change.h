@@ -85,6 +85,7 @@ struct ChangedFile {
 };
 
 class ChangeRun;
+struct Snapshot;
 
 /// A step of the user's, from its start to Commit(): it owns the locks, the staged versions, the
 /// snapshot of what it read and the journal. While it runs it holds a lock on each of `folders`,
@@ -224,9 +225,9 @@ class ChangeRun {
   /// Finishes or drops the changes that an earlier run left cut off, and removes the staged
   /// versions it left in `folders` and in the folders of its files. `files` are the files the
   /// program names (host paths, links not followed): a journal is looked for beside each and in
-  /// `folders`, and obeyed only when every file it names is one of them or the file a link of
-  /// theirs leads to, inside `folders` or beside one of `files`, each with a staged version of
-  /// the program's form beside it. A change of which a rename was begun is finished, one of which
+  /// `folders`, and obeyed only when every file it names lies inside `folders` or is one of
+  /// `files` or the file that a link of theirs leads to, each with a staged version of the
+  /// program's form beside it. A change of which a rename was begun is finished, one of which
   /// none was is dropped, in every folder the journal names; a file changed since is left as it
   /// is, and its name, as the program names it, goes to `unfinished`. Returns a message for
   /// standard error for each journal that is ignored, damaged (and dropped), or left unfinished.
@@ -240,6 +241,9 @@ class ChangeRun {
   friend class Transaction;
   friend class LocksReleased;
   friend class FileView;
+
+  /// What the step or the FileView in progress saw of the files; null when neither is.
+  Snapshot* snapshot();
 
   Options options_;
   std::unique_ptr<Parts> parts_;

@@ -555,7 +555,8 @@ TEST_F(TwoFileStepTest, ADamagedRecordIsDroppedWithAMessage) {
 // A record is obeyed only when it names files inside the run's folders and staged versions of
 // the program's names beside them, as they were.
 TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
-  testing::TempFolder outside;
+  testing::TempFolder outside, otherDrive;
+  otherDrive.Write("A", "other A");
   const fs::path real = outside.path() / "REAL.SYS";
   const fs::path a = folder_.path() / "A";
   const fs::path up = folder_.path() / ".." / outside.path().filename();
@@ -566,6 +567,8 @@ TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
   } cases[] = {
       {"a file outside the drive", outside.path() / ".REAL.SYS.new-1-1", real,
        real.string() + " is not a file of this run"},
+      {"a file of another drive", otherDrive.path() / ".A.new-1-1", otherDrive.path() / "A",
+       (otherDrive.path() / "A").string() + " is not a file of this run"},
       {"a path through ..", up / ".REAL.SYS.new-1-1", up / "REAL.SYS",
        (up / "REAL.SYS").string() + " is not a file of this run"},
       {"a relative path", fs::relative(outside.path() / ".REAL.SYS.new-1-1"), fs::relative(real),
@@ -590,6 +593,7 @@ TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
                                        record.string() + ": " + c.message})
         << c.what;
     EXPECT_EQ(outside.Read("REAL.SYS"), "outside") << c.what;
+    EXPECT_EQ(otherDrive.Read("A"), "other A") << c.what;
     EXPECT_EQ(folder_.Read("A"), "old A") << c.what;
     EXPECT_FALSE(fs::exists(record)) << c.what;
   }
@@ -706,6 +710,47 @@ TEST_F(TwoFileStepTest, AChangeInAFolderNamedThroughALinkIsFinishedAtTheNextStar
   EXPECT_EQ(Versions(), "new");
   EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
   fs::remove(link);
+}
+
+// A file the program names may be a link out of the drive: the record beside the drive's files
+// names its target, and the next start finishes the whole change there too, once the program
+// names that file again; a target outside that no file of the program's leads to is no file of
+// the run.
+TEST_F(TwoFileStepTest, AChangeThroughALinkOutOfTheDriveIsFinishedOnlyForAFileTheProgramNames) {
+  for (bool named : {true, false}) {
+    SetUp();
+    testing::TempFolder outside;
+    const fs::path real = outside.Write("REAL.A", "old A");
+    fs::remove(folder_.path() / "A");
+    fs::create_symlink(real, folder_.path() / "A");
+    testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
+    failing.FailFromThenOn();
+    {
+      ScopedFileSystem use(failing);
+      EXPECT_TRUE(Step()) << named;
+    }
+    ASSERT_EQ(Versions(), "new A / old B") << named;
+    std::vector<fs::path> files = {folder_.path() / "B"};
+    if (named) files.push_back(folder_.path() / "A");
+    const std::vector<std::string> messages = Changes().RecoverChanges({folder_.path()}, files);
+    if (named) {
+      EXPECT_EQ(messages, std::vector<std::string>()) << named;
+      EXPECT_EQ(Versions(), "new") << named;
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(real.string() + " is not a file of this run"), std::string::npos)
+          << messages[0];
+      EXPECT_EQ(Versions(), "new A / old B") << named;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder_.path() / "A")) << named;
+    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << named;
+    std::set<std::string> outsideNames;
+    for (const auto& entry : fs::directory_iterator(outside.path()))
+      outsideNames.insert(entry.path().filename().string());
+    if (named) {
+      EXPECT_EQ(outsideNames, std::set<std::string>{"REAL.A"});
+    }
+  }
 }
 
 /// The names that the program's next files beside `file` get, `count` of them: the program
