@@ -753,6 +753,38 @@ TEST_F(TwoFileStepTest, AChangeThroughALinkOutOfTheDriveIsFinishedOnlyForAFileTh
   }
 }
 
+// Another user swaps a link to a file outside for every name the program makes beside the two
+// files (staged versions, the record, the copies a put-back makes), in a loop, while the two are
+// saved again and again: the file outside is never written, and once started again the two files
+// agree.
+TEST_F(TwoFileStepTest, ASwapperLoopAtEveryNameOfATwoFileStepNeverWritesOutside) {
+  testing::TempFolder outside;
+  const fs::path real = outside.Write("REAL.SYS", "outside");
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    for (int n = 0; !done; ++n)
+      for (const std::string& name : FolderNames(folder_.path()))
+        if (name.starts_with(".A.") || name.starts_with(".B.")) {
+          fs::path planted = folder_.path() / ("planted-" + std::to_string(n));
+          std::error_code error;
+          fs::create_symlink(real, planted, error);
+          if (!error) ::rename(planted.c_str(), (folder_.path() / name).c_str());
+          fs::remove(planted, error);
+        }
+  });
+  for (int i = 0; i < 200; ++i) {
+    SetUp();
+    Step();
+    Changes().RecoverChanges({folder_.path()}, Files(folder_.path()));
+    const std::string versions = Versions();
+    EXPECT_TRUE(versions == "old" || versions == "new") << i << ": " << versions;
+    ASSERT_EQ(testing::ReadFile(real), "outside") << i;
+    for (const char* name : {"A", "B"}) EXPECT_FALSE(fs::is_symlink(folder_.path() / name)) << i;
+  }
+  done = true;
+  swapper.join();
+}
+
 /// The names that the program's next files beside `file` get, `count` of them: the program
 /// numbers the names it makes in one run.
 std::vector<fs::path> NextNamesBeside(const fs::path& file, int count) {
