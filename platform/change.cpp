@@ -53,6 +53,7 @@ void CloseFd(int& fd) {
 struct Folder {
   fs::path path;
   int fd = -1;
+  int writable = -1;  ///< CheckWritable's answer, once a step asked for it; -1 before
   Folder(fs::path folder, int open) : path(std::move(folder)), fd(open) {}
   ~Folder() { CloseFd(fd); }
   Folder(const Folder&) = delete;
@@ -556,7 +557,10 @@ struct Transaction::Parts {
   int released = 0;                 ///< the LocksReleased objects alive
   /// The first lock that it could not take, folder and reason.
   std::optional<ChangeFailure> lockFailure;
-  bool stale = false;            ///< a file it looked at changed while its locks were released
+  bool stale = false;  ///< a file it looked at changed while its locks were released
+  /// Made for one replacement outside a step, which it puts in place at once: its versions are
+  /// made on the disk.
+  bool single = false;
   std::vector<Staged> versions;  ///< its staged versions
   Snapshot snapshot;
   /// The engine's temporary files it made, kept open for the rewrites after the first to write
@@ -591,7 +595,10 @@ struct Transaction::Parts {
   std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
                                      NewFile* made);
   ReplaceResult WriteBeside(const fs::path& file, const std::optional<Kept>& keep, NewFile& spare,
-                            const std::function<bool(OutputFile&)>& write, NewFile* made);
+                            const std::function<bool(OutputFile&)>& write, bool inMemory,
+                            NewFile* made);
+  int Create(const fs::path& file, bool inMemory, OutputFile& out, NewFile* made);
+  int PutOnDisk(Staged& staged);
   ReplaceResult Stage(const fs::path& target, std::string_view name,
                       const std::function<bool(OutputFile&)>& write, MadeVersion* made,
                       LinkAtTarget links);
@@ -724,6 +731,8 @@ std::optional<ChangeFailure> Transaction::Parts::Write(std::vector<Staged> stage
     for (Staged& each : changed) Discard(each);
     return failure;
   };
+  for (Staged& each : changed)
+    if (int error = PutOnDisk(each)) return fail(each, error);
   for (const Staged& each : changed)
     if (int error = Files().Sync(each.version.fd)) return fail(each, error);
   for (Staged& each : changed) {
@@ -816,24 +825,19 @@ void Transaction::Parts::Keep(std::vector<Staged> staged) {
 ReplaceResult Transaction::Parts::WriteBeside(const fs::path& file, const std::optional<Kept>& keep,
                                               NewFile& spare,
                                               const std::function<bool(OutputFile&)>& write,
-                                              NewFile* made) {
+                                              bool inMemory, NewFile* made) {
   if (spare.kept == keep) *made = std::exchange(spare, {});
   Drop(spare);
   bool renewed = made->fd >= 0;
   OutputFile out;
-  HeldFolder folder;
-  int error = 0;
-  if (renewed)
-    error = out.Renew(made->fd);
-  else if (run.options_.dryRun)
-    error = kept.CreateUnnamed(out);
-  else if ((error = FolderAt(file.parent_path(), &folder)) == 0)
-    error = kept.CreateBeside(folder, file, "new", out, made);
+  int error = renewed ? out.Renew(made->fd) : Create(file, inMemory, out, made);
   if (error != 0) {
     if (renewed) spare = std::exchange(*made, {});
     return ReplaceResult::kNotCreated;
   }
-  bool written = (renewed || !keep || KeepOn(out, *keep)) && write(out);
+  // A version in memory or the spare written anew got what it keeps already, or gets it on the
+  // disk.
+  bool written = (renewed || !made->folder || !keep || KeepOn(out, *keep)) && write(out);
   int fd = written ? out.Release() : -1;
   if (fd < 0) {
     out.Close();
@@ -850,6 +854,50 @@ ReplaceResult Transaction::Parts::WriteBeside(const fs::path& file, const std::o
   made->fd = fd;
   made->kept = keep;
   return ReplaceResult::kReplaced;
+}
+
+/// Creates the file for a new version of `file`: in memory when `inMemory` and the system can,
+/// else beside the file (in a dry run, unnamed where it changes nothing). A version in memory is
+/// put on the disk as the step ends: whether files can be made beside the file is told now, once
+/// for each folder, so that the engine reports it where it would have made the file.
+int Transaction::Parts::Create(const fs::path& file, bool inMemory, OutputFile& out,
+                               NewFile* made) {
+  HeldFolder folder;
+  if (!run.options_.dryRun) {
+    if (int error = FolderAt(file.parent_path(), &folder)) return error;
+    if (inMemory && folder->writable < 0) folder->writable = Files().CheckWritable(folder->fd);
+    if (inMemory && folder->writable != 0) return folder->writable;
+  }
+  if (inMemory)
+    if (int error = out.CreateInMemory(); error != ENOSYS) return error;
+  if (run.options_.dryRun) return kept.CreateUnnamed(out);
+  return kept.CreateBeside(folder, file, "new", out, made);
+}
+
+/// Puts a staged version that lives in memory on the disk beside its file, as a new file that
+/// gets what the file keeps; 0 or an errno value.
+int Transaction::Parts::PutOnDisk(Staged& staged) {
+  NewFile& version = staged.version;
+  if (version.folder) return 0;
+  if (int error = FolderAt(staged.file.parent_path(), &staged.folder)) return error;
+  OutputFile out;
+  NewFile disk;
+  if (int error = kept.CreateBeside(staged.folder, staged.file, "new", out, &disk)) return error;
+  LineReader memory;
+  memory.Attach(version.fd);
+  bool written = (!version.kept || KeepOn(out, *version.kept)) && memory.CopyRest(out);
+  int fd = written ? out.Release() : -1;
+  if (fd < 0) {
+    int error = out.error() != 0 ? out.error() : memory.error() != 0 ? memory.error() : EIO;
+    out.Close();
+    Drop(disk);
+    return error;
+  }
+  CloseFd(version.fd);
+  disk.fd = fd;
+  disk.kept = version.kept;
+  version = std::move(disk);
+  return 0;
 }
 
 /// Makes the open file `fd`, which holds the whole new version of `file`, its staged version: it
@@ -907,7 +955,12 @@ ReplaceResult Transaction::Parts::Stage(const fs::path& target, std::string_view
   std::optional<ReplaceResult> adopted;
   if (made != nullptr && made->fd >= 0 && made->size >= kAdoptedVersionSize)
     adopted = Adopt(file, made->fd, keep, &version);
-  ReplaceResult result = adopted ? *adopted : WriteBeside(file, keep, spare, write, &version);
+  // A file of a step is staged in memory up to a size, above which it costs the memory less on
+  // the disk beside the file.
+  const std::uint64_t size = made != nullptr ? made->size : exists ? status.size : 0;
+  const bool inMemory = !single && size < kAdoptedVersionSize;
+  ReplaceResult result =
+      adopted ? *adopted : WriteBeside(file, keep, spare, write, inMemory, &version);
   if (result != ReplaceResult::kReplaced) return result;
   if (adopted) {
     made->fd = -1;
@@ -1055,6 +1108,7 @@ ReplaceResult ChangeRun::ReplaceFile(const fs::path& target, std::string_view na
                                      MadeVersion* made, LinkAtTarget links) {
   if (step_ != nullptr) return step_->Stage(target, name, write, made, links);
   Transaction step({Key(snapshot(), target).parent_path()});
+  step_->single = true;
   ReplaceResult result = step_->Stage(target, name, write, made, links);
   if (result != ReplaceResult::kReplaced) return result;
   return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;

@@ -38,7 +38,8 @@ int WriteProtection(const FileStatus& status);
 
 /// The size from which a new version that a caller made whole becomes the staged version itself
 /// (see ReplaceFile): below it, copying costs less than the new temporary file that the next
-/// rewrite must then make.
+/// rewrite must then make. Below it too, a step stages a file's versions in memory, and writes
+/// the last of them to the disk once, as the step ends.
 inline constexpr std::uint64_t kAdoptedVersionSize = std::uint64_t{1} << 20;
 
 /// A new version of a file that a caller wrote whole before replacing the file with it: an open

@@ -245,6 +245,11 @@ int OutputFile::CreateNew(int folder, const std::string& name) {
   return error_;
 }
 
+int OutputFile::CreateInMemory() {
+  error_ = Files().CreateInMemory(&fd_);
+  return error_;
+}
+
 int OutputFile::Duplicate() const {
   return fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }

@@ -310,29 +310,40 @@ TEST_F(ReplaceFileTest, ASwapperLoopNeverWritesOutside) {
   EXPECT_EQ(outside.Read("REAL.SYS"), "outside");
 }
 
-/// Within a step every read sees what the step staged; the file changes when the step ends.
-TEST_F(ReplaceFileTest, AStepStagesItsVersionsBesideTheFilesUntilItEnds) {
-  fs::path file = folder_.Write("CONFIG.SYS", "old\r\n");
-  std::vector<std::string> replaced;
-  Changes().SetReplacementListener([&](const std::string& name) { replaced.push_back(name); });
-  Transaction step({folder_.path()});
-  // Each shorter than the one before: the third is written over the first.
-  for (const char* text : {"the first\r\nversion\r\n", "second\r\n", "3rd\r\n"})
-    EXPECT_EQ(WriteText(file, text), ReplaceResult::kReplaced);
-  LineReader reader;
-  ASSERT_EQ(reader.Open(file), 0);
-  std::string line;
-  EXPECT_TRUE(reader.Next(line));
-  EXPECT_EQ(line, "3rd");
-  EXPECT_FALSE(reader.Next(line));
-  EXPECT_EQ(testing::ReadFile(file), "old\r\n");
-  // The file, its staged version and the one before it, which the next rewrite writes anew.
-  EXPECT_EQ(Names().size(), 3u);
-  EXPECT_EQ(step.Commit(), std::nullopt);
-  Changes().SetReplacementListener(nullptr);
-  EXPECT_EQ(testing::ReadFile(file), "3rd\r\n");
-  EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
-  EXPECT_EQ(replaced, std::vector<std::string>{"C:\\CONFIG.SYS"});
+/// Within a step every read sees what the step staged; the file changes when the step ends. A
+/// small file's versions are staged in memory, a large one's beside it on the disk, where a file
+/// costs no memory.
+TEST_F(ReplaceFileTest, AStepStagesItsVersionsUntilItEnds) {
+  for (bool large : {false, true}) {
+    // A large file's first line is long enough that every version is large.
+    const std::string head = large ? std::string(kAdoptedVersionSize, 'x') + "\r\n" : "";
+    fs::path file = folder_.Write("CONFIG.SYS", head + "old\r\n");
+    std::vector<std::string> replaced;
+    Changes().SetReplacementListener([&](const std::string& name) { replaced.push_back(name); });
+    Transaction step({folder_.path()});
+    // Each shorter than the one before: the third is written over the first.
+    for (const char* text : {"the first\r\nversion\r\n", "second\r\n", "3rd\r\n"})
+      EXPECT_EQ(WriteText(file, head + text), ReplaceResult::kReplaced);
+    LineReader reader;
+    ASSERT_EQ(reader.Open(file), 0);
+    std::string line;
+    EXPECT_TRUE(reader.Next(line));
+    if (large) {
+      EXPECT_EQ(line.size(), kAdoptedVersionSize);
+      EXPECT_TRUE(reader.Next(line));
+    }
+    EXPECT_EQ(line, "3rd");
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_EQ(testing::ReadFile(file), head + "old\r\n");
+    // On the disk: the file, its staged version and the one before it, which the next rewrite
+    // writes anew.
+    EXPECT_EQ(Names().size(), large ? 3u : 1u) << large;
+    EXPECT_EQ(step.Commit(), std::nullopt);
+    Changes().SetReplacementListener(nullptr);
+    EXPECT_EQ(testing::ReadFile(file), head + "3rd\r\n");
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
+    EXPECT_EQ(replaced, std::vector<std::string>{"C:\\CONFIG.SYS"});
+  }
 }
 
 /// The two files a step replaces, "A" and "B", written "old" before it and "new" by it.

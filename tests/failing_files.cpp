@@ -41,6 +41,17 @@ int FailingFileSystem::CreateNew(int folder, const std::string& name, int* fd) {
   return HostFiles().CreateNew(folder, name, fd);
 }
 
+int FailingFileSystem::CreateInMemory(int* fd) {
+  if (Fails(FileOperation::kCreateNew)) return error_;
+  return HostFiles().CreateInMemory(fd);
+}
+
+// Asking whether a folder takes new files counts as looking at it.
+int FailingFileSystem::CheckWritable(int folder) {
+  if (Fails(FileOperation::kStat)) return error_;
+  return HostFiles().CheckWritable(folder);
+}
+
 // Giving a file a new name counts as making a new file.
 int FailingFileSystem::Link(int fd, int folder, const std::string& name) {
   if (Fails(FileOperation::kCreateNew)) return error_;
@@ -142,6 +153,15 @@ int RecordingFileSystem::OpenFolder(const std::filesystem::path& path, int* fd,
 int RecordingFileSystem::CreateNew(int folder, const std::string& name, int* fd) {
   return Opened(FileOperation::kCreateNew, PathIn(folder, name), fd,
                 inner_.CreateNew(folder, name, fd));
+}
+
+int RecordingFileSystem::CreateInMemory(int* fd) {
+  return Opened(FileOperation::kCreateNew, "", fd, inner_.CreateInMemory(fd));
+}
+
+int RecordingFileSystem::CheckWritable(int folder) {
+  calls_.push_back({FileOperation::kStat, paths_[folder]});
+  return inner_.CheckWritable(folder);
 }
 
 // The open file is known by its new name from then on.

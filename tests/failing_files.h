@@ -16,8 +16,8 @@ namespace mw::testing {
 enum class FileOperation {
   kOpenRead,
   kRead,
-  kCreateNew,  ///< also a file taken to be written anew (Renew); FailingFileSystem counts a new
-               ///< name of a file (Link) as one too
+  kCreateNew,  ///< also a file taken to be written anew (Renew) and one made in memory;
+               ///< FailingFileSystem counts a new name of a file (Link) as one too
   kWrite,
   kSync,
   kSetMode,  ///< also setting the owner and the group
@@ -25,7 +25,7 @@ enum class FileOperation {
   kRename,
   kSyncFolder,
   kRemove,
-  kStat,
+  kStat,        ///< also the look at whether a folder takes new files
   kGeneration,  ///< a failure only costs telling a file from one that reused its inode
   kLink,        ///< a new name of an open file (RecordingFileSystem only)
 };
@@ -52,6 +52,8 @@ class FailingFileSystem : public FileSystem {
              std::size_t* got) override;
   int OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) override;
   int CreateNew(int folder, const std::string& name, int* fd) override;
+  int CreateInMemory(int* fd) override;
+  int CheckWritable(int folder) override;
   int Link(int fd, int folder, const std::string& name) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy, std::uint64_t* length) override;
@@ -99,6 +101,8 @@ class RecordingFileSystem : public FileSystem {
              std::size_t* got) override;
   int OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) override;
   int CreateNew(int folder, const std::string& name, int* fd) override;
+  int CreateInMemory(int* fd) override;
+  int CheckWritable(int folder) override;
   int Link(int fd, int folder, const std::string& name) override;
   int Write(int fd, const char* data, std::size_t size) override;
   int Renew(int fd, int* copy, std::uint64_t* length) override;
