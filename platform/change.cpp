@@ -430,6 +430,9 @@ Found FoundVersion(int folder, const std::string& name, const RecordEntry& entry
 struct Snapshot {
   std::vector<std::pair<fs::path, fs::path>> keys;
   std::vector<Seen> seen;
+  /// In a step: the files whose links it compared with what a read saw, and whether they
+  /// changed.
+  std::vector<std::pair<fs::path, bool>> links;
 };
 
 namespace {
@@ -1087,6 +1090,7 @@ LocksReleased::~LocksReleased() {
   }
   for (const auto& [named, file] : step->snapshot.keys)
     step->stale = step->stale || !SamePath(Absolute(FollowLinks(named)), file);
+  step->snapshot.links.clear();
 }
 
 ChangeRun::ChangeRun() : ChangeRun(Options{}) {}
@@ -1123,15 +1127,28 @@ bool ChangeRun::StepFailed(std::uint64_t number) const {
   return std::find(failed.begin(), failed.end(), number) != failed.end();
 }
 
+// A step compares each file once, as it resolves each path once.
 bool ChangeRun::LinkChangedSinceRead(const fs::path& file) {
   fs::path absolute = Absolute(file);
+  Snapshot* seen = step_ != nullptr ? &step_->snapshot : nullptr;
+  if (seen != nullptr)
+    for (const auto& [path, changed] : seen->links)
+      if (SamePath(path, absolute)) return changed;
+  bool changed = false;
   for (const LinkNote& note : parts_->linkNotes)
-    if (SamePath(note.named, absolute)) return !(LinkNow(file) == note);
-  return false;
+    if (SamePath(note.named, absolute)) {
+      changed = !(LinkNow(file) == note);
+      break;
+    }
+  if (seen != nullptr) seen->links.emplace_back(absolute, changed);
+  return changed;
 }
 
 void ChangeRun::AcceptLink(const fs::path& file) {
   fs::path absolute = Absolute(file);
+  if (step_ != nullptr)
+    std::erase_if(step_->snapshot.links,
+                  [&](const auto& checked) { return SamePath(checked.first, absolute); });
   for (LinkNote& note : parts_->linkNotes)
     if (SamePath(note.named, absolute)) note = LinkNow(file);
 }
