@@ -77,7 +77,7 @@ std::vector<std::string> DiffLines(std::string_view content) {
 
 /// Prints a unified diff of each file the run changed, from its first to its last version.
 void PrintChanges(std::ostream& output) {
-  for (const ChangedFile& changed : ChangedFiles())
+  for (const ChangedFile& changed : Changes().ChangedFiles())
     output << UnifiedDiff(DiffLines(changed.before), DiffLines(changed.after), changed.name,
                           changed.name);
 }
@@ -126,8 +126,8 @@ int RunCommandLine(std::span<const std::string> arguments, const std::string& pr
   ApplyPlatformOptions(line);
   StoreAbsolute(line.start.configSys);
   StoreAbsolute(line.start.autoexec);
-  SetDryRun(line.dryRun);
-  KeepOriginals(line.diff);
+  ChangeRun changes({.dryRun = line.dryRun, .keepOriginals = line.diff});
+  ScopedChangeRun changesInUse(changes);
   int status = 0;
   if (!line.script) {
     status = desktop(line.start, errors);
@@ -135,9 +135,6 @@ int RunCommandLine(std::span<const std::string> arguments, const std::string& pr
     status = script(line.start, *line.script == "-" ? input : file, output, errors, windows);
   }
   if (line.diff) PrintChanges(output);
-  EndChanges();
-  SetDryRun(false);
-  KeepOriginals(false);
   // Events or a diff that did not reach standard output leave the caller without the record of
   // what the run did.
   return WithOutputWritten(status, output, errors);

@@ -63,10 +63,10 @@ void ReadSettings(const StartOptions& options) {
 void CleanUp() {
   if (HelpInstance != nullptr) WinDestroyHelpInstance(HelpInstance);
   HelpInstance = nullptr;
-  if (DryRun()) return;
+  if (Changes().dryRun()) return;
   for (std::string_view temporary : {ConfigTempPath, AutoexecTempPath})
     if (FileExists(temporary))
-      if (auto host = Drives().Resolve(temporary)) Files().Remove(*host);
+      if (auto host = Drives().Resolve(temporary)) Files().Remove(kNoFolder, host->string());
 }
 
 /// The box that tells which files a change cut off earlier was not finished for.
@@ -96,14 +96,15 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   int status = 0;
   std::vector<std::string> unfinished;
   // From the start on, a step that must wait for another instance says so while it waits.
-  SetLockWaitListener([&frontEnd](bool waiting) {
+  Changes().SetLockWaitListener([&frontEnd](bool waiting) {
     frontEnd.ShowWaitNotice(waiting ? "Waiting for another Marrowind to finish saving..." : "");
   });
   struct ListenerEnd {
-    ~ListenerEnd() { SetLockWaitListener(nullptr); }
+    ~ListenerEnd() { Changes().SetLockWaitListener(nullptr); }
   } listenerEnd;
-  if (!DryRun())
-    for (const std::string& message : RecoverChanges(StepFolders(), &unfinished)) {
+  if (!Changes().dryRun())
+    for (const std::string& message :
+         Changes().RecoverChanges(StepFolders(), StepFiles(), &unfinished)) {
       if (options.errors != nullptr) *options.errors << "marrowind: " << message << "\n";
       status = 1;
     }
@@ -113,7 +114,8 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   NoteSave(false, DosGetDateTime());
   WinSetWorkStateSource(PagesWorkState);
   if (!unfinished.empty()) ShowWarning(nullptr, UnfinishedChangeText(unfinished));
-  SetReplacementListener([&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
+  Changes().SetReplacementListener(
+      [&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
   // Without a CONFIG.SYS to edit, the user is first offered to open one; one that is there but
   // cannot be read is reported instead.
   if (std::string chosen = "CONFIG.*";
@@ -123,7 +125,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
     } else if (options.configSysRequired) {
       // A mistyped name would otherwise show empty pages and be remembered in the profile.
       WinTerminate();
-      SetReplacementListener(nullptr);
+      Changes().SetReplacementListener(nullptr);
       if (options.errors != nullptr)
         *options.errors << "marrowind: CONFIG.SYS not found: " << ConfigSysPath << "\n";
       return 2;
@@ -148,12 +150,12 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
     // ours behind, but no window hears of the end: the pages store nothing more.
     CleanUp();
     WinAbandon();
-    SetReplacementListener(nullptr);
+    Changes().SetReplacementListener(nullptr);
     throw;
   }
   CleanUp();
   WinTerminate();
-  SetReplacementListener(nullptr);
+  Changes().SetReplacementListener(nullptr);
   return status;
 }
 

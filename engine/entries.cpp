@@ -90,7 +90,7 @@ bool Matches(const Selection& selection, std::string_view line) {
 std::optional<std::filesystem::path> HostFile(std::string_view programPath) {
   static std::uint64_t resolvedIn = 0;
   static std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> resolved;
-  const std::uint64_t view = CurrentView();
+  const std::uint64_t view = Changes().CurrentView();
   if (view == 0) return Drives().Resolve(programPath);
   if (view != resolvedIn) resolved.clear();
   resolvedIn = view;
@@ -226,9 +226,9 @@ std::optional<std::string_view> MostUsedLineEnd(const std::filesystem::path& fil
 /// became the file's new version keeps, is not the file.
 bool MayBeSameFile(const std::filesystem::path& file, const std::filesystem::path& temp) {
   FileStatus fileStatus, tempStatus;
-  int tempError = StatOnce(temp, &tempStatus);
+  int tempError = Changes().StatOnce(temp, &tempStatus);
   if (tempError == ENOENT) return false;
-  if (tempError != 0 || StatOnce(file, &fileStatus) != 0) return true;
+  if (tempError != 0 || Changes().StatOnce(file, &fileStatus) != 0) return true;
   return fileStatus.device == tempStatus.device && fileStatus.inode == tempStatus.inode &&
          EqualIgnoringCase(file.filename().string(), temp.filename().string());
 }
@@ -376,7 +376,8 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (openError != 0 && !creates) return kOpenFile;
   // Removing a temporary file that is the file itself would lose the file.
   OutputFile out;
-  if (!temp || MayBeSameFile(file, *temp) || CreateScratchFile(*temp, out) != 0) return kOpenTemp;
+  if (!temp || MayBeSameFile(file, *temp) || Changes().CreateScratchFile(*temp, out) != 0)
+    return kOpenTemp;
   const bool entryWhole = ReadsBackWhole(entry);
   // A line emptied may have taken a line end: the lines kept of the new version are not told.
   const auto replacementWhole = [](std::string_view text) {
@@ -566,7 +567,7 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, const Change&
   auto tempHost = HostFile(temp);
   MadeVersion made;
   // Only a step keeps what a rewrite wrote: a rewrite of its own puts its file in place at once.
-  LineIndexBuilder written(InStep());
+  LineIndexBuilder written(Changes().InStep());
   EngineResult result = WriteTemp(*fileHost, tempHost, change, lineEndsOf, &made, written);
   if (result) return result;
 
@@ -574,7 +575,7 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, const Change&
   // system cannot make the temporary file itself the new version.
   LineReader back;
   back.Attach(made.fd);
-  ReplaceResult replaced = ReplaceFile(
+  ReplaceResult replaced = Changes().ReplaceFile(
       *fileHost, file, [&](OutputFile& out) { return back.CopyRest(out); }, &made);
   if (made.fd >= 0) Files().Close(made.fd);
   switch (replaced) {
@@ -680,7 +681,7 @@ EngineResult CopyFileLines(std::string_view source, std::string_view destination
       if (!CopyLine(in, head, out)) return false;
     return in.error() == 0 && in.CopyRest(out);
   };
-  switch (ReplaceFile(*destinationHost, destination, copy, nullptr, links)) {
+  switch (Changes().ReplaceFile(*destinationHost, destination, copy, nullptr, links)) {
     case ReplaceResult::kReplaced:
       return std::nullopt;
     case ReplaceResult::kNotCreated:

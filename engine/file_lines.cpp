@@ -47,7 +47,7 @@ EngineResult WriteFileLines(std::string_view file, std::string_view lines) {
     if (reader.error() != 0) return false;
     return out.Write(lines) && reader.CopyRest(out);
   };
-  if (ReplaceFile(*host, file, write) != ReplaceResult::kReplaced) return kWriteFile;
+  if (Changes().ReplaceFile(*host, file, write) != ReplaceResult::kReplaced) return kWriteFile;
   return std::nullopt;
 }
 

@@ -201,7 +201,7 @@ class LineIndexKeeper {
       Index& index = **each;
       if (index.file != file) continue;
       // The lines of a staged version are those of the file it became.
-      if (CommittedVersion(index.version) == version) index.version = version;
+      if (Changes().CommittedVersion(index.version) == version) index.version = version;
       FileVersion seen = index.version;
       seen.step = version.step;
       if (seen == version && index.version != version) {
@@ -500,7 +500,7 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
                                                std::span<const std::string_view> keys,
                                                const LinePlaces** places,
                                                std::shared_ptr<const DroppedLines>* dropped) {
-  std::optional<FileVersion> version = VersionOf(file);
+  std::optional<FileVersion> version = Changes().VersionOf(file);
   if (!version) return nullptr;
   if (version->staged == 0) {
     FileStatus opened;
@@ -523,12 +523,12 @@ namespace {
 /// The index of the lines of `file` as it is now, read now or kept from an earlier call.
 LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened) {
   *opened = true;
-  std::optional<FileVersion> version = VersionOf(file);
+  std::optional<FileVersion> version = Changes().VersionOf(file);
   if (!version) {
     // The file is not there, or cannot be looked at: the error is the lookup's. One that is
     // there when looked at again is read line by line.
     FileStatus status;
-    const int error = StatOnce(file, &status);
+    const int error = Changes().StatOnce(file, &status);
     NoteReadError(file, error);
     *opened = error == 0;
     return nullptr;
@@ -557,7 +557,7 @@ LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened)
   }
   // A file that changed while it was read is read again next time.
   NoteReadError(file, reader.error());
-  if (reader.error() != 0 || VersionOf(file) != version) return nullptr;
+  if (reader.error() != 0 || Changes().VersionOf(file) != version) return nullptr;
   return LineIndexKeeper::Keep(file, *version, generation, std::move(built));
 }
 
@@ -592,7 +592,7 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
 
 void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written) {
   std::optional<FileVersion> version;
-  if (written.complete() && (version = VersionOf(file)) && version->staged != 0)
+  if (written.complete() && (version = Changes().VersionOf(file)) && version->staged != 0)
     LineIndexKeeper::Keep(file, *version, std::nullopt, std::move(written));
 }
 

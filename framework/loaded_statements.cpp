@@ -15,7 +15,7 @@
 namespace mw {
 
 const LoadedStatements::Known& LoadedStatements::Current(const Statement& statement) {
-  const bool undone = statement.writtenIn != 0 && StepFailed(statement.writtenIn);
+  const bool undone = statement.writtenIn != 0 && Changes().StepFailed(statement.writtenIn);
   return undone ? statement.beforeWrite : statement.now;
 }
 
@@ -65,7 +65,7 @@ Conflict LoadedStatements::ConflictOf(std::string_view file, std::string_view ke
                                       std::string_view shown) const {
   if (!Edited(file, key, shown)) return {Conflict::kUnedited, {}};
   if (std::optional<std::filesystem::path> host = Drives().Resolve(file);
-      host && LinkChangedSinceRead(*host))
+      host && Changes().LinkChangedSinceRead(*host))
     return {Conflict::kLinkChanged, {}};
   const Statement* statement = Find(file, key);
   if (statement == nullptr) return {};
@@ -97,7 +97,7 @@ void LoadedStatements::Written(std::string_view file, std::string_view key, std:
   // What a step that was not written wrote counts no more; what the step in progress wrote
   // before is undone with it.
   written.now = Current(written);
-  if (written.writtenIn != CurrentStep()) written.beforeWrite = written.now;
+  if (written.writtenIn != Changes().CurrentStep()) written.beforeWrite = written.now;
   written.now.inFile = held.matched;
   written.now.shown = shown;
   // A rewrite gives the first line of a statement found by its key the value written; its other
@@ -106,7 +106,7 @@ void LoadedStatements::Written(std::string_view file, std::string_view key, std:
   if (written.lookup == GetEntryValue && held.matched)
     written.now.values = GetEntryValues(file, key);
   written.now.held = std::move(held);
-  written.writtenIn = CurrentStep();
+  written.writtenIn = Changes().CurrentStep();
 }
 
 }  // namespace mw

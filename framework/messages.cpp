@@ -29,8 +29,8 @@ FailureBoxes& Failures() {
 /// again shows what still holds), nor in a step run again when the stale one showed it already.
 /// Outside a step, always.
 bool ShowInStep(const std::string& box) {
-  if (!InStep()) return true;
-  if (StepStale()) return false;
+  if (!Changes().InStep()) return true;
+  if (Changes().StepStale()) return false;
   FailureBoxes& failures = Failures();
   auto before = std::find(failures.inStaleStep.begin(), failures.inStaleStep.end(), box);
   failures.inStep.push_back(box);

@@ -15,15 +15,24 @@ namespace mw {
 
 std::vector<std::filesystem::path> StepFolders() {
   std::vector<std::filesystem::path> folders;
+  // The folder of CONFIG.SYS comes first: the journal of a step goes beside it.
+  if (auto config = Drives().Resolve(ConfigSysPath)) folders.push_back(config->parent_path());
   // The folder of the temporary files is looked up itself: looking up a file that is not there
   // reads its whole folder for the name in another case.
   if (auto temporaries =
           Drives().Resolve(ConfigTempPath.substr(0, ConfigTempPath.find_last_of("\\/") + 1)))
     folders.push_back(*temporaries);
-  for (std::string_view path : {std::string_view(ConfigSysPath), std::string_view(AutoexecPath),
-                                ConfigBackupPath, std::string_view(ProfilePath)})
-    if (auto host = Drives().Resolve(path)) folders.push_back(host->parent_path());
+  for (const std::filesystem::path& file : StepFiles()) folders.push_back(file.parent_path());
   return folders;
+}
+
+std::vector<std::filesystem::path> StepFiles() {
+  std::vector<std::filesystem::path> files;
+  for (std::string_view path :
+       {std::string_view(ConfigSysPath), std::string_view(AutoexecPath), ConfigBackupPath,
+        AutoexecBackupPath, std::string_view(ProfilePath)})
+    if (auto host = Drives().Resolve(path)) files.push_back(*host);
+  return files;
 }
 
 namespace {
@@ -43,7 +52,9 @@ Answers& AnswersGiven() {
 }  // namespace
 
 SaveStep::SaveStep()
-    : outermost_(!InStep()), step_(StepFolders()), replacementsAtStart_(ReplacementCount()) {
+    : outermost_(!Changes().InStep()),
+      step_(StepFolders()),
+      replacementsAtStart_(Changes().ReplacementCount()) {
   // A step within another is part of that one. What lookups met before the step is not the
   // step's to report.
   if (!outermost_) return;
@@ -55,11 +66,11 @@ SaveStep::SaveStep()
 }
 
 SaveStep::~SaveStep() {
-  if (outermost_) AnswersGiven().again = StepStale();
+  if (outermost_) AnswersGiven().again = Changes().StepStale();
 }
 
 bool SaveStep::Stale() const {
-  return StepStale();
+  return Changes().StepStale();
 }
 
 bool AskInStep(HWND owner, std::string_view title, std::string_view text,

@@ -15,6 +15,9 @@ namespace mw {
 /// The folders that hold what a step may write: the root of drive C: (the engine's temporary
 /// files) and the folders of the files being edited, of their backups and of the profile.
 std::vector<std::filesystem::path> StepFolders();
+/// The host files that a step may write, as the program names them: the files being edited,
+/// their backups and the profile.
+std::vector<std::filesystem::path> StepFiles();
 
 /// A step that writes the files being edited, their backups or the profile, holding the locks of
 /// StepFolders().
@@ -31,11 +34,11 @@ class SaveStep {
   /// the end failed, or a lookup of the step's could not read a file it edits.
   bool End(HWND owner);
   /// After End: whether the step replaced a file.
-  bool Wrote() const { return ReplacementCount() != replacementsAtStart_; }
+  bool Wrote() const { return Changes().ReplacementCount() != replacementsAtStart_; }
 
  private:
   bool outermost_;  ///< not begun within another step, of which it is then a part
-  ChangeStep step_;
+  Transaction step_;
   std::uint64_t replacementsAtStart_;
 };
 

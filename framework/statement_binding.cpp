@@ -165,7 +165,7 @@ bool MayWrite(const LoadedStatements& statements, std::string_view file, std::st
                        "file. Write your values to it?",
                    DefaultAnswer::No))
       return false;
-    AcceptLink(*Drives().Resolve(file));
+    Changes().AcceptLink(*Drives().Resolve(file));
     conflict = statements.ConflictOf(file, key, shown);
   }
   switch (conflict.kind) {

@@ -292,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto keyed = [&](std::string_view line) { return Matches(line, key); };
   // The operation runs within a step, as the program's operations do: a lookup after a rewrite
   // in the same step answers from the lines that the rewrite kept.
-  std::optional<mw::ChangeStep> step(std::in_place, std::vector<fs::path>{drive});
+  std::optional<mw::Transaction> step(std::in_place, std::vector<fs::path>{drive});
   if (operation == 0 || lookedUp) CheckLookups(content, key, "a lookup");
   auto rewrite = [&](const std::function<mw::EngineResult()>& run, Kind kind,
                      const std::function<bool(std::string_view)>& selects,

@@ -44,12 +44,43 @@ bool KeepOn(OutputFile& out, const Kept& kept) {
   return error == 0 && out.SetMode(kept.mode);
 }
 
-/// A new file beside a file, made by the step: its name (empty in a dry run, or once renamed),
-/// its descriptor, open for reading and writing, and what it was given of the file it replaces.
-struct NewFile {
+void CloseFd(int& fd) {
+  if (fd >= 0) Files().Close(fd);
+  fd = -1;
+}
+
+/// A folder held open, in which files are made, renamed and removed by their names in it.
+struct Folder {
   fs::path path;
   int fd = -1;
+  int writable = -1;  ///< CheckWritable's answer, once a step asked for it; -1 before
+  Folder(fs::path folder, int open) : path(std::move(folder)), fd(open) {}
+  ~Folder() { CloseFd(fd); }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+};
+
+using HeldFolder = std::shared_ptr<Folder>;
+
+/// Opens `folder` (an empty path: the current folder), and tells what it is when asked; 0 or an
+/// errno value.
+int Hold(const fs::path& folder, HeldFolder* held, FileStatus* status = nullptr) {
+  int fd = -1;
+  FileStatus described;
+  if (int error = Files().OpenFolder(folder, &fd, status ? status : &described)) return error;
+  *held = std::make_shared<Folder>(folder, fd);
+  return 0;
+}
+
+/// A file made by the step in a folder it holds: its folder and name (no folder in a dry run,
+/// where it has no name, nor once renamed), its descriptor, open for reading and writing, and
+/// what it was given of the file it replaces.
+struct NewFile {
+  HeldFolder folder;
+  std::string name;
+  int fd = -1;
   std::optional<Kept> kept;
+  fs::path path() const { return folder ? folder->path / name : fs::path(); }
 };
 
 /// A staged version of a file: a complete new version, written but not yet put in place.
@@ -57,6 +88,7 @@ struct Staged {
   fs::path file;             ///< the file it replaces, links followed
   fs::path named;            ///< the file it replaces as the caller named it
   std::string name;          ///< the file as the program names it
+  HeldFolder folder;         ///< the folder of the file, held open; none in a dry run
   NewFile version;           ///< the staged version itself
   int original = -1;         ///< while the step ends: the old version of the file, -1 when new
   std::uint64_t serial = 0;  ///< a number of its own, never used again in the run
@@ -70,7 +102,24 @@ struct Staged {
   NewFile spare;
 };
 
-/// The status of a path as the step in progress first saw it.
+void Drop(NewFile& made) {
+  CloseFd(made.fd);
+  if (made.folder) Files().Remove(made.folder->fd, made.name);
+  made = {};
+}
+
+void Discard(Staged& staged) {
+  Drop(staged.version);
+  Drop(staged.spare);
+  CloseFd(staged.original);
+}
+
+std::vector<Staged>::iterator Find(std::vector<Staged>& staged, const fs::path& file) {
+  return std::find_if(staged.begin(), staged.end(),
+                      [&](const Staged& known) { return known.file.native() == file.native(); });
+}
+
+/// The status of a path as a snapshot first saw it.
 struct Seen {
   fs::path path;
   int error;
@@ -94,42 +143,6 @@ struct LinkNote {
   bool operator==(const LinkNote&) const = default;
 };
 
-struct State {
-  bool stepping = false;                                   ///< a step is in progress
-  std::vector<std::pair<fs::path, int>>* locks = nullptr;  ///< the locks of the step in progress
-  int released = 0;                                        ///< the LocksReleased objects alive
-  /// The first lock that the step in progress could not take, folder and reason.
-  std::optional<ChangeFailure> lockFailure;
-  std::function<void(bool)> lockWait;  ///< told while a lock is waited for
-  bool stale = false;  ///< a file the step looked at changed while its locks were released
-  std::uint64_t stepNumber = 0;
-  std::vector<std::uint64_t> failedSteps;
-  std::vector<Staged> step;     ///< what the step in progress staged
-  std::vector<Staged> dryKept;  ///< in a dry run: what the steps before staged
-  bool dryRun = false;
-  bool keepOriginals = false;
-  std::vector<Original> originals;
-  std::function<void(const std::string&)> listener;
-  std::uint64_t replacements = 0;  ///< every replacement that Notify announced
-  fs::path dryFolder;  ///< in a dry run: where staged and temporary files are made, unnamed
-  unsigned nextName = 0;
-  std::uint64_t nextSerial = 1;
-  // What the step in progress learnt once, as it holds its locks: the files that paths name,
-  // links followed; the status of the files it looked at; the engine's temporary files it made,
-  // kept open for the rewrites after the first to write anew.
-  std::vector<std::pair<fs::path, fs::path>> keys;
-  std::vector<Seen> seen;
-  std::vector<std::pair<fs::path, int>> scratch;
-  /// What the staged versions that the last step put in place became on the disk.
-  std::vector<std::pair<std::uint64_t, FileVersion>> committed;
-  std::vector<LinkNote> linkNotes;  ///< what reads outside steps saw of the files
-  std::uint64_t linkNotesView = 0;  ///< the view in which they were last taken
-  int views = 0;                    ///< the FileView objects alive
-  std::uint64_t viewNumber = 0;
-  /// Whether what is seen is kept: a step or a FileView is in progress.
-  bool Viewing() const { return stepping || views > 0; }
-};
-
 /// The file a chain of symbolic links ends at, so that replacing it keeps the links.
 fs::path FollowLinks(fs::path path) {
   // More links than this is a loop; the rename then replaces the last link reached.
@@ -143,11 +156,6 @@ fs::path FollowLinks(fs::path path) {
   return path;
 }
 
-State& Changes() {
-  static State state;
-  return state;
-}
-
 bool SamePath(const fs::path& a, const fs::path& b) {
   return a.native() == b.native();
 }
@@ -159,55 +167,6 @@ fs::path Absolute(const fs::path& path) {
   return (error ? path : file).lexically_normal();
 }
 
-/// The file that a path names, as the staged versions are known by.
-fs::path Key(const fs::path& path) {
-  State& state = Changes();
-  for (const auto& [named, file] : state.keys)
-    if (SamePath(named, path)) return file;
-  fs::path file = Absolute(FollowLinks(path));
-  if (state.Viewing()) state.keys.emplace_back(path, file);
-  return file;
-}
-
-std::vector<Staged>::iterator Find(std::vector<Staged>& staged, const fs::path& file) {
-  return std::find_if(staged.begin(), staged.end(),
-                      [&](const Staged& known) { return SamePath(known.file, file); });
-}
-
-void CloseFd(int& fd) {
-  if (fd >= 0) Files().Close(fd);
-  fd = -1;
-}
-
-void Drop(NewFile& made) {
-  CloseFd(made.fd);
-  if (!made.path.empty()) Files().Remove(made.path);
-  made = {};
-}
-
-void Discard(Staged& staged) {
-  Drop(staged.version);
-  Drop(staged.spare);
-  CloseFd(staged.original);
-}
-
-/// Forgets what the step or the view learnt, at the start and the end of either.
-void ForgetSeen() {
-  State& state = Changes();
-  ++state.viewNumber;
-  state.keys.clear();
-  state.seen.clear();
-  for (auto& [path, fd] : state.scratch) CloseFd(fd);
-  state.scratch.clear();
-}
-
-/// A name beside `file` that this run has not used: ".NAME.KIND-PID-N".
-fs::path NameBeside(const fs::path& file, std::string_view kind) {
-  static const std::string pid = std::to_string(::getpid());
-  return file.parent_path() / ("." + file.filename().string() + "." + std::string(kind) + "-" +
-                               pid + "-" + std::to_string(Changes().nextName++));
-}
-
 /// What `named` is now: a link, the file it leads to and its identity, or not a link. Looked at
 /// as FollowLinks looks, so that a read still asks the file system once for each file.
 LinkNote LinkNow(const fs::path& named) {
@@ -217,30 +176,16 @@ LinkNote LinkNow(const fs::path& named) {
   if (!fs::is_symlink(named, error)) return note;
   note.link = true;
   note.target = Absolute(FollowLinks(named));
-  struct stat status;
-  if (::stat(note.target.c_str(), &status) == 0) {
-    note.device = status.st_dev;
-    note.inode = status.st_ino;
+  FileStatus status;
+  if (Files().Stat(note.target, &status) == 0) {
+    note.device = status.device;
+    note.inode = status.inode;
   }
   return note;
 }
 
-/// Notes what `named` is now, once in each view.
-void NoteLink(const fs::path& named) {
-  State& state = Changes();
-  fs::path absolute = Absolute(named);
-  auto known = std::find_if(state.linkNotes.begin(), state.linkNotes.end(),
-                            [&](const LinkNote& note) { return SamePath(note.named, absolute); });
-  if (known != state.linkNotes.end() && state.Viewing() && state.linkNotesView == state.viewNumber)
-    return;
-  state.linkNotesView = state.viewNumber;
-  if (known != state.linkNotes.end())
-    *known = LinkNow(named);
-  else
-    state.linkNotes.push_back(LinkNow(named));
-}
-
-/// Whether `name` is one that NameBeside made for `kind`, in this run or another.
+/// Whether `name` is one that the run's names beside a file have for `kind`
+/// (".NAME.KIND-PID-N"), in this run or another.
 bool IsNameOfKind(const std::string& name, std::string_view kind) {
   std::string infix = "." + std::string(kind) + "-";
   std::size_t at = name.rfind(infix);
@@ -253,39 +198,6 @@ bool IsNameOfKind(const std::string& name, std::string_view kind) {
   };
   return dash != std::string_view::npos && digits(tail.substr(0, dash)) &&
          digits(tail.substr(dash + 1));
-}
-
-/// Makes a file of a fresh name beside `file` with `make`, which fails with EEXIST when the name
-/// is taken; `*made` is its name.
-int MakeBeside(const fs::path& file, std::string_view kind,
-               const std::function<int(const fs::path&)>& make, fs::path* made) {
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    *made = NameBeside(file, kind);
-    error = make(*made);
-  }
-  if (error != 0) made->clear();
-  return error;
-}
-
-/// Creates a file of a fresh name beside `file`; `*created` is its name.
-int CreateBeside(const fs::path& file, std::string_view kind, OutputFile& out, fs::path* created) {
-  return MakeBeside(
-      file, kind, [&](const fs::path& path) { return out.CreateNew(path); }, created);
-}
-
-/// In a dry run: creates a file that has no name, in a folder of the run's own.
-int CreateUnnamed(OutputFile& out) {
-  State& state = Changes();
-  if (state.dryFolder.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "marrowind-dry-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return errno;
-    state.dryFolder = pattern;
-  }
-  fs::path path = state.dryFolder / std::to_string(state.nextName++);
-  int error = out.CreateNew(path);
-  if (error == 0) Files().Remove(path);
-  return error;
 }
 
 /// Whether the two open files hold the same bytes.
@@ -339,21 +251,34 @@ std::string ReadAll(const fs::path& path) {
   return content;
 }
 
-void Notify(const std::string& name) {
-  ++Changes().replacements;
-  if (Changes().listener) Changes().listener(name);
+/// Whether what StatLink told of a file is a regular file of the user's own.
+bool IsOwnFile(const FileStatus& status) {
+  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
 }
 
-/// Keeps the old version of a file that the run replaces for the first time.
-void KeepOriginal(const Staged& staged, int& fd) {
-  State& state = Changes();
-  bool known = std::any_of(state.originals.begin(), state.originals.end(),
-                           [&](const Original& original) { return original.file == staged.file; });
-  if (state.keepOriginals && !known) {
-    state.originals.push_back({staged.file, staged.name, fd});
-    fd = -1;
-  }
-  CloseFd(fd);
+/// Whether `name` in the open `folder` is a regular file of the user who runs the program, not a
+/// link.
+bool IsOwnFile(int folder, const std::string& name) {
+  FileStatus status;
+  return Files().StatLink(folder, name, &status) == 0 && IsOwnFile(status);
+}
+
+/// Whether `path` is `folder` or lies inside it.
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+/// Takes the lock of the open folder `fd`; when another instance holds it, tells `wait` while it
+/// waits. 0 or an errno value.
+int LockFolder(int fd, const std::function<void(bool)>& wait) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+  if (wait) wait(true);
+  int error = 0;
+  while (::flock(fd, LOCK_EX) != 0 && (error = errno) == EINTR) error = 0;
+  if (wait) wait(false);
+  return error;
 }
 
 /// The identity, size and time of a version of a file in the record of a change.
@@ -459,9 +384,268 @@ std::optional<std::vector<RecordEntry>> ParseRecord(std::string_view text) {
   return entries;
 }
 
-/// Writes the record of `changed`, whose old versions are open, beside the first file as the
-/// program names it, and flushes it and its folder.
-int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
+/// Whether a record's entry names a file of this run and, beside it, a staged version of the name
+/// the program gives it: a record is obeyed only then. The files of this run are those inside
+/// `folders`, and those outside that one of `files` is or leads to through its links.
+bool IsOfThisRun(const RecordEntry& entry, const std::vector<fs::path>& files,
+                 const std::vector<fs::path>& folders) {
+  fs::path file(entry.file), staged(entry.stagedPath);
+  std::string stagedName = staged.filename().string();
+  return file.is_absolute() && file.lexically_normal() == file && file.has_filename() &&
+         staged.parent_path() == file.parent_path() &&
+         stagedName.starts_with("." + file.filename().string() + ".new-") &&
+         IsNameOfKind(stagedName, "new") &&
+         (std::any_of(
+              folders.begin(), folders.end(),
+              [&](const fs::path& folder) { return IsInside(file.parent_path(), folder); }) ||
+          std::any_of(files.begin(), files.end(), [&](const fs::path& named) {
+            return SamePath(named, file) || SamePath(Absolute(FollowLinks(named)), file);
+          }));
+}
+
+/// How a file that a record names is found at the next start.
+enum class Found {
+  kOld,      ///< the version it had when the step began (or absent, when it was new)
+  kNew,      ///< the step's new version
+  kChanged,  ///< neither: changed since, or it cannot be told
+};
+
+/// What the file `name` of the open `folder` is now, for `entry`; `*renamed` tells whether it
+/// is the step's new version, even if changed since.
+Found FoundVersion(int folder, const std::string& name, const RecordEntry& entry, bool* renamed) {
+  FileStatus status;
+  int error = Files().StatLink(folder, name, &status);
+  *renamed =
+      error == 0 && status.device == entry.staged.device && status.inode == entry.staged.inode;
+  if (error == ENOENT) return entry.hadOld ? Found::kChanged : Found::kOld;
+  if (error != 0 || !status.regular || status.link) return Found::kChanged;
+  if (VersionIn(status) == entry.staged) return Found::kNew;
+  return entry.hadOld && VersionIn(status) == entry.old ? Found::kOld : Found::kChanged;
+}
+
+}  // namespace
+
+/// What a step or a FileView saw of the files: the files that paths name, links followed, and
+/// the status of the files it looked at.
+struct Snapshot {
+  std::vector<std::pair<fs::path, fs::path>> keys;
+  std::vector<Seen> seen;
+  /// In a step: the files whose links it compared with what a read saw, and whether they
+  /// changed.
+  std::vector<std::pair<fs::path, bool>> links;
+};
+
+namespace {
+
+/// The file that `path` names, links followed, made absolute: once per snapshot, when there is
+/// one.
+fs::path Key(Snapshot* snapshot, const fs::path& path) {
+  if (snapshot != nullptr)
+    for (const auto& [named, file] : snapshot->keys)
+      if (SamePath(named, path)) return file;
+  fs::path file = Absolute(FollowLinks(path));
+  if (snapshot != nullptr) snapshot->keys.emplace_back(path, file);
+  return file;
+}
+
+}  // namespace
+
+/// What a run keeps beyond its steps.
+struct ChangeRun::Parts {
+  std::function<void(bool)> lockWait;  ///< told while a lock is waited for
+  std::function<void(const std::string&)> listener;
+  std::vector<std::uint64_t> failedSteps;
+  std::vector<Staged> dryKept;  ///< in a dry run: what the steps before staged
+  std::vector<Original> originals;
+  HeldFolder dryFolder;  ///< in a dry run: where staged and temporary files are made, unnamed
+  unsigned nextName = 0;
+  std::uint64_t nextSerial = 1;
+  /// What the staged versions that the last step put in place became on the disk.
+  std::vector<std::pair<std::uint64_t, FileVersion>> committed;
+  std::vector<LinkNote> linkNotes;  ///< what reads outside steps saw of the files
+  std::uint64_t linkNotesView = 0;  ///< the view in which they were last taken
+  int views = 0;                    ///< the FileView objects alive
+  std::uint64_t viewNumber = 0;
+  Snapshot view;  ///< what the FileView in progress saw, outside a step
+
+  /// A name beside `file` that this run has not used: ".NAME.KIND-PID-N".
+  std::string NameBeside(const fs::path& file, std::string_view kind) {
+    static const std::string pid = std::to_string(::getpid());
+    return "." + file.filename().string() + "." + std::string(kind) + "-" + pid + "-" +
+           std::to_string(nextName++);
+  }
+  /// Makes a file of a fresh name beside `file` with `make`, which fails with EEXIST when the
+  /// name is taken; `*made` is its name.
+  int MakeBeside(const fs::path& file, std::string_view kind,
+                 const std::function<int(const std::string&)>& make, std::string* made) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+      *made = NameBeside(file, kind);
+      error = make(*made);
+    }
+    if (error != 0) made->clear();
+    return error;
+  }
+  /// Creates a file of a fresh name beside `file` in its open `folder`.
+  int CreateBeside(const HeldFolder& folder, const fs::path& file, std::string_view kind,
+                   OutputFile& out, NewFile* made) {
+    int error = MakeBeside(
+        file, kind, [&](const std::string& name) { return out.CreateNew(folder->fd, name); },
+        &made->name);
+    if (error == 0) made->folder = folder;
+    return error;
+  }
+  /// In a dry run: creates a file that has no name, in a folder of the run's own.
+  int CreateUnnamed(OutputFile& out) {
+    if (!dryFolder) {
+      std::string pattern = (fs::temp_directory_path() / "marrowind-dry-run-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) == nullptr) return errno;
+      if (int error = Hold(pattern, &dryFolder)) {
+        ::rmdir(pattern.c_str());
+        return error;
+      }
+    }
+    std::string name = std::to_string(nextName++);
+    int error = out.CreateNew(dryFolder->fd, name);
+    if (error == 0) Files().Remove(dryFolder->fd, name);
+    return error;
+  }
+  void Notify(ChangeRun& run, const std::string& name) {
+    ++run.replacements_;
+    if (listener) listener(name);
+  }
+  /// Keeps the old version of a file that the run replaces for the first time.
+  void KeepOriginal(bool keep, const Staged& staged, int& fd) {
+    bool known = std::any_of(originals.begin(), originals.end(), [&](const Original& original) {
+      return original.file == staged.file;
+    });
+    if (keep && !known) {
+      originals.push_back({staged.file, staged.name, fd});
+      fd = -1;
+    }
+    CloseFd(fd);
+  }
+  /// Notes what `named` is now, once in each view.
+  void NoteLink(const fs::path& named, bool viewing) {
+    fs::path absolute = Absolute(named);
+    auto known = std::find_if(linkNotes.begin(), linkNotes.end(),
+                              [&](const LinkNote& note) { return SamePath(note.named, absolute); });
+    if (known != linkNotes.end() && viewing && linkNotesView == viewNumber) return;
+    linkNotesView = viewNumber;
+    if (known != linkNotes.end())
+      *known = LinkNow(named);
+    else
+      linkNotes.push_back(LinkNow(named));
+  }
+  ~Parts() {
+    for (Staged& staged : dryKept) Discard(staged);
+    for (Original& original : originals) CloseFd(original.fd);
+    if (dryFolder) {
+      std::error_code error;
+      fs::path folder = dryFolder->path;
+      dryFolder.reset();
+      fs::remove_all(folder, error);
+    }
+  }
+};
+
+/// What a step owns: the folders it holds open (the locked ones first, in their order), its
+/// staged versions, the snapshot of what it read, and the engine's temporary files it made.
+struct Transaction::Parts {
+  ChangeRun& run;
+  ChangeRun::Parts& kept;
+  std::uint64_t number;
+  std::vector<HeldFolder> locks;
+  std::vector<HeldFolder> folders;  ///< every folder it holds, the locked ones too
+  int released = 0;                 ///< the LocksReleased objects alive
+  /// The first lock that it could not take, folder and reason.
+  std::optional<ChangeFailure> lockFailure;
+  bool stale = false;  ///< a file it looked at changed while its locks were released
+  /// Made for one replacement outside a step, which it puts in place at once: its versions are
+  /// made on the disk.
+  bool single = false;
+  std::vector<Staged> versions;  ///< its staged versions
+  Snapshot snapshot;
+  /// The engine's temporary files it made, kept open for the rewrites after the first to write
+  /// anew.
+  std::vector<std::pair<fs::path, int>> scratch;
+
+  Parts(ChangeRun& changes, ChangeRun::Parts& runParts, std::uint64_t step)
+      : run(changes), kept(runParts), number(step) {}
+  ~Parts() {
+    for (Staged& each : versions) Discard(each);
+    for (auto& [path, fd] : scratch) CloseFd(fd);
+  }
+
+  /// Notes that it could not lock `folder`: the first such folder is the one its failure names.
+  void LockFailed(const fs::path& folder, int error) {
+    if (!lockFailure)
+      lockFailure = ChangeFailure{folder.empty() ? "." : folder.string(), error, true};
+  }
+
+  /// The folder `path` held open, opened now when it is not yet.
+  int FolderAt(const fs::path& path, HeldFolder* held) {
+    for (const HeldFolder& folder : folders)
+      if (SamePath(folder->path, path)) {
+        *held = folder;
+        return 0;
+      }
+    if (int error = Hold(path, held)) return error;
+    folders.push_back(*held);
+    return 0;
+  }
+
+  std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
+                                     NewFile* made);
+  ReplaceResult WriteBeside(const fs::path& file, const std::optional<Kept>& keep, NewFile& spare,
+                            const std::function<bool(OutputFile&)>& write, bool inMemory,
+                            NewFile* made);
+  int Create(const fs::path& file, bool inMemory, OutputFile& out, NewFile* made);
+  int PutOnDisk(Staged& staged);
+  ReplaceResult Stage(const fs::path& target, std::string_view name,
+                      const std::function<bool(OutputFile&)>& write, MadeVersion* made,
+                      LinkAtTarget links);
+  std::optional<ChangeFailure> Write(std::vector<Staged> staged);
+  void Keep(std::vector<Staged> staged);
+  int WriteRecord(const std::vector<Staged>& changed, NewFile* record);
+  bool PutBackOne(const Staged& staged);
+  bool PutBack(std::vector<Staged>& changed, std::size_t count);
+};
+
+namespace {
+
+/// Whether the staged version's name in its folder still names the file the step wrote, so that
+/// the rename puts nothing else in place; `*open` is what the file is.
+int CheckStagedName(const NewFile& version, FileStatus* open) {
+  FileStatus named;
+  if (int error = Files().StatLink(version.folder->fd, version.name, &named)) return error;
+  if (int error = Files().StatOpen(version.fd, open)) return error;
+  return named.link || named.device != open->device || named.inode != open->inode ? EEXIST : 0;
+}
+
+/// Whether `name` in the open `folder` now names the new version `placed` that was renamed to
+/// it.
+int CheckPlaced(int folder, const std::string& name, const FileStatus& placed) {
+  FileStatus named;
+  if (int error = Files().StatLink(folder, name, &named)) return error;
+  return named.link || named.device != placed.device || named.inode != placed.inode ? EEXIST : 0;
+}
+
+/// The folders of the staged versions, each once.
+std::vector<HeldFolder> FoldersOf(const std::vector<Staged>& staged) {
+  std::vector<HeldFolder> folders;
+  for (const Staged& each : staged)
+    if (each.folder && std::find(folders.begin(), folders.end(), each.folder) == folders.end())
+      folders.push_back(each.folder);
+  return folders;
+}
+
+}  // namespace
+
+/// Writes the record of `changed`, whose old versions are open, in the first folder of the step
+/// (the drive's CONFIG.SYS's as the program names it), or else beside the first file as the
+/// caller named it, and flushes it and its folder.
+int Transaction::Parts::WriteRecord(const std::vector<Staged>& changed, NewFile* record) {
   std::vector<RecordEntry> entries;
   for (const Staged& staged : changed) {
     FileStatus status, old;
@@ -469,50 +653,31 @@ int WriteRecord(const std::vector<Staged>& changed, fs::path* record) {
     if (staged.original >= 0)
       if (int error = Files().StatOpen(staged.original, &old)) return error;
     entries.push_back({VersionIn(status), VersionIn(old), staged.original >= 0,
-                       staged.version.path.string(), staged.file.string(), staged.name});
+                       staged.version.path().string(), staged.file.string(), staged.name});
   }
+  HeldFolder folder = locks.empty() ? nullptr : locks.front();
+  if (!folder)
+    if (int error = FolderAt(changed.front().named.parent_path(), &folder)) return error;
   OutputFile out;
-  if (int error = CreateBeside(changed.front().named, "change", out, record)) return error;
+  if (int error = kept.CreateBeside(folder, changed.front().named, "change", out, record))
+    return error;
   bool written = out.Write(RecordText(entries)) && out.Sync();
   written = out.Close() && written;
-  int error = written ? Files().SyncFolder(record->parent_path()) : out.error();
-  if (error != 0) Files().Remove(*record);
+  int error = written ? Files().SyncFolder(folder->fd) : out.error();
+  if (error != 0) Drop(*record);
   return error;
-}
-
-/// Whether the staged version's name still names the file the step wrote, so that the rename
-/// puts nothing else in place; `*open` is what the file is.
-int CheckStagedName(const Staged& staged, FileStatus* open) {
-  FileStatus named;
-  if (int error = Files().StatLink(staged.version.path, &named)) return error;
-  if (int error = Files().StatOpen(staged.version.fd, open)) return error;
-  return named.link || named.device != open->device || named.inode != open->inode ? EEXIST : 0;
-}
-
-/// Whether `file` now names the new version `placed` that was renamed to it.
-int CheckPlaced(const fs::path& file, const FileStatus& placed) {
-  FileStatus named;
-  if (int error = Files().StatLink(file, &named)) return error;
-  return named.link || named.device != placed.device || named.inode != placed.inode ? EEXIST : 0;
-}
-
-/// The folders of the files, each once.
-std::vector<fs::path> FoldersOf(const std::vector<Staged>& staged) {
-  std::vector<fs::path> folders;
-  for (const Staged& each : staged)
-    if (std::find(folders.begin(), folders.end(), each.file.parent_path()) == folders.end())
-      folders.push_back(each.file.parent_path());
-  return folders;
 }
 
 /// Puts a copy of the old version of `staged` in place of the file; true when the file is that
 /// copy now.
-bool PutBackOne(const Staged& staged) {
+bool Transaction::Parts::PutBackOne(const Staged& staged) {
   FileStatus status, made;
   OutputFile out;
-  fs::path copy;
+  NewFile copy;
+  const HeldFolder& folder = staged.folder;
   bool written = Files().StatOpen(staged.original, &status) == 0 &&
-                 CreateBeside(staged.file, "new", out, &copy) == 0 && KeepOn(out, KeptOf(status));
+                 kept.CreateBeside(folder, staged.file, "new", out, &copy) == 0 &&
+                 KeepOn(out, KeptOf(status));
   if (written) {
     LineReader old;
     old.Attach(staged.original);
@@ -522,21 +687,23 @@ bool PutBackOne(const Staged& staged) {
     if (fd >= 0) Files().Close(fd);
   }
   written = out.Close() && written;
-  if (!written || Files().Rename(copy, staged.file) != 0) {
-    if (!copy.empty()) Files().Remove(copy);
+  const std::string name = staged.file.filename().string();
+  if (!written || Files().Rename(folder->fd, copy.name, folder->fd, name) != 0) {
+    Drop(copy);
     return false;
   }
-  return CheckPlaced(staged.file, made) == 0;
+  return CheckPlaced(folder->fd, name, made) == 0;
 }
 
 /// Puts the old version back in place of each of the first `count` files, which the step
 /// already replaced; true when all are back.
-bool PutBack(std::vector<Staged>& changed, std::size_t count) {
+bool Transaction::Parts::PutBack(std::vector<Staged>& changed, std::size_t count) {
   bool restored = true;
   for (std::size_t i = 0; i < count; ++i) {
     Staged& staged = changed[i];
     if (staged.original < 0) {
-      restored = Files().Remove(staged.file) == 0 && restored;
+      restored =
+          Files().Remove(staged.folder->fd, staged.file.filename().string()) == 0 && restored;
       continue;
     }
     // What is renamed may have been swapped for something else at the copy's name: then the
@@ -545,13 +712,13 @@ bool PutBack(std::vector<Staged>& changed, std::size_t count) {
     for (int attempt = 0; attempt < 3 && !back; ++attempt) back = PutBackOne(staged);
     restored = back && restored;
   }
-  for (const fs::path& folder : FoldersOf(changed))
-    restored = Files().SyncFolder(folder) == 0 && restored;
+  for (const HeldFolder& folder : FoldersOf(changed))
+    restored = Files().SyncFolder(folder->fd) == 0 && restored;
   return restored;
 }
 
 /// The end of a step on the disk.
-std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
+std::optional<ChangeFailure> Transaction::Parts::Write(std::vector<Staged> staged) {
   std::vector<Staged> changed;
   for (Staged& each : staged) {
     if (!WouldReplace(each))
@@ -561,12 +728,14 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   }
   if (changed.empty()) return std::nullopt;
 
-  fs::path record;
+  NewFile record;
   auto fail = [&](const Staged& failed, int error) {
     ChangeFailure failure{failed.name, error};
     for (Staged& each : changed) Discard(each);
     return failure;
   };
+  for (Staged& each : changed)
+    if (int error = PutOnDisk(each)) return fail(each, error);
   for (const Staged& each : changed)
     if (int error = Files().Sync(each.version.fd)) return fail(each, error);
   for (Staged& each : changed) {
@@ -580,493 +749,551 @@ std::optional<ChangeFailure> WriteStep(std::vector<Staged> staged) {
   std::size_t renamed = 0;
   int error = 0;
   const Staged* failed = nullptr;
-  State& state = Changes();
-  state.committed.clear();
+  kept.committed.clear();
   for (; renamed < changed.size(); ++renamed) {
     Staged& each = changed[renamed];
     FileStatus placed;
-    if ((error = CheckStagedName(each, &placed)) != 0 ||
-        (error = Files().Rename(each.version.path, each.file)) != 0) {
+    const int folder = each.folder->fd;
+    const std::string name = each.file.filename().string();
+    if ((error = CheckStagedName(each.version, &placed)) != 0 ||
+        (error = Files().Rename(folder, each.version.name, folder, name)) != 0) {
       failed = &each;
       break;
     }
-    each.version.path.clear();
+    // Renamed, the staged version has no name of its own left to remove.
+    each.version.folder.reset();
+    each.version.name.clear();
     // What was renamed may have been put at the staged name after the check: whatever it is, the
     // put-back replaces it with the old version.
-    if ((error = CheckPlaced(each.file, placed)) != 0) {
+    if ((error = CheckPlaced(folder, name, placed)) != 0) {
       failed = &each;
       ++renamed;
       break;
     }
-    state.committed.push_back(
-        {each.serial,
-         {0, placed.device, placed.inode, placed.size, placed.modified, state.stepNumber}});
+    kept.committed.push_back(
+        {each.serial, {0, placed.device, placed.inode, placed.size, placed.modified, number}});
   }
-  for (const fs::path& folder : FoldersOf(changed)) {
+  for (const HeldFolder& folder : FoldersOf(changed)) {
     if (error != 0) break;
-    if ((error = Files().SyncFolder(folder)) != 0)
-      failed = &*std::find_if(changed.begin(), changed.end(), [&](const Staged& each) {
-        return each.file.parent_path() == folder;
-      });
+    if ((error = Files().SyncFolder(folder->fd)) != 0)
+      failed = &*std::find_if(changed.begin(), changed.end(),
+                              [&](const Staged& each) { return each.folder == folder; });
   }
   if (error != 0) {
     // A record whose files could not all be put back stays, and so do the staged versions it
     // names, so that the next start finishes the change rather than leaving it half done.
-    state.committed.clear();
+    kept.committed.clear();
     if (PutBack(changed, renamed)) {
-      if (!record.empty()) Files().Remove(record);
-    } else if (!record.empty()) {
-      for (Staged& each : changed) each.version.path.clear();
+      Drop(record);
+    } else if (record.folder) {
+      for (Staged& each : changed) each.version.folder.reset();
     }
     return fail(*failed, error);
   }
-  if (!record.empty()) Files().Remove(record);
+  Drop(record);
   for (Staged& each : changed) {
-    Notify(each.name);
-    KeepOriginal(each, each.original);
+    kept.Notify(run, each.name);
+    kept.KeepOriginal(run.options_.keepOriginals, each, each.original);
     CloseFd(each.version.fd);
   }
   return std::nullopt;
 }
 
 /// The end of a step in a dry run: the staged versions are kept for the steps after it.
-void KeepStep(std::vector<Staged> staged) {
-  State& state = Changes();
+void Transaction::Parts::Keep(std::vector<Staged> staged) {
   for (Staged& each : staged) {
-    auto kept = Find(state.dryKept, each.file);
-    if (kept != state.dryKept.end()
-            ? SameContent(each.version.fd, kept->version.fd)
+    auto earlier = Find(kept.dryKept, each.file);
+    if (earlier != kept.dryKept.end()
+            ? SameContent(each.version.fd, earlier->version.fd)
             : !each.replacesLink && SameAsOnDisk(each.version.fd, each.file)) {
       Discard(each);
       continue;
     }
     int original = -1;
     if (each.replacesLink || Files().OpenRead(each.file, &original) != 0) original = -1;
-    KeepOriginal(each, original);
-    if (kept != state.dryKept.end()) {
-      Discard(*kept);
-      *kept = each;
+    kept.KeepOriginal(run.options_.keepOriginals, each, original);
+    if (earlier != kept.dryKept.end()) {
+      Discard(*earlier);
+      *earlier = each;
     } else {
-      state.dryKept.push_back(each);
+      kept.dryKept.push_back(each);
     }
-    Notify(each.name);
+    kept.Notify(run, each.name);
   }
 }
 
 /// Writes the new version of `file` with `write` to a new file beside it, or to `spare` anew
-/// when that was given `kept` too; `spare` is dropped, or kept as it was when nothing
-/// could be written.
-ReplaceResult WriteBeside(const fs::path& file, const std::optional<Kept>& kept, NewFile& spare,
-                          const std::function<bool(OutputFile&)>& write, NewFile* made) {
-  if (spare.kept == kept) *made = std::exchange(spare, {});
+/// when that was given `keep` too; `spare` is dropped, or kept as it was when nothing could be
+/// written.
+ReplaceResult Transaction::Parts::WriteBeside(const fs::path& file, const std::optional<Kept>& keep,
+                                              NewFile& spare,
+                                              const std::function<bool(OutputFile&)>& write,
+                                              bool inMemory, NewFile* made) {
+  if (spare.kept == keep) *made = std::exchange(spare, {});
   Drop(spare);
   bool renewed = made->fd >= 0;
   OutputFile out;
-  int error = renewed            ? out.Renew(made->fd)
-              : Changes().dryRun ? CreateUnnamed(out)
-                                 : CreateBeside(file, "new", out, &made->path);
+  int error = renewed ? out.Renew(made->fd) : Create(file, inMemory, out, made);
   if (error != 0) {
     if (renewed) spare = std::exchange(*made, {});
     return ReplaceResult::kNotCreated;
   }
-  bool written = (renewed || !kept || KeepOn(out, *kept)) && write(out);
+  // A version in memory or the spare written anew got what it keeps already, or gets it on the
+  // disk.
+  bool written = (renewed || !made->folder || !keep || KeepOn(out, *keep)) && write(out);
   int fd = written ? out.Release() : -1;
   if (fd < 0) {
     out.Close();
-    if (renewed)
+    if (renewed) {
       spare = std::exchange(*made, {});
-    else if (!made->path.empty())
-      Files().Remove(made->path);
+    } else {
+      made->fd = -1;
+      Drop(*made);
+    }
     *made = {};
     return ReplaceResult::kNotWritten;
   }
   CloseFd(made->fd);
   made->fd = fd;
-  made->kept = kept;
+  made->kept = keep;
   return ReplaceResult::kReplaced;
+}
+
+/// Creates the file for a new version of `file`: in memory when `inMemory` and the system can,
+/// else beside the file (in a dry run, unnamed where it changes nothing). A version in memory is
+/// put on the disk as the step ends: whether files can be made beside the file is told now, once
+/// for each folder, so that the engine reports it where it would have made the file.
+int Transaction::Parts::Create(const fs::path& file, bool inMemory, OutputFile& out,
+                               NewFile* made) {
+  HeldFolder folder;
+  if (!run.options_.dryRun) {
+    if (int error = FolderAt(file.parent_path(), &folder)) return error;
+    if (inMemory && folder->writable < 0) folder->writable = Files().CheckWritable(folder->fd);
+    if (inMemory && folder->writable != 0) return folder->writable;
+  }
+  if (inMemory)
+    if (int error = out.CreateInMemory(); error != ENOSYS) return error;
+  if (run.options_.dryRun) return kept.CreateUnnamed(out);
+  return kept.CreateBeside(folder, file, "new", out, made);
+}
+
+/// Puts a staged version that lives in memory on the disk beside its file, as a new file that
+/// gets what the file keeps; 0 or an errno value.
+int Transaction::Parts::PutOnDisk(Staged& staged) {
+  NewFile& version = staged.version;
+  if (version.folder) return 0;
+  if (int error = FolderAt(staged.file.parent_path(), &staged.folder)) return error;
+  OutputFile out;
+  NewFile disk;
+  if (int error = kept.CreateBeside(staged.folder, staged.file, "new", out, &disk)) return error;
+  LineReader memory;
+  memory.Attach(version.fd);
+  bool written = (!version.kept || KeepOn(out, *version.kept)) && memory.CopyRest(out);
+  int fd = written ? out.Release() : -1;
+  if (fd < 0) {
+    int error = out.error() != 0 ? out.error() : memory.error() != 0 ? memory.error() : EIO;
+    out.Close();
+    Drop(disk);
+    return error;
+  }
+  CloseFd(version.fd);
+  disk.fd = fd;
+  disk.kept = version.kept;
+  version = std::move(disk);
+  return 0;
 }
 
 /// Makes the open file `fd`, which holds the whole new version of `file`, its staged version: it
-/// gets `kept` and a second name beside `file`, so that nothing is copied.
+/// gets `keep` and a second name beside `file`, so that nothing is copied.
 /// Nothing where it cannot get that name there (LinksUnsupported) or in a dry run: the content
 /// is to be copied then.
-std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
-                                   NewFile* made) {
-  State& state = Changes();
-  if (state.dryRun) return std::nullopt;
-  int error = MakeBeside(
-      file, "new", [&](const fs::path& path) { return Files().Link(fd, path); }, &made->path);
+std::optional<ReplaceResult> Transaction::Parts::Adopt(const fs::path& file, int fd,
+                                                       const std::optional<Kept>& keep,
+                                                       NewFile* made) {
+  if (run.options_.dryRun) return std::nullopt;
+  HeldFolder folder;
+  int error = FolderAt(file.parent_path(), &folder);
+  if (error == 0)
+    error = kept.MakeBeside(
+        file, "new", [&](const std::string& name) { return Files().Link(fd, folder->fd, name); },
+        &made->name);
   if (error != 0)
     return LinksUnsupported(error) ? std::nullopt : std::optional(ReplaceResult::kNotCreated);
-  if (kept && (KeepOwner(fd, *kept) != 0 || Files().SetMode(fd, kept->mode) != 0)) {
-    Files().Remove(made->path);
-    *made = {};
+  made->folder = folder;
+  if (keep && (KeepOwner(fd, *keep) != 0 || Files().SetMode(fd, keep->mode) != 0)) {
+    Drop(*made);
     return ReplaceResult::kNotWritten;
   }
   made->fd = fd;
-  made->kept = kept;
+  made->kept = keep;
   // A temporary file that is a staged version now must never be written anew: the rewrites
   // after it make temporary files of their own.
-  for (auto& [path, open] : state.scratch) CloseFd(open);
-  state.scratch.clear();
+  for (auto& [path, open] : scratch) CloseFd(open);
+  scratch.clear();
   return ReplaceResult::kReplaced;
 }
 
-ReplaceResult Stage(const fs::path& target, std::string_view name,
-                    const std::function<bool(OutputFile&)>& write, MadeVersion* made,
-                    LinkAtTarget links) {
+ReplaceResult Transaction::Parts::Stage(const fs::path& target, std::string_view name,
+                                        const std::function<bool(OutputFile&)>& write,
+                                        MadeVersion* made, LinkAtTarget links) {
   bool follow = links == LinkAtTarget::kFollow;
   // A link put in place of the file since it was read is not followed unless the user agreed.
-  if (follow && LinkChangedSinceRead(target)) return ReplaceResult::kNotWritten;
-  fs::path file = follow ? Key(target) : Absolute(target);
+  if (follow && run.LinkChangedSinceRead(target)) return ReplaceResult::kNotWritten;
+  fs::path file = follow ? Key(&snapshot, target) : Absolute(target);
   FileStatus status;
-  int statError = follow ? StatOnce(file, &status) : Files().StatLink(file, &status);
+  int statError =
+      follow ? run.StatOnce(file, &status) : Files().StatLink(kNoFolder, file.string(), &status);
   bool replacesLink = !follow && statError == 0 && status.link;
   if (replacesLink) statError = ENOENT;
   bool exists = statError == 0;
   if ((!exists && statError != ENOENT) || (exists && !status.regular))
     return ReplaceResult::kNotCreated;
   if (exists && WriteProtection(status) != 0) return ReplaceResult::kNotWritten;
-  std::optional<Kept> kept;
-  if (exists) kept = KeptOf(status);
+  std::optional<Kept> keep;
+  if (exists) keep = KeptOf(status);
 
-  std::vector<Staged>& step = Changes().step;
-  auto earlier = Find(step, file);
+  auto earlier = Find(versions, file);
   NewFile none, version;
-  NewFile& spare = earlier != step.end() ? earlier->spare : none;
+  NewFile& spare = earlier != versions.end() ? earlier->spare : none;
   std::optional<ReplaceResult> adopted;
   if (made != nullptr && made->fd >= 0 && made->size >= kAdoptedVersionSize)
-    adopted = Adopt(file, made->fd, kept, &version);
-  ReplaceResult result = adopted ? *adopted : WriteBeside(file, kept, spare, write, &version);
+    adopted = Adopt(file, made->fd, keep, &version);
+  // A file of a step is staged in memory up to a size, above which it costs the memory less on
+  // the disk beside the file.
+  const std::uint64_t size = made != nullptr ? made->size : exists ? status.size : 0;
+  const bool inMemory = !single && size < kAdoptedVersionSize;
+  ReplaceResult result =
+      adopted ? *adopted : WriteBeside(file, keep, spare, write, inMemory, &version);
   if (result != ReplaceResult::kReplaced) return result;
   if (adopted) {
     made->fd = -1;
     Drop(spare);
   }
   // Made from the file on the disk when the step staged nothing of it before.
-  bool differs = made != nullptr && made->differs && earlier == step.end();
-  Staged staged{file, Absolute(target),       std::string(name), version,
-                -1,   Changes().nextSerial++, differs,           replacesLink,
-                {}};
-  if (earlier == step.end()) {
-    step.push_back(std::move(staged));
+  bool differs = made != nullptr && made->differs && earlier == versions.end();
+  Staged each{file, Absolute(target),  std::string(name), version.folder, version,
+              -1,   kept.nextSerial++, differs,           replacesLink,   {}};
+  if (earlier == versions.end()) {
+    versions.push_back(std::move(each));
   } else {
-    staged.spare = std::exchange(earlier->version, {});
+    each.spare = std::exchange(earlier->version, {});
     Discard(*earlier);
-    *earlier = std::move(staged);
+    *earlier = std::move(each);
   }
   return ReplaceResult::kReplaced;
 }
-
-/// Whether what StatLink told of a file is a regular file of the user's own.
-bool IsOwnFile(const FileStatus& status) {
-  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
-}
-
-/// Whether `path` is a regular file of the user who runs the program, not a link.
-bool IsOwnFile(const fs::path& path) {
-  FileStatus status;
-  return Files().StatLink(path, &status) == 0 && IsOwnFile(status);
-}
-
-/// Whether `path` is `folder` or lies inside it.
-bool IsInside(const fs::path& path, const fs::path& folder) {
-  fs::path relative = path.lexically_relative(folder);
-  return !relative.empty() && *relative.begin() != "..";
-}
-
-/// Whether a record's entry names a file inside one of `folders` and, beside it, a staged version
-/// of the name the program gives it: a record is obeyed only then.
-bool IsOfThisRun(const RecordEntry& entry, const std::vector<fs::path>& folders) {
-  fs::path file(entry.file), staged(entry.stagedPath);
-  std::string stagedName = staged.filename().string();
-  return file.is_absolute() && file.lexically_normal() == file && file.has_filename() &&
-         staged.parent_path() == file.parent_path() &&
-         stagedName.starts_with("." + file.filename().string() + ".new-") &&
-         IsNameOfKind(stagedName, "new") &&
-         std::any_of(folders.begin(), folders.end(),
-                     [&](const fs::path& folder) { return IsInside(file.parent_path(), folder); });
-}
-
-/// How a file that a record names is found at the next start.
-enum class Found {
-  kOld,      ///< the version it had when the step began (or absent, when it was new)
-  kNew,      ///< the step's new version
-  kChanged,  ///< neither: changed since, or it cannot be told
-};
-
-/// What the file of `entry` is now; `*renamed` tells whether it is the step's new version, even
-/// if changed since.
-Found FoundVersion(const RecordEntry& entry, bool* renamed) {
-  FileStatus status;
-  int error = Files().StatLink(entry.file, &status);
-  *renamed =
-      error == 0 && status.device == entry.staged.device && status.inode == entry.staged.inode;
-  if (error == ENOENT) return entry.hadOld ? Found::kChanged : Found::kOld;
-  if (error != 0 || !status.regular || status.link) return Found::kChanged;
-  if (VersionIn(status) == entry.staged) return Found::kNew;
-  return entry.hadOld && VersionIn(status) == entry.old ? Found::kOld : Found::kChanged;
-}
-
-/// Finishes the change that `record` describes when a rename of it was begun, or drops it. A
-/// file changed since is left as it is, and its name goes to `unfinished`. The folders of the
-/// files of a record obeyed go to `stagedFolders`.
-void Recover(const fs::path& record, const std::vector<fs::path>& folders,
-             std::vector<std::string>& messages, std::vector<std::string>& unfinished,
-             std::vector<fs::path>& stagedFolders) {
-  int fd = -1;
-  std::string text;
-  FileStatus status;
-  constexpr std::uint64_t kLargestRecord = 1 << 20;
-  if (Files().OpenRead(record, &fd) == 0) {
-    if (Files().StatOpen(fd, &status) == 0 && status.size <= kLargestRecord) text = ReadAll(fd);
-    Files().Close(fd);
-  }
-  std::optional<std::vector<RecordEntry>> entries = ParseRecord(text);
-  if (!entries) {
-    messages.push_back("dropped the damaged record of an interrupted change: " + record.string());
-    Files().Remove(record);
-    return;
-  }
-  for (const RecordEntry& entry : *entries)
-    if (!IsOfThisRun(entry, folders)) {
-      messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
-                         entry.file + " is not a file of this run");
-      Files().Remove(record);
-      return;
-    }
-  std::vector<Found> found;
-  bool begun = false;
-  for (const RecordEntry& entry : *entries) {
-    bool renamed = false;
-    found.push_back(FoundVersion(entry, &renamed));
-    begun = begun || renamed;
-  }
-  std::vector<fs::path> renamedIn;
-  for (std::size_t i = 0; i < entries->size(); ++i) {
-    const RecordEntry& entry = (*entries)[i];
-    fs::path folder = fs::path(entry.file).parent_path();
-    if (std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
-      stagedFolders.push_back(folder);
-    if (found[i] == Found::kNew) continue;
-    // The staged version is the one the step wrote when it is that very file, whoever owns it
-    // now: a new version gets the owner of the file it replaces.
-    FileStatus staged;
-    bool written = Files().StatLink(entry.stagedPath, &staged) == 0 && staged.regular &&
-                   !staged.link && VersionIn(staged) == entry.staged;
-    if (found[i] == Found::kChanged) {
-      messages.push_back("left " + entry.name + " as it is, which was changed after the change " +
-                         record.string() + " was cut off");
-      unfinished.push_back(entry.name);
-    }
-    if (!begun || found[i] == Found::kChanged) {
-      if (written) Files().Remove(entry.stagedPath);
-      continue;
-    }
-    if (!written) {
-      messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
-                         entry.stagedPath + " is not as the change left it");
-      unfinished.push_back(entry.name);
-      continue;
-    }
-    if (Files().Rename(entry.stagedPath, entry.file) == 0) renamedIn.push_back(folder);
-  }
-  for (const fs::path& folder : renamedIn) Files().SyncFolder(folder);
-  Files().Remove(record);
-}
-
-/// Takes the lock of the open folder `fd`; when another instance holds it, tells the listener
-/// while it waits. 0 or an errno value.
-int LockFolder(int fd) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-  if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-  State& state = Changes();
-  if (state.lockWait) state.lockWait(true);
-  int error = 0;
-  while (::flock(fd, LOCK_EX) != 0 && (error = errno) == EINTR) error = 0;
-  if (state.lockWait) state.lockWait(false);
-  return error;
-}
-
-/// Notes that the step in progress could not lock `folder`: the first such folder is the one
-/// its failure names.
-void LockFailed(const fs::path& folder, int error) {
-  State& state = Changes();
-  if (!state.lockFailure)
-    state.lockFailure = ChangeFailure{folder.empty() ? "." : folder.string(), error, true};
-}
-
-}  // namespace
 
 int WriteProtection(const FileStatus& status) {
   return (status.mode & S_IWUSR) == 0 ? EACCES : 0;
 }
 
-ReplaceResult ReplaceFile(const fs::path& target, std::string_view name,
-                          const std::function<bool(OutputFile&)>& write, MadeVersion* made,
-                          LinkAtTarget links) {
-  if (Changes().stepping) return Stage(target, name, write, made, links);
-  ChangeStep step({Key(target).parent_path()});
-  ReplaceResult result = Stage(target, name, write, made, links);
-  if (result != ReplaceResult::kReplaced) return result;
-  return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
+namespace {
+
+/// The next number of a step or a view. Numbers are unique within the process, not only within
+/// a run, since the versions that the engine's lookups keep name the step they were read in.
+std::uint64_t NextNumber() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
-ChangeStep::ChangeStep(const std::vector<fs::path>& folders) : outermost_(!Changes().stepping) {
-  if (!outermost_) return;
-  Changes().stepping = true;
-  ++Changes().stepNumber;
-  Changes().lockFailure.reset();
+}  // namespace
+
+Transaction::Transaction(const std::vector<fs::path>& folders) : run_(Changes()) {
+  if (run_.step_ != nullptr) return;
+  parts_ = std::make_unique<Parts>(run_, *run_.parts_, run_.stepNumber_ = NextNumber());
   // Locks are taken in the order of the folders' identities, the same in every instance, so
   // that two instances never wait for each other.
-  std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::pair<fs::path, int>>> opened;
+  std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, HeldFolder>> opened;
   for (const fs::path& folder : folders) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat status;
-    if (fd < 0) {
+    HeldFolder held;
+    FileStatus status;
+    if (int error = Hold(folder, &held, &status)) {
       // A folder that is not there holds nothing that another instance could write meanwhile.
-      if (errno != ENOENT && errno != ENOTDIR) LockFailed(folder, errno);
+      if (error != ENOENT && error != ENOTDIR) parts_->LockFailed(folder, error);
       continue;
     }
-    if (::fstat(fd, &status) != 0) {
-      LockFailed(folder, errno);
-      ::close(fd);
-      continue;
-    }
-    std::pair<std::uint64_t, std::uint64_t> identity(status.st_dev, status.st_ino);
+    std::pair<std::uint64_t, std::uint64_t> identity(status.device, status.inode);
     if (std::any_of(opened.begin(), opened.end(),
-                    [&](const auto& known) { return known.first == identity; })) {
-      ::close(fd);
+                    [&](const auto& known) { return known.first == identity; }))
       continue;
-    }
-    opened.push_back({identity, {folder, fd}});
+    opened.push_back({identity, held});
   }
-  std::sort(opened.begin(), opened.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& each : opened) {
-    if (int error = LockFolder(each.second.second)) LockFailed(each.second.first, error);
-    locks_.push_back(each.second);
+  std::stable_sort(opened.begin(), opened.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [identity, held] : opened)
+    if (int error = LockFolder(held->fd, run_.parts_->lockWait))
+      parts_->LockFailed(held->path, error);
+  // The journal goes into the first folder as given, the others follow in their order of locks.
+  for (const fs::path& folder : folders)
+    for (const auto& [identity, held] : opened)
+      if (SamePath(held->path, folder) && parts_->locks.empty()) parts_->locks.push_back(held);
+  for (const auto& [identity, held] : opened) {
+    if (std::find(parts_->locks.begin(), parts_->locks.end(), held) == parts_->locks.end())
+      parts_->locks.push_back(held);
+    parts_->folders.push_back(held);
   }
-  Changes().locks = &locks_;
-  Changes().stale = false;
-  ForgetSeen();
+  run_.parts_->viewNumber = NextNumber();
+  run_.step_ = parts_.get();
 }
 
-ChangeStep::~ChangeStep() {
-  if (!outermost_) return;
-  State& state = Changes();
-  state.failedSteps.push_back(state.stepNumber);
-  for (Staged& staged : state.step) Discard(staged);
-  state.step.clear();
-  ForgetSeen();
-  state.stepping = false;
-  state.locks = nullptr;
-  for (const auto& [folder, fd] : locks_) ::close(fd);
+Transaction::~Transaction() {
+  if (!parts_) return;
+  run_.parts_->failedSteps.push_back(parts_->number);
+  run_.parts_->viewNumber = NextNumber();
+  run_.step_ = nullptr;
 }
 
-std::optional<ChangeFailure> ChangeStep::Commit() {
-  if (!outermost_) return std::nullopt;
-  State& state = Changes();
-  std::vector<Staged> staged = std::move(state.step);
-  state.step.clear();
-  ForgetSeen();
+std::optional<ChangeFailure> Transaction::Commit() {
+  if (!parts_) return std::nullopt;
+  std::unique_ptr<Parts> parts = std::move(parts_);
+  ChangeRun::Parts& kept = *run_.parts_;
+  std::vector<Staged> staged = std::move(parts->versions);
+  parts->versions.clear();
+  kept.viewNumber = NextNumber();
+  for (auto& [path, fd] : parts->scratch) CloseFd(fd);
+  parts->scratch.clear();
+  parts->snapshot = {};
   for (Staged& each : staged) Drop(each.spare);
   std::optional<ChangeFailure> failure;
-  if (state.stale) {
+  if (parts->stale) {
     // Made from files that changed since: writing it would lose what changed.
     if (!staged.empty()) failure = ChangeFailure{staged.front().name, EAGAIN};
     for (Staged& each : staged) Discard(each);
-  } else if (state.lockFailure && std::any_of(staged.begin(), staged.end(), WouldReplace)) {
+  } else if (parts->lockFailure && std::any_of(staged.begin(), staged.end(), WouldReplace)) {
     // Written unlocked, it could cross the step of another instance.
-    failure = state.lockFailure;
+    failure = parts->lockFailure;
     for (Staged& each : staged) Discard(each);
-  } else if (state.dryRun) {
-    KeepStep(std::move(staged));
+  } else if (run_.options_.dryRun) {
+    parts->Keep(std::move(staged));
   } else {
-    failure = WriteStep(std::move(staged));
+    failure = parts->Write(std::move(staged));
   }
-  if (failure) state.failedSteps.push_back(state.stepNumber);
+  if (failure) kept.failedSteps.push_back(parts->number);
   // What the step wrote is what the files are now, links as it found them.
-  for (LinkNote& note : state.linkNotes)
+  for (LinkNote& note : kept.linkNotes)
     if (!failure) note = LinkNow(note.named);
-  state.stepping = false;
-  state.locks = nullptr;
-  for (const auto& [folder, fd] : locks_) ::close(fd);
-  locks_.clear();
-  outermost_ = false;
+  run_.step_ = nullptr;
   return failure;
 }
 
 LocksReleased::LocksReleased() {
-  State& state = Changes();
-  if (state.locks == nullptr || state.released++ > 0) return;
-  for (const auto& [folder, fd] : *state.locks) ::flock(fd, LOCK_UN);
+  Transaction::Parts* step = Changes().step_;
+  if (step == nullptr || step->released++ > 0) return;
+  for (const HeldFolder& folder : step->locks) ::flock(folder->fd, LOCK_UN);
 }
 
 LocksReleased::~LocksReleased() {
-  State& state = Changes();
-  if (state.locks == nullptr || --state.released > 0) return;
-  for (const auto& [folder, fd] : *state.locks)
-    if (int error = LockFolder(fd)) LockFailed(folder, error);
+  ChangeRun& run = Changes();
+  Transaction::Parts* step = run.step_;
+  if (step == nullptr || --step->released > 0) return;
+  for (const HeldFolder& folder : step->locks)
+    if (int error = LockFolder(folder->fd, run.parts_->lockWait))
+      step->LockFailed(folder->path, error);
   // What the step saw must still be so: the files it looked at, and where their links lead.
-  for (const Seen& seen : state.seen) {
+  for (const Seen& seen : step->snapshot.seen) {
     FileStatus now;
     int error = Files().Stat(seen.path, &now);
     bool same =
         error == seen.error &&
         (error != 0 || (now.device == seen.status.device && now.inode == seen.status.inode &&
                         now.size == seen.status.size && now.modified == seen.status.modified));
-    state.stale = state.stale || !same;
+    step->stale = step->stale || !same;
   }
-  for (const auto& [named, file] : state.keys)
-    state.stale = state.stale || !SamePath(Absolute(FollowLinks(named)), file);
+  for (const auto& [named, file] : step->snapshot.keys)
+    step->stale = step->stale || !SamePath(Absolute(FollowLinks(named)), file);
+  step->snapshot.links.clear();
 }
 
-bool LinkChangedSinceRead(const fs::path& file) {
-  State& state = Changes();
-  fs::path absolute = Absolute(file);
-  for (const LinkNote& note : state.linkNotes)
-    if (SamePath(note.named, absolute)) return !(LinkNow(file) == note);
-  return false;
+ChangeRun::ChangeRun() : ChangeRun(Options{}) {}
+
+ChangeRun::ChangeRun(Options options)
+    : options_(options), parts_(std::make_unique<Parts>()), stepNumber_(NextNumber()) {
+  parts_->viewNumber = NextNumber();
 }
 
-void AcceptLink(const fs::path& file) {
-  State& state = Changes();
-  fs::path absolute = Absolute(file);
-  for (LinkNote& note : state.linkNotes)
-    if (SamePath(note.named, absolute)) note = LinkNow(file);
+ChangeRun::~ChangeRun() = default;
+
+void ChangeRun::SetReplacementListener(std::function<void(const std::string& name)> listener) {
+  parts_->listener = std::move(listener);
 }
 
-bool StepStale() {
-  return Changes().stale && Changes().stepping;
+void ChangeRun::SetLockWaitListener(std::function<void(bool waiting)> listener) {
+  parts_->lockWait = std::move(listener);
 }
 
-std::uint64_t CurrentStep() {
-  return Changes().stepNumber;
+ReplaceResult ChangeRun::ReplaceFile(const fs::path& target, std::string_view name,
+                                     const std::function<bool(OutputFile&)>& write,
+                                     MadeVersion* made, LinkAtTarget links) {
+  if (step_ != nullptr) return step_->Stage(target, name, write, made, links);
+  Transaction step({Key(snapshot(), target).parent_path()});
+  step_->single = true;
+  ReplaceResult result = step_->Stage(target, name, write, made, links);
+  if (result != ReplaceResult::kReplaced) return result;
+  return step.Commit() ? ReplaceResult::kNotWritten : ReplaceResult::kReplaced;
 }
 
-bool InStep() {
-  return Changes().stepping;
+bool ChangeRun::StepStale() const {
+  return step_ != nullptr && step_->stale;
 }
 
-std::uint64_t ReplacementCount() {
-  return Changes().replacements;
-}
-
-bool StepFailed(std::uint64_t number) {
-  const std::vector<std::uint64_t>& failed = Changes().failedSteps;
+bool ChangeRun::StepFailed(std::uint64_t number) const {
+  const std::vector<std::uint64_t>& failed = parts_->failedSteps;
   return std::find(failed.begin(), failed.end(), number) != failed.end();
 }
 
-std::optional<int> StagedVersion(const fs::path& file) {
-  State& state = Changes();
-  if (state.step.empty() && state.dryKept.empty()) return std::nullopt;
-  fs::path key = Key(file);
-  for (std::vector<Staged>* staged : {&state.step, &state.dryKept}) {
-    auto found = Find(*staged, key);
-    if (found != staged->end()) return found->version.fd;
-  }
+// A step compares each file once, as it resolves each path once.
+bool ChangeRun::LinkChangedSinceRead(const fs::path& file) {
+  fs::path absolute = Absolute(file);
+  Snapshot* seen = step_ != nullptr ? &step_->snapshot : nullptr;
+  if (seen != nullptr)
+    for (const auto& [path, changed] : seen->links)
+      if (SamePath(path, absolute)) return changed;
+  bool changed = false;
+  for (const LinkNote& note : parts_->linkNotes)
+    if (SamePath(note.named, absolute)) {
+      changed = !(LinkNow(file) == note);
+      break;
+    }
+  if (seen != nullptr) seen->links.emplace_back(absolute, changed);
+  return changed;
+}
+
+void ChangeRun::AcceptLink(const fs::path& file) {
+  fs::path absolute = Absolute(file);
+  if (step_ != nullptr)
+    std::erase_if(step_->snapshot.links,
+                  [&](const auto& checked) { return SamePath(checked.first, absolute); });
+  for (LinkNote& note : parts_->linkNotes)
+    if (SamePath(note.named, absolute)) note = LinkNow(file);
+}
+
+std::optional<int> ChangeRun::StagedVersion(const fs::path& file) {
+  if ((step_ == nullptr || step_->versions.empty()) && parts_->dryKept.empty()) return std::nullopt;
+  fs::path key = Key(snapshot(), file);
+  if (step_ != nullptr)
+    if (auto found = Find(step_->versions, key); found != step_->versions.end())
+      return found->version.fd;
+  if (auto found = Find(parts_->dryKept, key); found != parts_->dryKept.end())
+    return found->version.fd;
   return std::nullopt;
+}
+
+std::optional<FileVersion> ChangeRun::CommittedVersion(const FileVersion& staged) const {
+  for (const auto& [serial, version] : parts_->committed)
+    if (staged.staged != 0 && serial == staged.staged) return version;
+  return std::nullopt;
+}
+
+std::optional<FileVersion> ChangeRun::VersionOf(const fs::path& file) {
+  if (step_ == nullptr) parts_->NoteLink(file, parts_->views > 0);
+  if ((step_ != nullptr && !step_->versions.empty()) || !parts_->dryKept.empty()) {
+    fs::path key = Key(snapshot(), file);
+    if (step_ != nullptr)
+      if (auto found = Find(step_->versions, key); found != step_->versions.end())
+        return FileVersion{found->serial};
+    if (auto found = Find(parts_->dryKept, key); found != parts_->dryKept.end())
+      return FileVersion{found->serial};
+  }
+  FileStatus status;
+  if (StatOnce(file, &status) != 0) return std::nullopt;
+  return FileVersion{0, status.device, status.inode, status.size, status.modified, stepNumber_};
+}
+
+// A view within a step is the step's own.
+FileView::FileView() {
+  ChangeRun& run = Changes();
+  if (run.parts_->views++ == 0 && run.step_ == nullptr) {
+    run.parts_->viewNumber = NextNumber();
+    run.parts_->view = {};
+  }
+}
+
+FileView::~FileView() {
+  ChangeRun& run = Changes();
+  if (--run.parts_->views == 0 && run.step_ == nullptr) {
+    run.parts_->viewNumber = NextNumber();
+    run.parts_->view = {};
+  }
+}
+
+std::uint64_t ChangeRun::CurrentView() const {
+  return step_ != nullptr || parts_->views > 0 ? parts_->viewNumber : 0;
+}
+
+Snapshot* ChangeRun::snapshot() {
+  return step_ != nullptr ? &step_->snapshot : parts_->views > 0 ? &parts_->view : nullptr;
+}
+
+int ChangeRun::StatOnce(const fs::path& path, FileStatus* status) {
+  Snapshot* seen = snapshot();
+  if (seen == nullptr) return Files().Stat(path, status);
+  for (const Seen& each : seen->seen)
+    if (SamePath(each.path, path)) {
+      *status = each.status;
+      return each.error;
+    }
+  int error = Files().Stat(path, status);
+  seen->seen.push_back({path, error, *status});
+  return error;
+}
+
+int ChangeRun::CreateScratchFile(const fs::path& path, OutputFile& out) {
+  if (options_.dryRun) return parts_->CreateUnnamed(out);
+  if (step_ != nullptr)
+    for (const auto& [made, fd] : step_->scratch)
+      if (SamePath(made, path)) return out.Renew(fd);
+  HeldFolder folder;
+  int error = step_ != nullptr ? step_->FolderAt(path.parent_path(), &folder)
+                               : Hold(path.parent_path(), &folder);
+  if (error != 0) return error;
+  const std::string name = path.filename().string();
+  FileStatus status;
+  error = Files().StatLink(folder->fd, name, &status);
+  if (error == 0) {
+    // Told from the one look: another instance that ends deletes its temporary files without
+    // taking the lock, so a second look may find none, and the file may be gone by its removal.
+    if (!IsOwnFile(status)) return EEXIST;
+    if ((error = Files().Remove(folder->fd, name)) != 0 && error != ENOENT) return error;
+  } else if (error != ENOENT) {
+    return error;
+  }
+  if (step_ != nullptr)
+    std::erase_if(step_->snapshot.seen,
+                  [&](const Seen& seen) { return SamePath(seen.path, path); });
+  if ((error = out.CreateNew(folder->fd, name)) != 0 || step_ == nullptr) return error;
+  if (int kept = out.Duplicate(); kept >= 0) step_->scratch.emplace_back(path, kept);
+  return 0;
+}
+
+std::vector<ChangedFile> ChangeRun::ChangedFiles() {
+  std::vector<ChangedFile> changed;
+  for (const Original& original : parts_->originals) {
+    std::string before = original.fd >= 0 ? ReadAll(original.fd) : std::string();
+    auto kept = Find(parts_->dryKept, original.file);
+    std::string after =
+        kept != parts_->dryKept.end() ? ReadAll(kept->version.fd) : ReadAll(original.file);
+    if (before != after) changed.push_back({original.name, std::move(before), std::move(after)});
+  }
+  return changed;
+}
+
+namespace {
+
+ChangeRun* runInUse = nullptr;
+
+}  // namespace
+
+ChangeRun& Changes() {
+  static ChangeRun plain;
+  return runInUse != nullptr ? *runInUse : plain;
+}
+
+ScopedChangeRun::ScopedChangeRun(ChangeRun& run) : previous_(runInUse) {
+  runInUse = &run;
+}
+
+ScopedChangeRun::~ScopedChangeRun() {
+  runInUse = previous_;
 }
 
 std::optional<std::uint64_t> GenerationOf(const fs::path& file) {
@@ -1079,162 +1306,169 @@ std::optional<std::uint64_t> GenerationOf(const fs::path& file) {
   return generation;
 }
 
-std::optional<FileVersion> CommittedVersion(const FileVersion& staged) {
-  for (const auto& [serial, version] : Changes().committed)
-    if (staged.staged != 0 && serial == staged.staged) return version;
-  return std::nullopt;
-}
+namespace {
 
-std::optional<FileVersion> VersionOf(const fs::path& file) {
-  State& state = Changes();
-  if (!state.stepping) NoteLink(file);
-  if (!state.step.empty() || !state.dryKept.empty()) {
-    fs::path key = Key(file);
-    for (std::vector<Staged>* staged : {&state.step, &state.dryKept}) {
-      auto found = Find(*staged, key);
-      if (found != staged->end()) return FileVersion{found->serial};
-    }
+/// What the start learns while it finishes or drops the changes that an earlier run cut off.
+struct Recovery {
+  std::vector<fs::path> files;     ///< the files the program names, made absolute
+  std::vector<fs::path> inside;    ///< the folders of this run, as given and as links lead
+  std::vector<HeldFolder> opened;  ///< the folders it looked into, held open
+  std::vector<std::string> messages, unfinished;
+  std::vector<fs::path> stagedFolders;  ///< where staged versions may be left
+
+  /// The folder `path` held open; null when it cannot be opened.
+  HeldFolder FolderAt(const fs::path& path) {
+    for (const HeldFolder& folder : opened)
+      if (SamePath(folder->path, path)) return folder;
+    HeldFolder folder;
+    if (Hold(path, &folder) != 0) return nullptr;
+    opened.push_back(folder);
+    return folder;
   }
+  void NoteStagedFolder(const fs::path& folder) {
+    if (std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
+      stagedFolders.push_back(folder);
+  }
+  void Recover(const HeldFolder& folder, const std::string& name);
+};
+
+/// Finishes the change that the record `name` of `folder` describes when a rename of it was
+/// begun, or drops it. A file changed since is left as it is, and its name goes to
+/// `unfinished`.
+void Recovery::Recover(const HeldFolder& folder, const std::string& name) {
+  const fs::path record = folder->path / name;
+  int fd = -1;
+  std::string text;
   FileStatus status;
-  if (StatOnce(file, &status) != 0) return std::nullopt;
-  return FileVersion{0,           status.device,   status.inode,
-                     status.size, status.modified, state.stepNumber};
-}
-
-// A view within a step is the step's own.
-FileView::FileView() {
-  if (Changes().views++ == 0 && !Changes().stepping) ForgetSeen();
-}
-
-FileView::~FileView() {
-  if (--Changes().views == 0 && !Changes().stepping) ForgetSeen();
-}
-
-std::uint64_t CurrentView() {
-  return Changes().Viewing() ? Changes().viewNumber : 0;
-}
-
-int StatOnce(const fs::path& path, FileStatus* status) {
-  State& state = Changes();
-  if (!state.Viewing()) return Files().Stat(path, status);
-  for (const Seen& seen : state.seen)
-    if (SamePath(seen.path, path)) {
-      *status = seen.status;
-      return seen.error;
+  constexpr std::uint64_t kLargestRecord = 1 << 20;
+  if (Files().OpenRead(record, &fd) == 0) {
+    if (Files().StatOpen(fd, &status) == 0 && status.size <= kLargestRecord) text = ReadAll(fd);
+    Files().Close(fd);
+  }
+  std::optional<std::vector<RecordEntry>> entries = ParseRecord(text);
+  if (!entries) {
+    messages.push_back("dropped the damaged record of an interrupted change: " + record.string());
+    Files().Remove(folder->fd, name);
+    return;
+  }
+  std::vector<HeldFolder> folders;
+  for (const RecordEntry& entry : *entries) {
+    HeldFolder held;
+    if (IsOfThisRun(entry, files, inside)) held = FolderAt(fs::path(entry.file).parent_path());
+    if (!held) {
+      messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
+                         entry.file + " is not a file of this run");
+      Files().Remove(folder->fd, name);
+      return;
     }
-  int error = Files().Stat(path, status);
-  state.seen.push_back({path, error, *status});
-  return error;
-}
-
-int CreateScratchFile(const fs::path& path, OutputFile& out) {
-  State& state = Changes();
-  if (state.dryRun) return CreateUnnamed(out);
-  for (const auto& [made, fd] : state.scratch)
-    if (SamePath(made, path)) return out.Renew(fd);
-  FileStatus status;
-  int error = Files().StatLink(path, &status);
-  if (error == 0) {
-    // Told from the one look: another instance that ends deletes its temporary files without
-    // taking the lock, so a second look may find none, and the file may be gone by its removal.
-    if (!IsOwnFile(status)) return EEXIST;
-    if ((error = Files().Remove(path)) != 0 && error != ENOENT) return error;
-  } else if (error != ENOENT) {
-    return error;
+    folders.push_back(held);
   }
-  std::erase_if(state.seen, [&](const Seen& seen) { return SamePath(seen.path, path); });
-  if ((error = out.CreateNew(path)) != 0 || !state.stepping) return error;
-  if (int kept = out.Duplicate(); kept >= 0) state.scratch.emplace_back(path, kept);
-  return 0;
-}
-
-void SetDryRun(bool dryRun) {
-  Changes().dryRun = dryRun;
-}
-
-bool DryRun() {
-  return Changes().dryRun;
-}
-
-void KeepOriginals(bool keep) {
-  Changes().keepOriginals = keep;
-}
-
-void SetReplacementListener(std::function<void(const std::string& name)> listener) {
-  Changes().listener = std::move(listener);
-}
-
-void SetLockWaitListener(std::function<void(bool waiting)> listener) {
-  Changes().lockWait = std::move(listener);
-}
-
-std::vector<ChangedFile> ChangedFiles() {
-  State& state = Changes();
-  std::vector<ChangedFile> changed;
-  for (const Original& original : state.originals) {
-    std::string before = original.fd >= 0 ? ReadAll(original.fd) : std::string();
-    auto kept = Find(state.dryKept, original.file);
-    std::string after =
-        kept != state.dryKept.end() ? ReadAll(kept->version.fd) : ReadAll(original.file);
-    if (before != after) changed.push_back({original.name, std::move(before), std::move(after)});
+  std::vector<Found> found;
+  bool begun = false;
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    bool renamed = false;
+    const RecordEntry& entry = (*entries)[i];
+    found.push_back(
+        FoundVersion(folders[i]->fd, fs::path(entry.file).filename().string(), entry, &renamed));
+    begun = begun || renamed;
   }
-  return changed;
-}
-
-void EndChanges() {
-  State& state = Changes();
-  for (Staged& staged : state.dryKept) Discard(staged);
-  state.dryKept.clear();
-  for (Original& original : state.originals) CloseFd(original.fd);
-  state.originals.clear();
-  state.linkNotes.clear();
-  if (!state.dryFolder.empty()) {
-    std::error_code error;
-    fs::remove_all(state.dryFolder, error);
-    state.dryFolder.clear();
+  std::vector<HeldFolder> renamedIn;
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    const RecordEntry& entry = (*entries)[i];
+    const HeldFolder& in = folders[i];
+    NoteStagedFolder(in->path);
+    if (found[i] == Found::kNew) continue;
+    // The staged version is the one the step wrote when it is that very file, whoever owns it
+    // now: a new version gets the owner of the file it replaces.
+    const std::string stagedName = fs::path(entry.stagedPath).filename().string();
+    FileStatus staged;
+    bool written = Files().StatLink(in->fd, stagedName, &staged) == 0 && staged.regular &&
+                   !staged.link && VersionIn(staged) == entry.staged;
+    if (found[i] == Found::kChanged) {
+      messages.push_back("left " + entry.name + " as it is, which was changed after the change " +
+                         record.string() + " was cut off");
+      unfinished.push_back(entry.name);
+    }
+    if (!begun || found[i] == Found::kChanged) {
+      if (written) Files().Remove(in->fd, stagedName);
+      continue;
+    }
+    if (!written) {
+      messages.push_back("ignored the record of an interrupted change " + record.string() + ": " +
+                         entry.stagedPath + " is not as the change left it");
+      unfinished.push_back(entry.name);
+      continue;
+    }
+    if (Files().Rename(in->fd, stagedName, in->fd, fs::path(entry.file).filename().string()) == 0)
+      renamedIn.push_back(in);
   }
+  for (const HeldFolder& in : renamedIn) Files().SyncFolder(in->fd);
+  Files().Remove(folder->fd, name);
 }
 
-std::vector<std::string> RecoverChanges(const std::vector<fs::path>& folders,
-                                        std::vector<std::string>* unfinished) {
-  std::vector<std::string> messages, left;
-  ChangeStep step(folders);
+}  // namespace
+
+std::vector<std::string> ChangeRun::RecoverChanges(const std::vector<fs::path>& folders,
+                                                   const std::vector<fs::path>& files,
+                                                   std::vector<std::string>* unfinished) {
+  Transaction step(folders);
   // Unlocked, what looks cut off may be the step of another instance under way.
-  if (const std::optional<ChangeFailure>& failed = Changes().lockFailure)
-    return {"did not look for interrupted changes: the folder " + failed->file +
-            " cannot be locked: " + std::strerror(failed->error)};
-  std::vector<fs::path> keys, inside;
+  if (step_ != nullptr && step_->lockFailure)
+    return {"did not look for interrupted changes: the folder " + step_->lockFailure->file +
+            " cannot be locked: " + std::strerror(step_->lockFailure->error)};
+  Recovery recovery;
+  std::vector<fs::path> keys;
+  auto note = [](std::vector<fs::path>& list, const fs::path& path) {
+    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+  };
   for (const fs::path& folder : folders) {
-    fs::path key = Key(folder.empty() ? "." : folder);
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    fs::path given = folder.empty() ? "." : folder;
+    fs::path key = Key(nullptr, given);
+    note(keys, key);
     // The files of a step are named by the folders as given, or as their links lead.
-    for (const fs::path& each : {key, Absolute(folder.empty() ? "." : folder)})
-      if (std::find(inside.begin(), inside.end(), each) == inside.end()) inside.push_back(each);
+    note(recovery.inside, key);
+    note(recovery.inside, Absolute(given));
+  }
+  for (const fs::path& file : files) {
+    fs::path named = Absolute(file);
+    recovery.files.push_back(named);
+    // A file the program names that is a link leads its staged versions beside its target,
+    // wherever that is.
+    note(keys, named.parent_path());
+    recovery.NoteStagedFolder(Absolute(FollowLinks(named)).parent_path());
   }
   // Every record first: a record in one folder may name staged versions in another.
-  std::vector<fs::path> stagedFolders = keys;
-  for (const fs::path& key : keys)
+  for (const fs::path& key : keys) {
+    recovery.NoteStagedFolder(key);
+    HeldFolder folder = recovery.FolderAt(key);
+    if (!folder) continue;
     for (const std::string& name : FolderNames(key))
-      if (IsNameOfKind(name, "change") && IsOwnFile(key / name))
-        Recover(key / name, inside, messages, left, stagedFolders);
+      if (IsNameOfKind(name, "change") && IsOwnFile(folder->fd, name))
+        recovery.Recover(folder, name);
+  }
   // A step cut off before its record was written leaves its staged versions beside the files
   // that links of the drive lead to as well.
-  for (const fs::path& key : keys)
+  for (const fs::path& key : keys) {
+    HeldFolder folder = recovery.FolderAt(key);
+    if (!folder) continue;
     for (const std::string& name : FolderNames(key)) {
       FileStatus status;
-      if (Files().StatLink(key / name, &status) != 0 || !status.link) continue;
-      fs::path folder = Key(key / name).parent_path();
-      bool isInside = std::any_of(inside.begin(), inside.end(),
-                                  [&](const fs::path& run) { return IsInside(folder, run); });
-      if (isInside &&
-          std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
-        stagedFolders.push_back(folder);
+      if (Files().StatLink(folder->fd, name, &status) != 0 || !status.link) continue;
+      fs::path target = Key(nullptr, key / name).parent_path();
+      if (std::any_of(recovery.inside.begin(), recovery.inside.end(),
+                      [&](const fs::path& run) { return IsInside(target, run); }))
+        recovery.NoteStagedFolder(target);
     }
-  for (const fs::path& folder : stagedFolders)
-    for (const std::string& name : FolderNames(folder))
-      if (IsNameOfKind(name, "new") && IsOwnFile(folder / name)) Files().Remove(folder / name);
-  if (unfinished != nullptr) *unfinished = std::move(left);
-  return messages;
+  }
+  for (const fs::path& path : recovery.stagedFolders) {
+    HeldFolder folder = recovery.FolderAt(path);
+    if (!folder) continue;
+    for (const std::string& name : FolderNames(path))
+      if (IsNameOfKind(name, "new") && IsOwnFile(folder->fd, name))
+        Files().Remove(folder->fd, name);
+  }
+  if (unfinished != nullptr) *unfinished = std::move(recovery.unfinished);
+  return recovery.messages;
 }
 
 }  // namespace mw

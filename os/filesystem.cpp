@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 namespace mw {
 namespace {
+
+static_assert(kNoFolder == AT_FDCWD, "a path as it stands is one relative to the current folder");
 
 int ErrnoOr(int result) {
   return result < 0 ? errno : 0;
@@ -53,14 +56,34 @@ class PosixFileSystem : public FileSystem {
     *got = result < 0 ? 0 : static_cast<std::size_t>(result);
     return result < 0 ? errno : 0;
   }
-  int CreateNew(const std::filesystem::path& path, int* fd) override {
-    *fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) override {
+    *fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (*fd < 0) return errno;
+    struct stat host;
+    if (::fstat(*fd, &host) < 0) {
+      int error = errno;
+      ::close(*fd);
+      *fd = -1;
+      return error;
+    }
+    Describe(host, status);
+    return 0;
+  }
+  int CreateNew(int folder, const std::string& name, int* fd) override {
+    *fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     return *fd < 0 ? errno : 0;
   }
-  int Link(int fd, const std::filesystem::path& path) override {
+  int CreateInMemory(int* fd) override {
+    *fd = ::memfd_create("marrowind", MFD_CLOEXEC);
+    return *fd < 0 ? errno : 0;
+  }
+  int CheckWritable(int folder) override {
+    return ErrnoOr(::faccessat(folder, ".", W_OK, AT_EACCESS));
+  }
+  int Link(int fd, int folder, const std::string& name) override {
     // The descriptor's own entry in /proc names the open file whatever its name is now.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ErrnoOr(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
+    return ErrnoOr(::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW));
   }
   int Write(int fd, const char* data, std::size_t size) override {
     while (size > 0) {
@@ -93,26 +116,23 @@ class PosixFileSystem : public FileSystem {
     return ErrnoOr(::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)));
   }
   int Close(int fd) override { return ErrnoOr(::close(fd)); }
-  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return ErrnoOr(::rename(from.c_str(), to.c_str()));
+  int Rename(int fromFolder, const std::string& from, int toFolder,
+             const std::string& to) override {
+    return ErrnoOr(::renameat(fromFolder, from.c_str(), toFolder, to.c_str()));
   }
-  int SyncFolder(const std::filesystem::path& folder) override {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = ErrnoOr(::fsync(fd));
-    ::close(fd);
-    return error;
+  int SyncFolder(int folder) override { return ErrnoOr(::fsync(folder)); }
+  int Remove(int folder, const std::string& name) override {
+    return ErrnoOr(::unlinkat(folder, name.c_str(), 0));
   }
-  int Remove(const std::filesystem::path& path) override { return ErrnoOr(::unlink(path.c_str())); }
   int Stat(const std::filesystem::path& path, FileStatus* status) override {
     struct stat host;
     if (::stat(path.c_str(), &host) < 0) return errno;
     Describe(host, status);
     return 0;
   }
-  int StatLink(const std::filesystem::path& path, FileStatus* status) override {
+  int StatLink(int folder, const std::string& name, FileStatus* status) override {
     struct stat host;
-    if (::lstat(path.c_str(), &host) < 0) return errno;
+    if (::fstatat(folder, name.c_str(), &host, AT_SYMLINK_NOFOLLOW) < 0) return errno;
     Describe(host, status);
     return 0;
   }

@@ -24,6 +24,10 @@ struct FileStatus {
   unsigned group = 0;         ///< the group id of its group
 };
 
+/// The `folder` of a FileSystem call that names a path as it stands, relative to the current
+/// folder: for a name that nothing of the program's made, or that is not to be trusted again.
+inline constexpr int kNoFolder = -100;
+
 /// The file operations through which the engine and the profile read and write. Each returns 0
 /// on success or an errno value. Abstract so that tests can make any one of them fail.
 class FileSystem {
@@ -37,13 +41,23 @@ class FileSystem {
   /// Reads up to `size` bytes from `offset` on, leaving the file's own position alone.
   virtual int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size,
                      std::size_t* got) = 0;
-  /// Creates a file for reading and writing; fails with EEXIST when the name is taken, also by a
-  /// symbolic link, which is never followed.
-  virtual int CreateNew(const std::filesystem::path& path, int* fd) = 0;
-  /// Gives the open file `fd` the name `path` as well, which must not be taken (EEXIST, also by a
-  /// symbolic link, which is never followed). See LinksUnsupported for the errors that say that
-  /// it cannot be done there.
-  virtual int Link(int fd, const std::filesystem::path& path) = 0;
+  /// Opens a folder, following a symbolic link at its path, to make, rename and remove files by
+  /// their names in it (the `folder` of the calls below), whatever its path leads to later;
+  /// `*status` is what it is.
+  virtual int OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) = 0;
+  /// Creates the file `name` in the open `folder` for reading and writing; fails with EEXIST
+  /// when the name is taken, also by a symbolic link, which is never followed.
+  virtual int CreateNew(int folder, const std::string& name, int* fd) = 0;
+  /// Creates a file that has no name and lives in memory only, for reading and writing; ENOSYS
+  /// where the system has none.
+  virtual int CreateInMemory(int* fd) = 0;
+  /// Whether files can be made in the open `folder` (the user may write it, its file system is
+  /// not read-only); 0 or the errno value that making one would meet.
+  virtual int CheckWritable(int folder) = 0;
+  /// Gives the open file `fd` the name `name` in the open `folder` as well, which must not be
+  /// taken (EEXIST, also by a symbolic link, which is never followed). See LinksUnsupported for
+  /// the errors that say that it cannot be done there.
+  virtual int Link(int fd, int folder, const std::string& name) = 0;
   /// Writes all `size` bytes.
   virtual int Write(int fd, const char* data, std::size_t size) = 0;
   /// A second descriptor of an open file, the caller's to close, for writing it anew: both stand
@@ -60,14 +74,19 @@ class FileSystem {
   virtual int SetOwner(int fd, unsigned owner, unsigned group) = 0;
   /// Closes the file; the descriptor is released even when an error is reported.
   virtual int Close(int fd) = 0;
-  /// Renames `from` to `to`, putting it in place of `to` in one step.
-  virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  /// Flushes a folder's entries to the disk.
-  virtual int SyncFolder(const std::filesystem::path& folder) = 0;
-  virtual int Remove(const std::filesystem::path& path) = 0;
+  /// Renames `from` in the open folder `fromFolder` to `to` in `toFolder`, putting it in place
+  /// of `to` in one step; a symbolic link at either name is renamed or replaced, not followed.
+  virtual int Rename(int fromFolder, const std::string& from, int toFolder,
+                     const std::string& to) = 0;
+  /// Flushes the entries of an open folder to the disk.
+  virtual int SyncFolder(int folder) = 0;
+  /// Removes the name `name` of the open `folder` (a link itself, never what it leads to), or
+  /// with kNoFolder a path as it stands.
+  virtual int Remove(int folder, const std::string& name) = 0;
   virtual int Stat(const std::filesystem::path& path, FileStatus* status) = 0;
-  /// As Stat, but a symbolic link is described itself, not followed.
-  virtual int StatLink(const std::filesystem::path& path, FileStatus* status) = 0;
+  /// As Stat, of `name` in the open `folder` (or with kNoFolder a path as it stands), and a
+  /// symbolic link is described itself, not followed.
+  virtual int StatLink(int folder, const std::string& name, FileStatus* status) = 0;
   /// As Stat, of an open file.
   virtual int StatOpen(int fd, FileStatus* status) = 0;
   /// The generation of an open file's inode, which tells apart two files that had the same

@@ -18,7 +18,7 @@ LineReader::~LineReader() {
 }
 
 int LineReader::Open(const std::filesystem::path& path) {
-  if (std::optional<int> staged = StagedVersion(path)) {
+  if (std::optional<int> staged = Changes().StagedVersion(path)) {
     Attach(*staged);
     return 0;
   }
@@ -249,8 +249,13 @@ int OutputFile::Release() {
   return fd;
 }
 
-int OutputFile::CreateNew(const std::filesystem::path& path) {
-  error_ = Files().CreateNew(path, &fd_);
+int OutputFile::CreateNew(int folder, const std::string& name) {
+  error_ = Files().CreateNew(folder, name, &fd_);
+  return error_;
+}
+
+int OutputFile::CreateInMemory() {
+  error_ = Files().CreateInMemory(&fd_);
   return error_;
 }
 

@@ -180,8 +180,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  /// Creates a file that must not exist yet, never through a symbolic link; 0 or an errno value.
-  int CreateNew(const std::filesystem::path& path);
+  /// Creates the file `name` in the open `folder`, which must not exist yet, never through a
+  /// symbolic link; 0 or an errno value.
+  int CreateNew(int folder, const std::string& name);
+  /// Creates a file that has no name and lives in memory only; 0 or an errno value.
+  int CreateInMemory();
   /// Writes the open file `fd`, which stays the caller's, anew from its start, through a
   /// descriptor of this object's own; what is left of the old content is cut off once the new is
   /// written out (Release, Sync, Close). 0 or an errno value.

@@ -139,14 +139,14 @@ bool SaveProfile(const Profile& profile, const std::vector<ProfileLine>& lines) 
       if (!out.Write(line.text) || !out.Write(line.end)) return false;
     return true;
   };
-  return ReplaceFile(profile.file, profile.name, write) == ReplaceResult::kReplaced;
+  return Changes().ReplaceFile(profile.file, profile.name, write) == ReplaceResult::kReplaced;
 }
 
 /// Reads the lines of a regular file, or of the staged version of it that a step wrote; 0 or an
 /// errno value (anything but a regular file is refused, so that a device or a FIFO can neither
 /// fill the memory nor block).
 int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
-  std::optional<int> staged = StagedVersion(file);
+  std::optional<int> staged = Changes().StagedVersion(file);
   int fd = staged.value_or(-1);
   if (!staged)
     if (int error = Files().OpenRead(file, &fd); error != 0) return error;

@@ -47,7 +47,8 @@ ino_t InodeOf(const fs::path& file) {
 }
 
 ReplaceResult WriteText(const fs::path& target, const std::string& text) {
-  return ReplaceFile(target, "C:\\CONFIG.SYS", [&](OutputFile& out) { return out.Write(text); });
+  return Changes().ReplaceFile(target, "C:\\CONFIG.SYS",
+                               [&](OutputFile& out) { return out.Write(text); });
 }
 
 TEST_F(ReplaceFileTest, ReplacesTheFileKeepingItsPermissions) {
@@ -113,14 +114,14 @@ class DeletedMeanwhile : public testing::RecordingFileSystem {
   enum class Moment { kAfterTheLook, kBeforeTheRemoval };
   DeletedMeanwhile(FileSystem& inner, Moment moment)
       : RecordingFileSystem(inner), moment_(moment) {}
-  int StatLink(const fs::path& path, FileStatus* status) override {
-    int error = RecordingFileSystem::StatLink(path, status);
-    if (moment_ == Moment::kAfterTheLook) fs::remove(path);
+  int StatLink(int folder, const std::string& name, FileStatus* status) override {
+    int error = RecordingFileSystem::StatLink(folder, name, status);
+    if (moment_ == Moment::kAfterTheLook) ::unlinkat(folder, name.c_str(), 0);
     return error;
   }
-  int Remove(const fs::path& path) override {
-    if (moment_ != Moment::kBeforeTheRemoval) return RecordingFileSystem::Remove(path);
-    RecordingFileSystem::Remove(path);
+  int Remove(int folder, const std::string& name) override {
+    if (moment_ != Moment::kBeforeTheRemoval) return RecordingFileSystem::Remove(folder, name);
+    RecordingFileSystem::Remove(folder, name);
     return ENOENT;
   }
 
@@ -137,7 +138,7 @@ TEST_F(ReplaceFileTest, AStaleTemporaryFileDeletedMeanwhileIsMadeAnew) {
     DeletedMeanwhile files(HostFiles(), moment);
     ScopedFileSystem scoped(files);
     OutputFile out;
-    ASSERT_EQ(CreateScratchFile(temp, out), 0);
+    ASSERT_EQ(Changes().CreateScratchFile(temp, out), 0);
     ASSERT_TRUE(out.Write("new"));
     int fd = out.Release();
     ASSERT_GE(fd, 0);
@@ -229,12 +230,13 @@ class StagedNameSwapped : public testing::RecordingFileSystem {
  public:
   StagedNameSwapped(FileSystem& inner, fs::path outside, int swaps)
       : RecordingFileSystem(inner), outside_(std::move(outside)), swaps_(swaps) {}
-  int Rename(const fs::path& from, const fs::path& to) override {
+  int Rename(int fromFolder, const std::string& from, int toFolder,
+             const std::string& to) override {
     if (swaps_-- > 0) {
-      fs::remove(from);
-      fs::create_symlink(outside_, from);
+      ::unlinkat(fromFolder, from.c_str(), 0);
+      EXPECT_EQ(::symlinkat(outside_.c_str(), fromFolder, from.c_str()), 0);
     }
-    return RecordingFileSystem::Rename(from, to);
+    return RecordingFileSystem::Rename(fromFolder, from, toFolder, to);
   }
 
  private:
@@ -263,13 +265,13 @@ TEST_F(ReplaceFileTest, ALinkPutInPlaceOfTheFileSinceItWasReadIsFollowedOnlyOnce
   testing::TempFolder outside;
   fs::path real = outside.Write("REAL.SYS", "outside");
   fs::path file = folder_.Write("CONFIG.SYS", "old");
-  ASSERT_TRUE(VersionOf(file));  // as a Load looks at it
+  ASSERT_TRUE(Changes().VersionOf(file));  // as a Load looks at it
   fs::remove(file);
   fs::create_symlink(real, file);
-  EXPECT_TRUE(LinkChangedSinceRead(file));
+  EXPECT_TRUE(Changes().LinkChangedSinceRead(file));
   EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kNotWritten);
   EXPECT_EQ(outside.Read("REAL.SYS"), "outside");
-  AcceptLink(file);
+  Changes().AcceptLink(file);
   EXPECT_EQ(WriteText(file, "new"), ReplaceResult::kReplaced);
   EXPECT_EQ(outside.Read("REAL.SYS"), "new");
   EXPECT_TRUE(fs::is_symlink(file));
@@ -282,7 +284,7 @@ TEST_F(ReplaceFileTest, ASwapperLoopNeverWritesOutside) {
   testing::TempFolder outside;
   fs::path real = outside.Write("REAL.SYS", "outside");
   fs::path file = folder_.Write("CONFIG.SYS", "old");
-  ASSERT_TRUE(VersionOf(file));  // as a Load looks at it
+  ASSERT_TRUE(Changes().VersionOf(file));  // as a Load looks at it
   std::atomic<bool> done = false;
   std::thread swapper([&] {
     for (int n = 0; !done; ++n)
@@ -308,29 +310,40 @@ TEST_F(ReplaceFileTest, ASwapperLoopNeverWritesOutside) {
   EXPECT_EQ(outside.Read("REAL.SYS"), "outside");
 }
 
-/// Within a step every read sees what the step staged; the file changes when the step ends.
-TEST_F(ReplaceFileTest, AStepStagesItsVersionsBesideTheFilesUntilItEnds) {
-  fs::path file = folder_.Write("CONFIG.SYS", "old\r\n");
-  std::vector<std::string> replaced;
-  SetReplacementListener([&](const std::string& name) { replaced.push_back(name); });
-  ChangeStep step({folder_.path()});
-  // Each shorter than the one before: the third is written over the first.
-  for (const char* text : {"the first\r\nversion\r\n", "second\r\n", "3rd\r\n"})
-    EXPECT_EQ(WriteText(file, text), ReplaceResult::kReplaced);
-  LineReader reader;
-  ASSERT_EQ(reader.Open(file), 0);
-  std::string line;
-  EXPECT_TRUE(reader.Next(line));
-  EXPECT_EQ(line, "3rd");
-  EXPECT_FALSE(reader.Next(line));
-  EXPECT_EQ(testing::ReadFile(file), "old\r\n");
-  // The file, its staged version and the one before it, which the next rewrite writes anew.
-  EXPECT_EQ(Names().size(), 3u);
-  EXPECT_EQ(step.Commit(), std::nullopt);
-  SetReplacementListener(nullptr);
-  EXPECT_EQ(testing::ReadFile(file), "3rd\r\n");
-  EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
-  EXPECT_EQ(replaced, std::vector<std::string>{"C:\\CONFIG.SYS"});
+/// Within a step every read sees what the step staged; the file changes when the step ends. A
+/// small file's versions are staged in memory, a large one's beside it on the disk, where a file
+/// costs no memory.
+TEST_F(ReplaceFileTest, AStepStagesItsVersionsUntilItEnds) {
+  for (bool large : {false, true}) {
+    // A large file's first line is long enough that every version is large.
+    const std::string head = large ? std::string(kAdoptedVersionSize, 'x') + "\r\n" : "";
+    fs::path file = folder_.Write("CONFIG.SYS", head + "old\r\n");
+    std::vector<std::string> replaced;
+    Changes().SetReplacementListener([&](const std::string& name) { replaced.push_back(name); });
+    Transaction step({folder_.path()});
+    // Each shorter than the one before: the third is written over the first.
+    for (const char* text : {"the first\r\nversion\r\n", "second\r\n", "3rd\r\n"})
+      EXPECT_EQ(WriteText(file, head + text), ReplaceResult::kReplaced);
+    LineReader reader;
+    ASSERT_EQ(reader.Open(file), 0);
+    std::string line;
+    EXPECT_TRUE(reader.Next(line));
+    if (large) {
+      EXPECT_EQ(line.size(), kAdoptedVersionSize);
+      EXPECT_TRUE(reader.Next(line));
+    }
+    EXPECT_EQ(line, "3rd");
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_EQ(testing::ReadFile(file), head + "old\r\n");
+    // On the disk: the file, its staged version and the one before it, which the next rewrite
+    // writes anew.
+    EXPECT_EQ(Names().size(), large ? 3u : 1u) << large;
+    EXPECT_EQ(step.Commit(), std::nullopt);
+    Changes().SetReplacementListener(nullptr);
+    EXPECT_EQ(testing::ReadFile(file), head + "3rd\r\n");
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.SYS"});
+    EXPECT_EQ(replaced, std::vector<std::string>{"C:\\CONFIG.SYS"});
+  }
 }
 
 /// The two files a step replaces, "A" and "B", written "old" before it and "new" by it.
@@ -340,12 +353,16 @@ class TwoFileStepTest : public ReplaceFileTest {
     folder_.Write("A", "old A");
     folder_.Write("B", "old B");
   }
+  /// The files of the step in `folder`, as the program would name them.
+  static std::vector<fs::path> Files(const fs::path& folder) {
+    return {folder / "A", folder / "B"};
+  }
   /// Runs the step; the failure of its end, if any.
   std::optional<ChangeFailure> Step() {
-    ChangeStep step({folder_.path()});
+    Transaction step({folder_.path()});
     for (const char* name : {"A", "B"})
-      ReplaceFile(folder_.path() / name, name,
-                  [&](OutputFile& out) { return out.Write(std::string("new ") + name); });
+      Changes().ReplaceFile(folder_.path() / name, name,
+                            [&](OutputFile& out) { return out.Write(std::string("new ") + name); });
     return step.Commit();
   }
   /// "old" or "new" when both files are that version; otherwise what each holds.
@@ -393,15 +410,16 @@ TEST_F(TwoFileStepTest, KilledAtAnyCallAndStartedAgainBothFilesAgree) {
   class KillingFileSystem : public testing::FailingFileSystem {
    public:
     explicit KillingFileSystem(int killAt) : FailingFileSystem(0, 0), killAt_(killAt) {}
-    int Rename(const fs::path& from, const fs::path& to) override {
-      return Check() ? FailingFileSystem::Rename(from, to) : 0;
+    int Rename(int fromFolder, const std::string& from, int toFolder,
+               const std::string& to) override {
+      return Check() ? FailingFileSystem::Rename(fromFolder, from, toFolder, to) : 0;
     }
     int Sync(int fd) override { return Check() ? FailingFileSystem::Sync(fd) : 0; }
-    int SyncFolder(const fs::path& folder) override {
+    int SyncFolder(int folder) override {
       return Check() ? FailingFileSystem::SyncFolder(folder) : 0;
     }
-    int Remove(const fs::path& path) override {
-      return Check() ? FailingFileSystem::Remove(path) : 0;
+    int Remove(int folder, const std::string& name) override {
+      return Check() ? FailingFileSystem::Remove(folder, name) : 0;
     }
     int Write(int fd, const char* data, std::size_t size) override {
       return Check() ? FailingFileSystem::Write(fd, data, size) : 0;
@@ -439,7 +457,8 @@ TEST_F(TwoFileStepTest, KilledAtAnyCallAndStartedAgainBothFilesAgree) {
       ::waitpid(child, &status, 0);
       std::string where = std::to_string(linked) + " " + std::to_string(killAt);
       // A record cut short is dropped with a note; none is ignored for not matching.
-      for (const std::string& message : RecoverChanges({folder_.path()}))
+      for (const std::string& message :
+           Changes().RecoverChanges({folder_.path()}, Files(folder_.path())))
         EXPECT_TRUE(message.starts_with("dropped the damaged record")) << where << ": " << message;
       std::string versions = Versions();
       seen.insert(versions);
@@ -504,7 +523,8 @@ TEST_F(TwoFileStepTest, ARecordOfARenameBegunIsFinished) {
   fs::path staged = folder_.Write(".A.new-1-1", "new A");
   std::string entryA = RecordEntry(staged, folder_.path() / "A");
   folder_.Write(".A.change-1-0", RecordText("2\n" + entryA + BRenamed(folder_)));
-  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
+  EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path())),
+            std::vector<std::string>());
   EXPECT_EQ(Versions(), "new");
   EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
 }
@@ -516,7 +536,8 @@ TEST_F(TwoFileStepTest, ARecordOfNoRenameBegunIsDropped) {
     body += RecordEntry(staged, folder_.path() / name);
   }
   folder_.Write(".A.change-1-0", RecordText(body));
-  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
+  EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path())),
+            std::vector<std::string>());
   EXPECT_EQ(Versions(), "old");
   EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
 }
@@ -533,7 +554,7 @@ TEST_F(TwoFileStepTest, ADamagedRecordIsDroppedWithAMessage) {
                           : damage == kEmpty  ? ""
                                               : RecordText(body, 1);
     folder_.Write(record.filename(), content);
-    EXPECT_EQ(RecoverChanges({folder_.path()}),
+    EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path())),
               std::vector<std::string>{"dropped the damaged record of an interrupted change: " +
                                        record.string()})
         << damage;
@@ -545,7 +566,8 @@ TEST_F(TwoFileStepTest, ADamagedRecordIsDroppedWithAMessage) {
 // A record is obeyed only when it names files inside the run's folders and staged versions of
 // the program's names beside them, as they were.
 TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
-  testing::TempFolder outside;
+  testing::TempFolder outside, otherDrive;
+  otherDrive.Write("A", "other A");
   const fs::path real = outside.path() / "REAL.SYS";
   const fs::path a = folder_.path() / "A";
   const fs::path up = folder_.path() / ".." / outside.path().filename();
@@ -556,6 +578,8 @@ TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
   } cases[] = {
       {"a file outside the drive", outside.path() / ".REAL.SYS.new-1-1", real,
        real.string() + " is not a file of this run"},
+      {"a file of another drive", otherDrive.path() / ".A.new-1-1", otherDrive.path() / "A",
+       (otherDrive.path() / "A").string() + " is not a file of this run"},
       {"a path through ..", up / ".REAL.SYS.new-1-1", up / "REAL.SYS",
        (up / "REAL.SYS").string() + " is not a file of this run"},
       {"a relative path", fs::relative(outside.path() / ".REAL.SYS.new-1-1"), fs::relative(real),
@@ -575,11 +599,12 @@ TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
     std::string entry = RecordEntry(c.staged, c.file);
     if (c.staged == folder_.path() / ".A.new-1-1") WriteTo(c.staged, "other");
     folder_.Write(record.filename(), RecordText("2\n" + entry + BRenamed(folder_)));
-    EXPECT_EQ(RecoverChanges({folder_.path()}),
+    EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path())),
               std::vector<std::string>{"ignored the record of an interrupted change " +
                                        record.string() + ": " + c.message})
         << c.what;
     EXPECT_EQ(outside.Read("REAL.SYS"), "outside") << c.what;
+    EXPECT_EQ(otherDrive.Read("A"), "other A") << c.what;
     EXPECT_EQ(folder_.Read("A"), "old A") << c.what;
     EXPECT_FALSE(fs::exists(record)) << c.what;
   }
@@ -597,7 +622,7 @@ TEST_F(TwoFileStepTest, AFileChangedAfterTheCutIsLeftAsItIsAndNamed) {
     if (renamedA) fs::rename(stagedA, folder_.path() / "A");
     std::ofstream(folder_.path() / "A", std::ios::app) << " edited";
     std::vector<std::string> unfinished;
-    EXPECT_EQ(RecoverChanges({folder_.path()}, &unfinished),
+    EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path()), &unfinished),
               std::vector<std::string>{"left A as it is, which was changed after the change " +
                                        record.string() + " was cut off"})
         << renamedA;
@@ -640,7 +665,8 @@ TEST_F(TwoFileStepTest, ALinkOrAnotherUsersFileUnderAStagedNameSurvivesTheStart)
     ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
     names.insert(".B.new-1-2");
   }
-  EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>());
+  EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path())),
+            std::vector<std::string>());
   EXPECT_EQ(Names(), names);
   EXPECT_TRUE(fs::is_symlink(folder_.path() / ".A.new-1-1"));
   EXPECT_EQ(testing::ReadFile(outside), "outside");
@@ -669,7 +695,9 @@ TEST_F(TwoFileStepTest, WhenEveryRenameFromTheSecondOnFailsTheNextStartFinishesT
     EXPECT_EQ(failure->file, "B");
     EXPECT_EQ(failure->error, EIO);
     EXPECT_EQ(Versions(), "new A / old B") << othersFiles;
-    EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>()) << othersFiles;
+    EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path())),
+              std::vector<std::string>())
+        << othersFiles;
     EXPECT_EQ(Versions(), "new") << othersFiles;
     EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << othersFiles;
   }
@@ -682,17 +710,90 @@ TEST_F(TwoFileStepTest, AChangeInAFolderNamedThroughALinkIsFinishedAtTheNextStar
   failing.FailFromThenOn();
   {
     ScopedFileSystem use(failing);
-    ChangeStep step({link});
+    Transaction step({link});
     for (const char* name : {"A", "B"})
-      ReplaceFile(link / name, name,
-                  [&](OutputFile& out) { return out.Write(std::string("new ") + name); });
+      Changes().ReplaceFile(link / name, name,
+                            [&](OutputFile& out) { return out.Write(std::string("new ") + name); });
     EXPECT_TRUE(step.Commit());
   }
   EXPECT_EQ(Versions(), "new A / old B");
-  EXPECT_EQ(RecoverChanges({link}), std::vector<std::string>());
+  EXPECT_EQ(Changes().RecoverChanges({link}, Files(link)), std::vector<std::string>());
   EXPECT_EQ(Versions(), "new");
   EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"}));
   fs::remove(link);
+}
+
+// A file the program names may be a link out of the drive: the record beside the drive's files
+// names its target, and the next start finishes the whole change there too, once the program
+// names that file again; a target outside that no file of the program's leads to is no file of
+// the run.
+TEST_F(TwoFileStepTest, AChangeThroughALinkOutOfTheDriveIsFinishedOnlyForAFileTheProgramNames) {
+  for (bool named : {true, false}) {
+    SetUp();
+    testing::TempFolder outside;
+    const fs::path real = outside.Write("REAL.A", "old A");
+    fs::remove(folder_.path() / "A");
+    fs::create_symlink(real, folder_.path() / "A");
+    testing::FailingFileSystem failing(2, EIO, {testing::FileOperation::kRename});
+    failing.FailFromThenOn();
+    {
+      ScopedFileSystem use(failing);
+      EXPECT_TRUE(Step()) << named;
+    }
+    ASSERT_EQ(Versions(), "new A / old B") << named;
+    std::vector<fs::path> files = {folder_.path() / "B"};
+    if (named) files.push_back(folder_.path() / "A");
+    const std::vector<std::string> messages = Changes().RecoverChanges({folder_.path()}, files);
+    if (named) {
+      EXPECT_EQ(messages, std::vector<std::string>()) << named;
+      EXPECT_EQ(Versions(), "new") << named;
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(real.string() + " is not a file of this run"), std::string::npos)
+          << messages[0];
+      EXPECT_EQ(Versions(), "new A / old B") << named;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder_.path() / "A")) << named;
+    EXPECT_EQ(Names(), (std::set<std::string>{"A", "B"})) << named;
+    std::set<std::string> outsideNames;
+    for (const auto& entry : fs::directory_iterator(outside.path()))
+      outsideNames.insert(entry.path().filename().string());
+    if (named) {
+      EXPECT_EQ(outsideNames, std::set<std::string>{"REAL.A"});
+    }
+  }
+}
+
+// Another user swaps a link to a file outside for every name the program makes beside the two
+// files (staged versions, the record, the copies a put-back makes), in a loop, while the two are
+// saved again and again: the file outside is never written, and once started again the two files
+// agree.
+TEST_F(TwoFileStepTest, ASwapperLoopAtEveryNameOfATwoFileStepNeverWritesOutside) {
+  testing::TempFolder outside;
+  const fs::path real = outside.Write("REAL.SYS", "outside");
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    for (int n = 0; !done; ++n)
+      for (const std::string& name : FolderNames(folder_.path()))
+        if (name.starts_with(".A.") || name.starts_with(".B.")) {
+          fs::path planted = folder_.path() / ("planted-" + std::to_string(n));
+          std::error_code error;
+          fs::create_symlink(real, planted, error);
+          if (!error) ::rename(planted.c_str(), (folder_.path() / name).c_str());
+          fs::remove(planted, error);
+        }
+  });
+  for (int i = 0; i < 200; ++i) {
+    SetUp();
+    Step();
+    Changes().RecoverChanges({folder_.path()}, Files(folder_.path()));
+    const std::string versions = Versions();
+    EXPECT_TRUE(versions == "old" || versions == "new") << i << ": " << versions;
+    ASSERT_EQ(testing::ReadFile(real), "outside") << i;
+    for (const char* name : {"A", "B"}) EXPECT_FALSE(fs::is_symlink(folder_.path() / name)) << i;
+  }
+  done = true;
+  swapper.join();
 }
 
 /// The names that the program's next files beside `file` get, `count` of them: the program

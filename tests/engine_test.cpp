@@ -397,7 +397,7 @@ TEST_F(EngineTest, ALargeTemporaryFileBecomesTheNewVersionWhereItCanHaveASecondN
     {
       FileSizeLimit limit(64 << 20);
       ScopedFileSystem use(files);
-      ChangeStep step({folder_.path()});
+      Transaction step({folder_.path()});
       EXPECT_EQ(SetEntry(kFile, kTemp, "BUFFERS=", "30"), std::nullopt) << what;
       EXPECT_EQ(SetEntry(kFile, kTemp, "FILES=", value), std::nullopt) << what;
       EXPECT_EQ(step.Commit(), std::nullopt) << what;

@@ -24,7 +24,8 @@ bool FailingFileSystem::Fails(FileOperation kind) {
 
 // A file closed is closed even when the close is to fail, so Close is counted once it ran.
 int FailingFileSystem::Before(const Operation& operation) {
-  if (operation.kind == FileOperation::kClose) return 0;
+  if (operation.kind == FileOperation::kClose || operation.kind == FileOperation::kOpenFolder)
+    return 0;
   if (Fails(operation.kind)) return error_;
   return operation.kind == FileOperation::kLink && !links_ ? EPERM : 0;
 }
@@ -33,22 +34,34 @@ int FailingFileSystem::After(const Operation& operation, int result) {
   return operation.kind == FileOperation::kClose && Fails(operation.kind) ? error_ : result;
 }
 
-// A call on a descriptor concerns the file that it was opened for.
+// A call on a descriptor concerns the file that it was opened for, and one on a name in a folder
+// the file of that name in the folder's path. A folder opened is no call of its own.
 int RecordingFileSystem::Before(const Operation& operation) {
-  calls_.push_back({operation.kind,
-                    operation.path != nullptr ? *operation.path : paths_[operation.fd],
-                    operation.to != nullptr ? *operation.to : std::filesystem::path()});
+  if (operation.kind == FileOperation::kOpenFolder) return 0;
+  calls_.push_back(
+      {operation.kind,
+       operation.path != nullptr         ? *operation.path
+       : operation.named.name != nullptr ? PathOf(operation.named)
+                                         : paths_[operation.fd],
+       operation.namedTo.name != nullptr ? PathOf(operation.namedTo) : std::filesystem::path()});
   return 0;
 }
 
-// A descriptor opened stands for the file the call concerns, and a linked file is known by its
-// new name from then on.
+// A descriptor opened stands for the file the call concerns (a folder for its path), and a
+// linked file is known by its new name from then on.
 int RecordingFileSystem::After(const Operation& operation, int result) {
   if (operation.kind == FileOperation::kClose) paths_.erase(operation.fd);
   if (result != 0) return result;
-  if (operation.opened != nullptr) paths_[*operation.opened] = calls_.back().path;
+  if (operation.opened != nullptr)
+    paths_[*operation.opened] =
+        operation.kind == FileOperation::kOpenFolder ? *operation.path : calls_.back().path;
   if (operation.kind == FileOperation::kLink) paths_[operation.fd] = calls_.back().path;
   return result;
+}
+
+std::filesystem::path RecordingFileSystem::PathOf(const Name& named) {
+  return named.folder == kNoFolder ? std::filesystem::path(*named.name)
+                                   : paths_[named.folder] / *named.name;
 }
 
 }  // namespace mw::testing

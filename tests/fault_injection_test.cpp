@@ -270,7 +270,7 @@ TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
     };
     // The rewrites that succeeded, and how the end of the step went.
     auto run = [&](int rewrites) {
-      ChangeStep step({folder_.path()});
+      Transaction step({folder_.path()});
       GetEntryValue(kFile, "FILES=");
       int done = 0;
       EngineResult result;
@@ -310,7 +310,8 @@ TEST_P(RewriteFaultTest, FailingAtEveryCallOfAStepThatLookedUpFirst) {
             << where << ": " << ::testing::PrintToString(result);
         EXPECT_TRUE(testing::ReadFile(file) == versions[failure ? 0 : done]) << where;
         // A staged version that could not be removed is removed at the next start.
-        EXPECT_EQ(RecoverChanges({folder_.path()}), std::vector<std::string>()) << where;
+        EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, {file}), std::vector<std::string>())
+            << where;
         std::set<std::string> left = Names(folder_.path());
         left.erase(temp.filename().string());
         EXPECT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end())) << where;

@@ -117,10 +117,11 @@ class CheckingFileSystem : public testing::FailingFileSystem {
     for (const char* name : {"CONFIG.SYS", "AUTOEXEC.BAT"})
       watched_.push_back({folder / name, testing::ReadFile(folder / name)});
   }
-  int Rename(const fs::path& from, const fs::path& to) override {
-    int error = FailingFileSystem::Rename(from, to);
+  int Rename(int fromFolder, const std::string& from, int toFolder,
+             const std::string& to) override {
+    int error = FailingFileSystem::Rename(fromFolder, from, toFolder, to);
     for (const auto& [file, original] : watched_) {
-      if (error != 0 || to != file) continue;
+      if (error != 0 || to != file.filename()) continue;
       ++replacements_;
       if (std::string lost = LostFrom(original, testing::ReadFile(file)); !lost.empty())
         problems_ += file.filename().string() + ": " + lost + "\n";

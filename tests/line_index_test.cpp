@@ -110,7 +110,7 @@ TEST_F(LineIndexTest, AFileChangedByAnotherProgramIsReadAgain) {
   EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "300");
   // A staged version is what a step reads, and the file again once the step is dropped.
   {
-    ChangeStep step({folder_.path()});
+    Transaction step({folder_.path()});
     EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), std::nullopt);
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
   }
@@ -137,7 +137,7 @@ TEST_F(LineIndexTest, ARewriteInAStepKeepsTheLinesItWrote) {
   };
   for (const Case& c : cases) {
     folder_.Write("CONFIG.SYS", c.content);
-    ChangeStep step({folder_.path()});
+    Transaction step({folder_.path()});
     EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), std::nullopt);
     EXPECT_EQ(InsertEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "IFS=", "C:\\OS2\\HPFS.IFS"),
               std::nullopt);
@@ -170,7 +170,7 @@ TEST_F(LineIndexTest, ARewriteKeepsTheLinesOfWhatItReadNotOfWhatWasKept) {
   };
   for (const Case& c : cases) {
     folder_.Write("CONFIG.SYS", "FILES=20\r\nBUFFERS=30\r\n");
-    ChangeStep step({folder_.path()});
+    Transaction step({folder_.path()});
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20") << c.what;
     c.write();
     EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), std::nullopt)
@@ -186,7 +186,7 @@ TEST_F(LineIndexTest, ARewriteKeepsTheLinesOfWhatItReadNotOfWhatWasKept) {
 TEST_F(LineIndexTest, TheLinesOfAStagedVersionServeTheFileItBecame) {
   folder_.Write("CONFIG.SYS", "FILES=20\r\n");
   {
-    ChangeStep step({folder_.path()});
+    Transaction step({folder_.path()});
     EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), std::nullopt);
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "40");
     EXPECT_EQ(step.Commit(), std::nullopt);
@@ -215,7 +215,7 @@ TEST_F(LineIndexTest, AStepKeepsTheLinesOfAFileItTellsIsTheSame) {
         {testing::FileOperation::kGeneration, testing::FileOperation::kRead});
     {
       ScopedFileSystem use(counting);
-      ChangeStep step({folder_.path()});
+      Transaction step({folder_.path()});
       EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
     }
     if (told)
@@ -375,7 +375,7 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
           std::vector<std::string> answers;
           testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kRead});
           {
-            ChangeStep step({folder_.path()});
+            Transaction step({folder_.path()});
             if (lookedUp) {
               Lookups(file);
               placed += CheckPlaces(folder_.path() / "CONFIG.SYS", shape.content);
@@ -417,7 +417,7 @@ TEST_F(LineIndexTest, ARewriteThatFindsALineMovedSinceItWasKeptReadsEveryLine) {
   folder_.Write("CONFIG.SYS", "FILES=2\r\nBUFFERS=300\r\nREM\r\n");
   fs::last_write_time(file, time);
   {
-    ChangeStep step({folder_.path()});
+    Transaction step({folder_.path()});
     EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "40"), std::nullopt);
     EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "2");
     EXPECT_EQ(step.Commit(), std::nullopt);
@@ -465,7 +465,7 @@ TEST_F(LineIndexTest, AFileTooLargeToKeepIsReadOnceForTheLookupsOfALoad) {
         EXPECT_EQ(counting.count(), 2);
       }
     }
-    ChangeStep step({folder_.path()});
+    Transaction step({folder_.path()});
     EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "FILES=", "40"), std::nullopt);
     testing::FailingFileSystem reads(1 << 30, EIO, {testing::FileOperation::kOpenRead});
     {

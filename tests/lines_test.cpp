@@ -40,7 +40,7 @@ Reading Read(const testing::TempFolder& folder, const std::string& content) {
   EXPECT_EQ(copied.Open(file), 0);
   OutputFile out;
   fs::remove(folder.path() / "copy");
-  EXPECT_EQ(out.CreateNew(folder.path() / "copy"), 0);
+  EXPECT_EQ(out.CreateNew(kNoFolder, (folder.path() / "copy").string()), 0);
   for (std::string_view head; copied.NextHead(head);)
     EXPECT_TRUE(out.Write(head) && copied.CopyRestOfLine(out) &&
                 (!copied.ended() || out.Write(copied.lineEnd())));
@@ -51,7 +51,7 @@ Reading Read(const testing::TempFolder& folder, const std::string& content) {
   EXPECT_EQ(together.Open(file), 0);
   OutputFile both;
   fs::remove(folder.path() / "together");
-  EXPECT_EQ(both.CreateNew(folder.path() / "together"), 0);
+  EXPECT_EQ(both.CreateNew(kNoFolder, (folder.path() / "together").string()), 0);
   auto notB = [](std::string_view next) { return !next.starts_with("B"); };
   for (std::string_view head; together.NextHead(head);)
     EXPECT_TRUE(both.Write(head) && together.CopyRestOfLine(both) &&
@@ -184,7 +184,7 @@ TEST(LineReaderTest, CopiesTheTailFromTheCtrlZOn) {
   EXPECT_EQ(line, "B");
   EXPECT_FALSE(reader.Next(line));
   OutputFile out;
-  ASSERT_EQ(out.CreateNew(folder.path() / "tail"), 0);
+  ASSERT_EQ(out.CreateNew(kNoFolder, (folder.path() / "tail").string()), 0);
   EXPECT_TRUE(reader.CopyRest(out));
   EXPECT_TRUE(out.Close());
   EXPECT_EQ(folder.Read("tail"), tail);

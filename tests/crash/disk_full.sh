@@ -4,7 +4,8 @@
 #
 # The full disk is a small tmpfs mounted in a user namespace, filled to the last page (the
 # temporary file cannot be written) and filled but for one page (the temporary file is written,
-# the new CONFIG.SYS beside the old one cannot be). Where user namespaces are not allowed, that
+# and the new CONFIG.SYS, staged in memory, cannot be written beside the old one as the step
+# ends). Where user namespaces are not allowed, that
 # part is skipped. A file size limit below the size of CONFIG.SYS (with SIGXFSZ ignored, so that
 # a write fails with EFBIG) stands for a full disk everywhere.
 #
@@ -119,7 +120,8 @@ if unshare -rm true 2>/dev/null; then
   export MW_DISK_FULL_WORK=$work MW_DISK_FULL_PART=tmpfs
   MW_FREE=0 MW_MESSAGE="Error during write of Temp file." MW_WHAT="full tmpfs" \
     unshare -rm "$self" "$program" "$examples" || status=1
-  MW_FREE=4096 MW_MESSAGE="Error writing entry to file." MW_WHAT="tmpfs with one page free" \
+  MW_FREE=4096 MW_WHAT="tmpfs with one page free" \
+    MW_MESSAGE="Unable to save C:\CONFIG.SYS: No space left on device. Nothing of this change was written." \
     unshare -rm "$self" "$program" "$examples" || status=1
 else
   echo "disk_full: user namespaces are not allowed here: the tmpfs part is skipped"
