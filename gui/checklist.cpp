@@ -4,11 +4,39 @@
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "gui/text.h"
 #include "windows/input.h"
 
 namespace mw::gui {
+namespace {
+
+/// Draws a check list's lines as wide as the view, whatever the width of the line that the view
+/// measures: a longer line ends in "..." in every list alike, and its tool tip shows it whole. A
+/// note's glyph is as high as the text, and a line with one no higher than a line without.
+class LineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem line = option;
+    initStyleOption(&line, index);
+    line.features &= ~QStyleOptionViewItem::HasDecoration;
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    return {
+        0,
+        style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), option.widget).height()};
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int height = option->fontMetrics.height();
+    option->decorationSize = QSize(height, height);
+  }
+};
+
+}  // namespace
 
 int CheckListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || list_ == nullptr ? 0 : WinQueryLboxCount(list_);
@@ -25,13 +53,15 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       if (!state.dimmed) return {};
       return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-    // A line with a note shows a warning glyph, and the note's word when the pointer rests on it.
+    // A line with a note shows a warning glyph; the pointer resting on a line shows it whole,
+    // and its note's word.
     case Qt::DecorationRole:
       if (state.note.empty()) return {};
       return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    case Qt::ToolTipRole:
-      if (state.note.empty()) return {};
-      return ToQt(state.note);
+    case Qt::ToolTipRole: {
+      const QString text = ToQt(WinQueryLboxItemText(list_, index.row()));
+      return state.note.empty() ? text : ToQt(state.note) + ": " + text;
+    }
     default:
       return {};
   }
@@ -69,6 +99,7 @@ CheckListView::CheckListView(HWND list, QWidget* parent)
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setModel(model_);
+  setItemDelegate(new LineDelegate(this));
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this, list](const QModelIndex& current) {
             if (!refreshing_ && current.isValid() && model_->rowCount({}) > 0)

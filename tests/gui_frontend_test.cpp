@@ -162,18 +162,30 @@ TEST(Desktop, ACheckListMarkAndMoveWriteWhatTheScriptWrites) {
     list->setFocus();
     list->setCurrentIndex(list->model()->index(13, 0));
     QTest::keyClick(list, Qt::Key_Space);
+    // A click on the mark at the left of a line toggles it too.
+    const QRect line = list->visualRect(list->model()->index(14, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(line.left() + line.height() / 2, line.center().y()));
     list->setCurrentIndex(list->model()->index(2, 0));
     Click(ControlWidget<QPushButton>(page, ids::statements::kMoveDownButton));
+    // A line with a note's glyph is as high as a line without.
+    auto* autoexec = ControlWidget<QListView>(page, ids::statements::kAutoexecList);
+    const int last = autoexec->model()->rowCount() - 1;
+    EXPECT_FALSE(autoexec->model()->index(last, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(autoexec->visualRect(autoexec->model()->index(last, 0)).height(), line.height());
     Click(MainButton(frontEnd, 990));
   });
   RunResult script =
-      RunScript(drives.script, "page Statements\nmark 3 13 off\nselect 3 2\nclick 6\nmain 990\n");
+      RunScript(drives.script,
+                "page Statements\nmark 3 13 off\nmark 3 14 off\nselect 3 2\nclick 6\nmain 990\n");
   EXPECT_EQ(desktop.status, 0);
   EXPECT_EQ(user.Seen(), EventsOf(script.output, {"box"}));
   EXPECT_NE(
       drives.desktop.Read("CONFIG.SYS").find("SET SYSTEM_INI=C:\\OS2\\OS2SYS.INI\r\nSET USER_INI="),
       std::string::npos);
-  EXPECT_NE(drives.desktop.Read("CONFIG.SYS").find("\nREM SET HELP="), std::string::npos);
+  EXPECT_NE(drives.desktop.Read("CONFIG.SYS")
+                .find("\nREM SET HELP=C:\\OS2\\HELP;C:\\OS2\\HELP\\TUTORIAL;\r\nREM SET GLOSSARY="),
+            std::string::npos);
   drives.ExpectSameFiles();
 }
 

@@ -35,6 +35,7 @@ bool TakesFocus(const Window& control) {
     case WindowClass::Radio:
     case WindowClass::Combo:
     case WindowClass::Button:
+    case WindowClass::CheckList:
       return control.enabled;
     default:
       return false;

@@ -560,8 +560,12 @@ void DialogContent::Refresh(HWND control) {
     }
     case WindowClass::Static: {
       auto* label = static_cast<finalcut::FLabel*>(widget);
-      label->setText(MnemonicText(control->text));
+      const FString text = MnemonicText(control->text);
+      // A label draws its text only: the cells of a longer text before it go with the surface's.
+      const bool shorter = text.getLength() < label->getText().getLength();
+      label->setText(text);
       label->delAccelerator();
+      if (shorter && Showing(surface_)) surface_->redraw();
       break;
     }
     case WindowClass::Notebook:

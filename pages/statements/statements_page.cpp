@@ -27,7 +27,10 @@
 #include "framework/pageframework.h"
 #include "framework/settings.h"
 #include "framework/statement_table.h"
+#include "os/change.h"
 #include "os/drivemap.h"
+#include "os/filesystem.h"
+#include "os/lines.h"
 #include "os/paths.h"
 #include "os/system.h"
 #include "pages/statements/ids.h"
@@ -248,6 +251,111 @@ struct LineState {
   Note note = Note::kNone;
 };
 
+/// One line as the page holds it: where its bytes stand, in the file as Read found it or, for a
+/// line the page switched, in the page's own text. Twelve bytes, as the file's lines are.
+struct PageLine {
+  std::uint32_t at = 0;
+  std::uint32_t size = 0;
+  LineEnd end = LineEnd::kNone;
+  bool own = false;  ///< in the page's own text
+};
+
+/// The bytes of a file as Read found them. The page keeps the places of the lines only, and reads
+/// a line's bytes again, a block at a time, from the file it read, through the descriptor it
+/// holds: a file of many lines costs the places of its lines, not its text. A staged version,
+/// which lives only as long as its step, is held whole.
+class ReadText {
+ public:
+  ReadText() = default;
+  ReadText(const ReadText&) = delete;
+  ReadText& operator=(const ReadText&) = delete;
+  ~ReadText() { Close(); }
+
+  /// Reads the file at the program path `file`, the place of each line into `lines`; false when
+  /// its drive is not mapped, it cannot be read or it is too large to hold.
+  bool Read(const std::string& file, std::vector<PageLine>& lines) {
+    Close();
+    lines.clear();
+    const auto host = Drives().Resolve(file);
+    if (!host) return false;
+    if (Changes().StagedVersion(*host)) {
+      std::optional<FileLines> read = ReadFileLines(file);
+      if (!read) return false;
+      block_ = std::move(read->bytes);
+      lines.reserve(read->lines.size());
+      for (const TextLine& line : read->lines) lines.push_back({line.at, line.size, line.end});
+      return true;
+    }
+    if (Files().OpenRead(*host, &fd_) != 0) {
+      fd_ = -1;
+      return false;
+    }
+    LineReader reader;
+    reader.Attach(fd_);
+    bool read = Files().StatOpen(fd_, &status_) == 0;
+    lines.reserve(status_.size / kLineSizeGuess);
+    std::uint64_t at = 0;
+    for (std::string_view head; read && reader.NextHead(head);) {
+      read = reader.SkipRestOfLine();
+      const std::uint64_t next = reader.Position();
+      const LineEnd end = !reader.ended()                ? LineEnd::kNone
+                          : reader.lineEnd().size() == 2 ? LineEnd::kCRLF
+                                                         : LineEnd::kLF;
+      const std::uint64_t size = next - at - LineEndBytes(end).size();
+      lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(size), end});
+      at = next;
+      read = read && next <= UINT32_MAX;
+    }
+    if (!read || reader.error() != 0) {
+      Close();
+      lines.clear();
+      return false;
+    }
+    return true;
+  }
+  /// Lets the file go.
+  void Close() {
+    if (fd_ >= 0) Files().Close(fd_);
+    fd_ = -1;
+    block_.clear();
+    block_.shrink_to_fit();
+    blockAt_ = 0;
+  }
+  /// The `size` bytes from `at` on, valid until the next call.
+  std::string_view Bytes(std::uint32_t at, std::uint32_t size) {
+    if (fd_ >= 0 && (at < blockAt_ || at + std::uint64_t{size} > blockAt_ + block_.size())) {
+      block_.resize(std::max<std::size_t>(size, kFileBlockSize));
+      std::size_t got = 0;
+      for (std::size_t more = 1; got < block_.size() && more > 0; got += more)
+        if (Files().ReadAt(fd_, at + got, block_.data() + got, block_.size() - got, &more) != 0)
+          more = 0;
+      block_.resize(got);
+      blockAt_ = at;
+    }
+    return std::string_view(block_).substr(std::min<std::size_t>(at - blockAt_, block_.size()),
+                                           size);
+  }
+  /// Whether the file holds what Read found there: no program wrote into it since (a program
+  /// that replaced it left the file read as it was). The bytes are read anew from then on.
+  bool Unchanged() {
+    if (fd_ < 0) return true;
+    block_.clear();
+    FileStatus now;
+    return Files().StatOpen(fd_, &now) == 0 && now.size == status_.size &&
+           now.modified == status_.modified;
+  }
+
+ private:
+  /// About the length of a line with its line end, by which the places of a file's lines are
+  /// reserved before it is read.
+  static constexpr std::uint64_t kLineSizeGuess = 24;
+
+  int fd_ = -1;
+  FileStatus status_;
+  std::string block_;  ///< the bytes of the file from blockAt_ on, or all of them
+  std::uint64_t blockAt_ = 0;
+};
+
 /// One file as the page shows it: its lines as Load read them and as the user left them. The
 /// check list that shows the file owns it and asks it for the lines it shows.
 class PageFile : public CheckListItems {
@@ -258,68 +366,64 @@ class PageFile : public CheckListItems {
   bool config() const { return config_; }
   /// Whether the file was read since Load; false also for a file that could not be read.
   bool read() const { return read_; }
-  std::size_t size() const { return lines_.size(); }
-  std::string_view TextOf(std::size_t index) const { return file_.Text(lines_[index]); }
+  std::size_t size() const { return Lines().size(); }
+  /// The text of the line at `index`, valid until the next text the page asks for.
+  std::string_view TextOf(std::size_t index) { return Text(Lines()[index]); }
 
   /// Reads the file as it is now; a file that cannot be read shows no lines.
   void Read() {
-    std::optional<FileLines> read = ReadFileLines(Path());
-    read_ = read.has_value();
-    file_ = read ? std::move(*read) : FileLines{};
-    loadedBytes_ = file_.bytes.size();
-    lines_ = file_.lines;
+    Restore();
+    read_ = text_.Read(Path(), loaded_);
     std::uint32_t drive = 0;
     bootDrive_ = DosQuerySysInfo(QSV_BOOT_DRIVE, drive) == 0 && drive >= 1 && drive <= 26
                      ? static_cast<char>('A' + drive - 1)
                      : 'C';
-    Forget();
   }
   /// Drops the lines until the next Read.
   void Unload() {
     read_ = false;
-    file_ = {};
-    loadedBytes_ = 0;
-    lines_.clear();
-    Forget();
+    text_.Close();
+    loaded_ = {};
+    Restore();
   }
   /// Undo: the lines as Read found them.
   void Restore() {
-    lines_ = file_.lines;
-    file_.bytes.resize(loadedBytes_);
+    edited_ = false;
+    lines_ = {};
+    ownText_ = {};
     Forget();
   }
 
   /// The line another page edits that stands at `index` of the file as loaded: it is never
   /// switched or moved here.
-  bool IsBound(std::size_t index) const {
-    return index < file_.lines.size() && !EditedOn(file_.Text(file_.lines[index]), config_).empty();
+  bool IsBound(std::size_t index) {
+    return index < loaded_.size() && !EditedOn(Text(loaded_[index]), config_).empty();
   }
   /// Whether the line at `index` is the line Load found there, byte for byte.
-  bool AsLoaded(std::size_t index) const {
-    return SameLine(file_, lines_[index], file_, file_.lines[index]);
-  }
+  bool AsLoaded(std::size_t index) { return SameLine(Lines()[index], loaded_[index]); }
 
   /// Replaces the text of the line at `index`, keeping its line end; ShowFile shows it.
   void SetText(std::size_t index, const std::string& text) {
-    lines_[index].at = static_cast<std::uint32_t>(file_.bytes.size());
-    lines_[index].size = static_cast<std::uint32_t>(text.size());
-    file_.bytes += text;
+    PageLine& line = Edit()[index];
+    line = {static_cast<std::uint32_t>(ownText_.size()), static_cast<std::uint32_t>(text.size()),
+            line.end, true};
+    ownText_ += text;
   }
   /// Swaps two lines; ShowFile shows them. Only the last line may be without a line end: a line
   /// moved away from the end takes the line end of the line that comes last in its place, so that
   /// no two lines run into one.
   void Swap(std::size_t from, std::size_t to) {
-    std::swap(lines_[from], lines_[to]);
-    const std::size_t last = lines_.size() - 1;
+    std::vector<PageLine>& lines = Edit();
+    std::swap(lines[from], lines[to]);
+    const std::size_t last = lines.size() - 1;
     for (std::size_t at : {from, to})
-      if (at != last && lines_[at].end == LineEnd::kNone)
-        std::swap(lines_[at].end, lines_[last].end);
+      if (at != last && lines[at].end == LineEnd::kNone) std::swap(lines[at].end, lines[last].end);
   }
 
   /// What the list shows of the line at `index`, worked out the first time it is asked for.
   const LineState& StateOf(std::size_t index) {
     // Kept only for a list that a front end shows: a run that never asks pays nothing for it.
-    if (states_.empty()) states_.resize(lines_.size());
+    if (states_.empty()) states_.resize(size());
     LineState& state = states_[index];
     if (!state.known) state = Analyse(index);
     return state;
@@ -327,10 +431,14 @@ class PageFile : public CheckListItems {
   /// The first place the system would look for the file of the line at `index`, which the
   /// question about a line marked missing names.
   std::string MissingFile(std::size_t index) {
-    const std::string_view body = ViewOf(TextOf(index), config_).body;
+    const std::string text(TextOf(index));
+    const std::string_view body = ViewOf(text, config_).body;
     const std::optional<std::vector<std::string>> candidates = LoadedFile(index, body);
     return candidates && !candidates->empty() ? candidates->front() : std::string(body);
   }
+  /// Whether the file holds what Read found there, which the lines the page did not change are
+  /// read from.
+  bool Unchanged() { return text_.Unchanged(); }
   /// Forgets what the lines show and which files exist, to be worked out anew.
   void Forget() {
     states_.clear();
@@ -342,34 +450,41 @@ class PageFile : public CheckListItems {
   /// The lines to write: the page's, in place of the lines that it edits of the file as the
   /// pages before it left it (`current`), which stand where Load found them among the lines of
   /// the other pages; nothing when the file changed otherwise.
-  std::optional<std::string> Merged(const FileLines& current) const {
+  std::optional<std::string> Merged(const FileLines& current) {
     std::string merged;
-    const auto add = [&](const FileLines& from, const TextLine& line) {
-      merged += from.Text(line);
-      merged += LineEndBytes(line.end);
+    const auto add = [&](std::string_view text, LineEnd end) {
+      merged += text;
+      merged += LineEndBytes(end);
     };
-    if (SameLines(current, current.lines, file_, file_.lines)) {
-      for (const TextLine& line : lines_) add(file_, line);
+    const auto loadedAt = [&](const TextLine& line, std::size_t index) {
+      const PageLine& loaded = loaded_[index];
+      return line.end == loaded.end && current.Text(line) == Text(loaded);
+    };
+    bool asLoaded = current.lines.size() == loaded_.size();
+    for (std::size_t i = 0; asLoaded && i < loaded_.size(); ++i)
+      asLoaded = loadedAt(current.lines[i], i);
+    if (asLoaded) {
+      for (const PageLine& line : Lines()) add(Text(line), line.end);
       return merged;
     }
     std::vector<std::size_t> slots;
-    for (std::size_t i = 0; i < file_.lines.size(); ++i)
+    for (std::size_t i = 0; i < loaded_.size(); ++i)
       if (!IsBound(i)) slots.push_back(i);
     std::size_t next = 0;
     for (const TextLine& line : current.lines) {
       if (!EditedOn(current.Text(line), config_).empty()) {
-        add(current, line);
+        add(current.Text(line), line.end);
         continue;
       }
-      if (next == slots.size() || !SameLine(current, line, file_, file_.lines[slots[next]]))
-        return std::nullopt;
-      add(file_, lines_[slots[next++]]);
+      if (next == slots.size() || !loadedAt(line, slots[next])) return std::nullopt;
+      const PageLine& ours = Lines()[slots[next++]];
+      add(Text(ours), ours.end);
     }
     if (next != slots.size()) return std::nullopt;
     return merged;
   }
 
-  int Count() override { return static_cast<int>(lines_.size()); }
+  int Count() override { return static_cast<int>(size()); }
   std::string Text(int index) override {
     return std::string(TextOf(static_cast<std::size_t>(index)));
   }
@@ -377,27 +492,36 @@ class PageFile : public CheckListItems {
     const LineState& state = StateOf(static_cast<std::size_t>(index));
     return {state.check, state.readOnly, state.dimmed, std::string(NoteText(state.note))};
   }
-  bool Edited() override { return !SameLines(file_, lines_, file_, file_.lines); }
+  bool Edited() override {
+    if (!edited_) return false;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      if (!SameLine(lines_[i], loaded_[i])) return true;
+    return false;
+  }
 
  private:
-  static bool SameLine(const FileLines& a, const TextLine& lineA, const FileLines& b,
-                       const TextLine& lineB) {
-    // A line the user left as it was stands where it stood in the same text.
-    if (&a == &b && lineA.at == lineB.at && lineA.size == lineB.size && lineA.end == lineB.end)
-      return true;
-    return lineA.end == lineB.end && a.Text(lineA) == b.Text(lineB);
+  const std::vector<PageLine>& Lines() const { return edited_ ? lines_ : loaded_; }
+  /// The lines to change: the first change makes them a copy of the lines as loaded.
+  std::vector<PageLine>& Edit() {
+    if (!edited_) lines_ = loaded_;
+    edited_ = true;
+    return lines_;
   }
-  static bool SameLines(const FileLines& a, std::span<const TextLine> linesA, const FileLines& b,
-                        std::span<const TextLine> linesB) {
-    return linesA.size() == linesB.size() &&
-           std::equal(linesA.begin(), linesA.end(), linesB.begin(),
-                      [&](const TextLine& lineA, const TextLine& lineB) {
-                        return SameLine(a, lineA, b, lineB);
-                      });
+  std::string_view Text(const PageLine& line) {
+    return line.own ? std::string_view(ownText_).substr(line.at, line.size)
+                    : text_.Bytes(line.at, line.size);
+  }
+  bool SameLine(const PageLine& a, const PageLine& b) {
+    // A line the user left as it was stands where it stood.
+    if (a.own == b.own && a.at == b.at && a.size == b.size && a.end == b.end) return true;
+    if (a.size != b.size || a.end != b.end) return false;
+    const std::string text(Text(a));
+    return text == Text(b);
   }
 
   LineState Analyse(std::size_t index) {
-    const LineView view = ViewOf(TextOf(index), config_);
+    const std::string text(TextOf(index));
+    const LineView view = ViewOf(text, config_);
     if (!view.statement) return {true, ItemCheck::kNone, false, true, Note::kNone};
     LineState state{true, view.on ? ItemCheck::kOn : ItemCheck::kOff, IsBound(index), false,
                     FileMark(index, view.body)};
@@ -445,7 +569,7 @@ class PageFile : public CheckListItems {
   std::vector<std::string> SearchPathAt(std::size_t index) {
     if (!pathLines_) {
       pathLines_.emplace();
-      for (std::size_t i = 0; i < lines_.size(); ++i) {
+      for (std::size_t i = 0; i < size(); ++i) {
         const LineView view = ViewOf(TextOf(i), config_);
         if (view.on && std::any_of(std::begin(kPathForms), std::end(kPathForms),
                                    [&](std::string_view form) { return Holds(view.body, form); }))
@@ -464,14 +588,14 @@ class PageFile : public CheckListItems {
   /// the lines in order, and the last of a statement counts.
   const std::vector<bool>& Duplicates() {
     if (duplicates_) return *duplicates_;
-    duplicates_.emplace(lines_.size(), false);
+    duplicates_.emplace(size(), false);
     std::vector<bool>& marked = *duplicates_;
     constexpr int kCommon = 0;
     std::map<std::string, int, std::less<>> blocks = {{"COMMON", kCommon}};
     int block = kCommon;
     // The last line of each statement taken once in each block: (block, statement) to line.
     std::map<std::pair<int, std::size_t>, std::size_t> last;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < size(); ++i) {
       const std::string_view text = TextOf(i);
       const std::size_t start = SkipBlanks(text);
       if (start < text.size() && text[start] == '[') {
@@ -503,9 +627,11 @@ class PageFile : public CheckListItems {
 
   bool config_;
   bool read_ = false;
-  FileLines file_;  ///< the bytes and lines as Read found them, then the switched texts
-  std::size_t loadedBytes_ = 0;  ///< how much of the bytes Read found
-  std::vector<TextLine> lines_;  ///< the lines as the user left them
+  ReadText text_;                 ///< the file as Read found it
+  std::vector<PageLine> loaded_;  ///< the lines as Read found them
+  bool edited_ = false;           ///< whether lines_ holds the lines
+  std::vector<PageLine> lines_;   ///< the lines as the user left them, once the user changed one
+  std::string ownText_;           ///< the texts of the lines the page switched
   char bootDrive_ = 'C';
   std::vector<LineState> states_;
   std::optional<std::vector<bool>> duplicates_;
@@ -536,7 +662,7 @@ void ShowFile(HWND page, PageFile& file) {
 }
 
 /// The nearest line from `index` in `step` direction that this page edits, if any.
-std::optional<std::size_t> MoveTarget(const PageFile& file, std::size_t index, int step) {
+std::optional<std::size_t> MoveTarget(PageFile& file, std::size_t index, int step) {
   for (std::size_t at = index; step < 0 ? at > 0 : at + 1 < file.size();) {
     at = step < 0 ? at - 1 : at + 1;
     if (!file.IsBound(at)) return at;
@@ -546,7 +672,7 @@ std::optional<std::size_t> MoveTarget(const PageFile& file, std::size_t index, i
 
 /// Shows the selected line's page, and enables Move up and Move down where it can go.
 void ShowSelection(HWND page) {
-  const PageFile& file = FileOfList(page, State(page).selectedList);
+  PageFile& file = FileOfList(page, State(page).selectedList);
   const int selected = WinQueryLboxSelectedItem(WinWindowFromID(page, State(page).selectedList));
   const bool any = selected >= 0 && static_cast<std::size_t>(selected) < file.size();
   const auto index = static_cast<std::size_t>(std::max(selected, 0));
@@ -678,11 +804,12 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
   MRESULT declined = 0;
   for (PageFile* file : State(page).files) {
     if (!file->read() || !file->Edited()) continue;
-    if (!MayWrite(page, *file)) {
+    const bool unchanged = file->Unchanged();
+    if (unchanged && !MayWrite(page, *file)) {
       declined = 1;
       continue;
     }
-    const std::optional<FileLines> current = ReadFileLines(file->Path());
+    const std::optional<FileLines> current = unchanged ? ReadFileLines(file->Path()) : std::nullopt;
     const std::optional<std::string> merged = current ? file->Merged(*current) : std::nullopt;
     if (!merged)
       ShowError(page, "The lines of " + file->Path() +

@@ -1,7 +1,11 @@
 // The Statements page through the script runner: lines switched off and on, moved, marked, and
 // saved with the other pages as one step.
+#include "pages/statements/statements_page.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,49 @@ TEST_F(StatementsPageTest, MoveSkipsTheLinesOfOtherPagesAndKeepsBytes) {
   WriteConfig("DEVICE=C:\\A.SYS\r\nDEVICE=C:\\B.SYS");
   Run("select 3 1\nclick 5\nmain 990\n");
   EXPECT_EQ(Config(), "DEVICE=C:\\B.SYS\r\nDEVICE=C:\\A.SYS");
+}
+
+/// Another program writes CONFIG.SYS between the page's reading it and its Save: in place or by
+/// a new file renamed over it, the lines no longer stand where the page read them.
+TEST_F(StatementsPageTest, AFileAnotherProgramChangedSinceThePageReadItIsLeftAsItIs) {
+  const std::string original = "DEVICE=C:\\A.SYS\r\nDEVICE=C:\\B.SYS\r\n";
+  const std::string swapped = "DEVICE=C:\\B.SYS\r\nDEVICE=C:\\A.SYS\r\n";
+  struct Case {
+    const char* what;
+    std::string outside;
+    bool inPlace;
+  } cases[] = {
+      {"written into, the lines swapped", swapped, true},
+      {"written into, a line added before them", "REM X\r\n" + original, true},
+      {"replaced, the lines swapped", swapped, false},
+  };
+  drive_.Write("A.SYS", "");
+  drive_.Write("B.SYS", "");
+  ProgramWindows windows = testing::OnlyPage(kStatementsPage);
+  windows.commentsDialog = nullptr;
+  windows.pages[kStatementsPage].proc = testing::SaveAfterOutsideChange<wpStatementsPage>;
+  for (const Case& c : cases) {
+    WriteConfig(original);
+    testing::OutsideChange = [&] {
+      if (c.inPlace) {
+        const std::filesystem::path file = drive_.Write("CONFIG.SYS", c.outside);
+        // As a write a moment later: the file's time tells that it changed.
+        std::filesystem::last_write_time(
+            file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+      } else {
+        std::filesystem::rename(drive_.Write("CONFIG.NEW", c.outside),
+                                drive_.path() / "CONFIG.SYS");
+      }
+    };
+    RunResult result =
+        testing::RunScript(drive_, "page Statements\nmark 3 1 off\nmain 990\n", {}, windows);
+    testing::OutsideChange = nullptr;
+    EXPECT_EQ(result.output,
+              "box\tError\tThe lines of C:\\CONFIG.SYS changed since they were loaded. Nothing of "
+              "this page was written.\tok\n")
+        << c.what;
+    EXPECT_EQ(Config(), c.outside) << c.what;
+  }
 }
 
 TEST_F(StatementsPageTest, QuestionBeforeSavingALineMarkedMissing) {
