@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +27,7 @@ constexpr std::size_t kMaxIndexLines = 1 << 16;
 constexpr std::size_t kMaxPlainBytes = 64 << 10;
 constexpr std::size_t kMaxPlainLines = 1 << 12;
 /// From this many lines on, a lookup looks only through the lines that begin as its key does.
-constexpr std::size_t kMinHeadedLines = 1024;
+constexpr std::size_t kMinGroupedLines = 64;
 /// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
 /// How much of a statement's beginning tells the dropped lines apart (see StatementPrefixes).
@@ -43,22 +43,26 @@ constexpr std::size_t kFilterBits = std::size_t{1} << 24;
 /// What a kept line costs besides its text: its view, hash, slot and places.
 constexpr std::size_t kLineCost = 64;
 
-/// A hash of a line from its length and its first and last 8 bytes: cheap whatever its length,
-/// and enough to tell the lines of a file apart, which are then compared whole.
+/// A hash of a whole line, 8 bytes at a time, each mixed in so that lines that differ anywhere,
+/// even only in the middle or in the high bytes of a word, spread over all the slots.
 std::size_t LineHash(std::string_view line) {
-  std::uint64_t head = 0, tail = 0;
-  if (!line.empty()) std::memcpy(&head, line.data(), std::min<std::size_t>(line.size(), 8));
-  if (line.size() > 8) std::memcpy(&tail, line.data() + line.size() - 8, 8);
-  std::uint64_t hash =
-      (head ^ (tail * 0x9e3779b97f4a7c15ull) ^ line.size()) * 0xbf58476d1ce4e5b9ull;
+  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0xbf58476d1ce4e5b9ull;
+    return hash ^ (hash >> 29);
+  };
+  std::uint64_t hash = line.size() * 0x9e3779b97f4a7c15ull;
+  std::size_t at = 0;
+  for (std::uint64_t word; at + 8 <= line.size(); at += 8) {
+    std::memcpy(&word, line.data() + at, 8);
+    hash = mix(hash, word);
+  }
+  if (at < line.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + at, line.size() - at);
+    hash = mix(hash, word);
+  }
+  hash *= 0x94d049bb133111ebull;
   return static_cast<std::size_t>(hash ^ (hash >> 31));
-}
-
-/// The first two characters of a text of two or more, in upper case, as one number: a line can
-/// begin with a key only when both begin with the same two.
-std::uint16_t Head(std::string_view text) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(UpperAscii(text[0])) << 8 |
-                                    static_cast<unsigned char>(UpperAscii(text[1])));
 }
 
 /// Calls `each` with a hash of every beginning of the statement that `text` may hold, of 1 to
@@ -87,12 +91,102 @@ bool StatementPrefixes(std::string_view text, bool line, Each each) {
   return true;
 }
 
+/// A hash of a beginning's hash whose high bits, which a group or a bucket takes, all tell.
+std::uint64_t Spread(std::uint64_t hash) {
+  return (hash ^ (hash >> 29)) * 0xbf58476d1ce4e5b9ull;
+}
+
 /// The group of the lines that begin as `line` does: by its longest beginning.
 std::size_t GroupOf(std::string_view line) {
   std::uint64_t longest = 0;
   StatementPrefixes(line, true, [&](std::size_t, std::uint64_t hash) { longest = hash; });
-  return static_cast<std::size_t>((longest ^ (longest >> 29)) * 0xbf58476d1ce4e5b9ull >> 48);
+  return static_cast<std::size_t>(Spread(longest) >> 48);
 }
+
+/// The kept lines of an index by how their statements begin, so that a lookup looks only
+/// through the lines that may hold its key, whatever the lines and the key: for each of a few
+/// lengths, the lines whose beginning of that length (StatementPrefixes) hashes to one bucket,
+/// in the order in which they stand. A key is looked for among those that begin alike for the
+/// longest of those lengths that it reaches.
+class LineBeginnings {
+ public:
+  explicit LineBeginnings(const std::vector<std::string_view>& lines)
+      : mask_(std::bit_ceil(std::max<std::size_t>(lines.size(), 1)) - 1) {
+    // The bucket of each line at each length, or none when the line is shorter.
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> buckets(lines.size() * kLengths.size(), kNone);
+    for (std::size_t line = 0; line < lines.size(); ++line)
+      StatementPrefixes(lines[line], true, [&](std::size_t length, std::uint64_t hash) {
+        if (const std::size_t level = LevelOf(length); kLengths[level] == length)
+          buckets[line * kLengths.size() + level] = Bucket(hash);
+      });
+    // A counting sort, which keeps the lines of a bucket in their order.
+    for (std::size_t level = 0; level < kLengths.size(); ++level) {
+      std::vector<std::uint32_t>& starts = levels_[level].starts;
+      starts.assign(mask_ + 2, 0);
+      for (std::size_t line = 0; line < lines.size(); ++line)
+        if (const std::uint32_t bucket = buckets[line * kLengths.size() + level]; bucket != kNone)
+          ++starts[bucket + 1];
+      for (std::size_t bucket = 0; bucket <= mask_; ++bucket) starts[bucket + 1] += starts[bucket];
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      levels_[level].lines.resize(starts.back());
+      for (std::size_t line = 0; line < lines.size(); ++line)
+        if (const std::uint32_t bucket = buckets[line * kLengths.size() + level]; bucket != kNone)
+          levels_[level].lines[next[bucket]++] = static_cast<std::uint32_t>(line);
+    }
+  }
+
+  /// Into `*numbers`, the numbers of the lines that may hold a statement of one of the forms
+  /// `keys`, in their order; false when a key is too short to tell, and any line may.
+  bool Candidates(std::span<const std::string_view> keys,
+                  std::vector<std::uint32_t>* numbers) const {
+    std::vector<std::span<const std::uint32_t>> runs;
+    for (std::string_view key : keys) {
+      std::size_t longest = 0;
+      std::array<std::uint64_t, kPrefixLength + 1> hashes{};
+      StatementPrefixes(key, false, [&](std::size_t length, std::uint64_t hash) {
+        hashes[length] = hash;
+        longest = length;
+      });
+      if (longest < kLengths.front()) return false;
+      const std::size_t level = LevelOf(longest);
+      const Level& lines = levels_[level];
+      const std::uint32_t bucket = Bucket(hashes[kLengths[level]]);
+      runs.emplace_back(lines.lines.data() + lines.starts[bucket],
+                        lines.starts[bucket + 1] - lines.starts[bucket]);
+    }
+    // The runs, each in the order of the lines, merged into one, each line once.
+    numbers->clear();
+    for (;;) {
+      std::span<const std::uint32_t>* first = nullptr;
+      for (std::span<const std::uint32_t>& run : runs)
+        if (!run.empty() && (!first || run.front() < first->front())) first = &run;
+      if (!first) return true;
+      if (numbers->empty() || numbers->back() != first->front()) numbers->push_back(first->front());
+      *first = first->subspan(1);
+    }
+  }
+
+ private:
+  /// The lengths of the beginnings by which the lines are sorted, the longest kPrefixLength.
+  static constexpr std::array<std::size_t, 3> kLengths = {2, 4, kPrefixLength};
+  /// The longest of kLengths that a beginning of `length` characters reaches, `length` at least
+  /// the first of them.
+  static std::size_t LevelOf(std::size_t length) {
+    std::size_t level = 0;
+    while (level + 1 < kLengths.size() && kLengths[level + 1] <= length) ++level;
+    return level;
+  }
+  std::uint32_t Bucket(std::uint64_t hash) const {
+    return static_cast<std::uint32_t>(Spread(hash) >> 32 & mask_);
+  }
+  struct Level {
+    std::vector<std::uint32_t> starts;  ///< where each bucket's lines begin in `lines`
+    std::vector<std::uint32_t> lines;   ///< the numbers of the lines, bucket after bucket
+  };
+  std::size_t mask_;  ///< the buckets of each level, less one: as many as the lines, or more
+  std::array<Level, kLengths.size()> levels_;
+};
 
 }  // namespace
 
@@ -100,8 +194,16 @@ class DroppedLines {
  public:
   /// Notes a line dropped: a lookup whose key it may hold reads the file.
   void Drop(std::string_view line, bool whole) {
+    // The lines dropped one after the other often begin alike: a beginning that the line before
+    // had is set already.
+    std::size_t lengths = 0;
     const bool longEnough =
-        StatementPrefixes(line, true, [&](std::size_t, std::uint64_t hash) { Set(hash); });
+        StatementPrefixes(line, true, [&](std::size_t length, std::uint64_t hash) {
+          if (length > lastLengths_ || hash != last_[length - 1]) Set(hash);
+          last_[length - 1] = hash;
+          lengths = length;
+        });
+    lastLengths_ = lengths;
     // A line that ended earlier is as long as its beginnings, but a line cut to a line head may
     // go on as anything.
     any_ = any_ || !(whole || longEnough);
@@ -164,6 +266,8 @@ class DroppedLines {
 
   std::vector<std::uint64_t> few_;
   std::vector<std::uint64_t> bits_;
+  std::array<std::uint64_t, kPrefixLength> last_{};  ///< the beginnings of the line dropped last
+  std::size_t lastLengths_ = 0;                      ///< how many it had
   std::vector<std::uint64_t> groups_ = std::vector<std::uint64_t>(kGroups / 64);
   bool some_ = false;    ///< whether any line was dropped
   bool any_ = false;     ///< whether a line dropped may hold any key
@@ -190,9 +294,8 @@ class LineIndexKeeper {
     std::optional<LinePlaces> places;  ///< where the lines stand in the file that was read
     /// What was dropped of a file too large to keep, when its lines are not all kept.
     std::shared_ptr<const DroppedLines> dropped;
-    /// The lines of two characters or more by the first two in upper case (Head), in their
-    /// order; made by the first lookup that asks for them.
-    std::optional<std::unordered_map<std::uint16_t, std::vector<std::string_view>>> byHead;
+    /// The lines by their beginnings; made by the first lookup that asks for them.
+    std::optional<LineBeginnings> beginnings;
   };
 
   static Index* Find(const std::filesystem::path& file, const FileVersion& version) {
@@ -242,6 +345,25 @@ class LineIndexKeeper {
   }
 };
 
+namespace {
+
+/// Into `*numbers`, the numbers of the lines of `index` that may hold a statement of one of the
+/// forms `keys`, in their order: none without keys. A few lines are looked through faster than
+/// they are sorted by their beginnings, and a key too short to tell may be held by any line.
+void CandidatesOf(LineIndexKeeper::Index& index, std::span<const std::string_view> keys,
+                  std::vector<std::uint32_t>* numbers) {
+  numbers->clear();
+  if (keys.empty()) return;
+  if (index.lines.size() >= kMinGroupedLines) {
+    if (!index.beginnings) index.beginnings.emplace(index.lines);
+    if (index.beginnings->Candidates(keys, numbers)) return;
+  }
+  numbers->resize(index.lines.size());
+  std::iota(numbers->begin(), numbers->end(), 0);
+}
+
+}  // namespace
+
 LineIndexBuilder::LineIndexBuilder(bool keeping, bool dropping)
     : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
       complete_(keeping),
@@ -249,48 +371,62 @@ LineIndexBuilder::LineIndexBuilder(bool keeping, bool dropping)
 
 LineIndexBuilder::~LineIndexBuilder() = default;
 
-void LineIndexBuilder::Grow() {
-  Rehash(slots_.size());
-}
-
-void LineIndexBuilder::Rehash(std::size_t count) {
-  slots_.assign(std::max<std::size_t>(64, std::bit_ceil(count) * 2), 0);
+inline void LineIndexBuilder::Place(std::size_t line, std::uint64_t hash) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t kept = 0; kept < hashes_.size(); ++kept) {
-    std::size_t slot = hashes_[kept] & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(kept + 1);
-  }
+  std::size_t at = hash & mask;
+  while (slots_[at] != 0) at = (at + 1) & mask;
+  slots_[at] = SlotOf(line, hash);
 }
 
-void LineIndexBuilder::Insert(std::size_t hash, std::size_t slot) {
-  hashes_.push_back(hash);
-  slots_[slot] = static_cast<std::uint32_t>(hashes_.size());
+void LineIndexBuilder::EmptySlots(std::size_t lines) {
+  slots_.assign(std::max<std::size_t>(64, std::bit_ceil(lines) * 2), 0);
+}
+
+void LineIndexBuilder::Rehash(std::size_t lines) {
+  EmptySlots(lines);
+  for (std::size_t kept = 0; kept < lines_.size(); ++kept) Place(kept + 1, LineHash(lines_[kept]));
+}
+
+void LineIndexBuilder::Insert(std::uint64_t hash, std::size_t slot) {
+  static_assert(kMaxIndexLines + 1 <= kSlotLine, "a slot holds the number of every line kept");
   // At most half the slots in use, so that a line is found in a probe or two.
-  if (2 * hashes_.size() > slots_.size()) Grow();
+  const std::size_t lines = lines_.size() + 1;
+  if (2 * lines <= slots_.size()) {
+    slots_[slot] = SlotOf(lines, hash);
+    return;
+  }
+  Rehash(lines);
+  Place(lines, hash);
 }
 
 // Inline: most lines of a long file are found among the kept ones, and finding them is the
-// index's whole cost per line.
-inline bool LineIndexBuilder::Find(std::string_view line, std::size_t hash, std::size_t* kept,
-                                   std::size_t* slot) const {
+// index's whole cost per line. The slot alone tells most lines of another hash, without a look
+// at the line.
+inline bool LineIndexBuilder::Find(std::string_view line, std::uint64_t hash, std::size_t* kept,
+                                   Absent* absent) const {
   const std::size_t mask = slots_.size() - 1;
-  for (*slot = hash & mask; slots_[*slot] != 0; *slot = (*slot + 1) & mask) {
-    *kept = slots_[*slot] - 1;
-    const std::string_view candidate = lines_[*kept];
-    if (hashes_[*kept] == hash && candidate.size() == line.size() &&
-        SameBytes(candidate.data(), line.data(), line.size()))
+  const std::uint32_t tag = SlotOf(0, hash);
+  std::size_t at = hash & mask;
+  for (; slots_[at] != 0; at = (at + 1) & mask) {
+    if ((slots_[at] & ~kSlotLine) != tag) continue;
+    const std::string_view candidate = lines_[(slots_[at] & kSlotLine) - 1];
+    if (candidate.size() == line.size() && SameBytes(candidate.data(), line.data(), line.size())) {
+      *kept = (slots_[at] & kSlotLine) - 1;
       return true;
+    }
   }
+  *absent = {hash, at};
   return false;
 }
 
-inline bool LineIndexBuilder::Seen(std::string_view line, std::size_t* kept) {
-  const std::size_t hash = LineHash(line);
-  std::size_t slot = 0;
-  if (Find(line, hash, kept, &slot)) return true;
-  *kept = hashes_.size();
-  Insert(hash, slot);
+inline bool LineIndexBuilder::Seen(std::string_view line, std::size_t* kept, const Absent* absent) {
+  Absent found{};
+  if (!absent) {
+    if (Find(line, LineHash(line), kept, &found)) return true;
+    absent = &found;
+  }
+  *kept = lines_.size();
+  Insert(absent->hash, absent->slot);
   return false;
 }
 
@@ -309,7 +445,6 @@ void LineIndexBuilder::Merge(const LinePlaces::Places& from, LinePlaces::Places&
 bool LineIndexBuilder::GiveUp() {
   complete_ = false;
   lines_ = {};
-  hashes_ = {};
   slots_ = {};
   places_ = {};
   text_->release();
@@ -318,8 +453,9 @@ bool LineIndexBuilder::GiveUp() {
 
 void LineIndexBuilder::MakeDistinct() {
   distinct_ = true;
-  Grow();
+  EmptySlots(std::max(lines_.size(), expected_));
   std::vector<std::string_view> all = std::exchange(lines_, {});
+  lines_.reserve(all.size());
   std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
   for (std::size_t each = 0; each < all.size(); ++each) {
     if (!Seen(all[each], &last_)) {
@@ -343,20 +479,21 @@ void LineIndexBuilder::StartDropping() {
 }
 
 void LineIndexBuilder::Evict() {
-  // What the lines kept of each group take.
+  // What the lines kept of each group take, and the groups that hold any of them: a file's
+  // lines are often of a few groups, which are sorted faster than all the groups there may be.
   std::vector<std::uint32_t> bytes(kGroups), lines(kGroups);
-  for (std::string_view line : lines_) {
-    const std::size_t group = GroupOf(line);
-    bytes[group] += static_cast<std::uint32_t>(line.size());
-    ++lines[group];
+  std::vector<std::uint16_t> groupOf(lines_.size()), groups;
+  for (std::size_t each = 0; each < lines_.size(); ++each) {
+    const std::uint16_t group = groupOf[each] = static_cast<std::uint16_t>(GroupOf(lines_[each]));
+    if (lines[group]++ == 0) groups.push_back(group);
+    bytes[group] += static_cast<std::uint32_t>(lines_[each].size());
   }
   const auto cost = [&](std::size_t group) {
     return bytes[group] + std::uint64_t{lines[group]} * kLineCost;
   };
-  std::vector<std::uint32_t> groups(kGroups);
-  for (std::size_t group = 0; group < kGroups; ++group)
-    groups[group] = static_cast<std::uint32_t>(group);
-  std::ranges::sort(groups, [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+  std::ranges::sort(groups, [&](std::size_t a, std::size_t b) {
+    return cost(a) != cost(b) ? cost(a) > cost(b) : a < b;
+  });
   std::size_t keptBytes = bytes_, keptLines = lines_.size();
   for (std::size_t group : groups) {
     if (4 * keptBytes <= 3 * kMaxIndexBytes && 4 * keptLines <= 3 * kMaxIndexLines) break;
@@ -367,14 +504,12 @@ void LineIndexBuilder::Evict() {
   // The lines kept move to a text of their own, so that what the dropped ones took is freed.
   auto text = std::make_unique<std::pmr::monotonic_buffer_resource>();
   std::vector<std::string_view> all = std::exchange(lines_, {});
-  std::vector<std::size_t> hashes = std::exchange(hashes_, {});
   std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
   lines_.reserve(keptLines);
-  hashes_.reserve(keptLines);
   if (placing_) places_.lines.reserve(keptLines);
   std::size_t last = kNoLine;
   for (std::size_t each = 0; each < all.size(); ++each) {
-    if (dropped_->Dropped(GroupOf(all[each]))) {
+    if (dropped_->Dropped(groupOf[each])) {
       dropped_->Drop(all[each], true);
       continue;
     }
@@ -382,7 +517,6 @@ void LineIndexBuilder::Evict() {
     char* kept = static_cast<char*>(text->allocate(all[each].size(), 1));
     all[each].copy(kept, all[each].size());
     lines_.emplace_back(kept, all[each].size());
-    hashes_.push_back(hashes[each]);
     if (placing_) places_.lines.push_back(placed[each]);
   }
   last_ = last;
@@ -395,6 +529,10 @@ void LineIndexBuilder::Evict() {
 }
 
 bool LineIndexBuilder::Add(std::string_view line, bool whole) {
+  return Add(line, whole, nullptr);
+}
+
+bool LineIndexBuilder::Add(std::string_view line, bool whole, const Absent* absent) {
   if (!complete_ && !dropped_) return false;
   const bool dropping = dropped_ != nullptr;
   if (!whole || (dropping && dropped_->Dropped(GroupOf(line)))) {
@@ -406,7 +544,7 @@ bool LineIndexBuilder::Add(std::string_view line, bool whole) {
     if (!whole) StopPlacing();
     return true;
   }
-  if (distinct_ && Seen(line, &last_)) return true;
+  if (distinct_ && Seen(line, &last_, absent)) return true;
   last_ = lines_.size();
   bytes_ += line.size();
   const bool fits = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
@@ -430,10 +568,11 @@ void LineIndexBuilder::EndPlaces(std::uint64_t linesEnd, bool lastEnded) {
 
 inline bool LineIndexBuilder::AddPlaced(std::string_view line, bool whole, std::uint64_t at,
                                         std::uint64_t end, bool ended) {
-  std::size_t kept = 0, slot = 0;
-  if (!(distinct_ && (complete_ || dropped_) && whole &&
-        Find(line, LineHash(line), &kept, &slot))) {
-    if (!Add(line, whole)) return false;
+  std::size_t kept = 0;
+  const bool found = distinct_ && (complete_ || dropped_) && whole;
+  Absent absent{};
+  if (!(found && Find(line, LineHash(line), &kept, &absent))) {
+    if (!Add(line, whole, found ? &absent : nullptr)) return false;
     kept = last_;
   }
   places_.exact = places_.exact && end - at == line.size() + (ended ? 2 : 0);
@@ -465,14 +604,16 @@ inline void LineIndexBuilder::AddExpected(std::uint64_t at, std::uint64_t end) {
 }
 
 bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
-                                    const std::function<bool(std::string_view)>& selected,
+                                    std::span<const std::uint32_t> selected,
                                     std::optional<std::string_view> entry, bool entryWhole,
                                     const Moved* moved) {
+  expected_ = read.size();
   // Each line of the file is one of those kept, and a test picks the same first line among them
   // as among all the lines: the kept lines as the rewrite writes them, repeats going as Add drops
   // them, are those of what it writes. A line replaced stands where it stood, as the entry.
   for (std::size_t kept = 0; kept < read.size(); ++kept) {
-    const bool replaced = selected && selected(read[kept]);
+    const bool replaced = !selected.empty() && selected.front() == kept;
+    if (replaced) selected = selected.subspan(1);
     if (replaced && !entry) continue;
     const std::string_view line = replaced ? *entry : read[kept];
     const bool whole = !replaced || entryWhole;
@@ -499,7 +640,8 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
                                                const LineReader& reader,
                                                std::span<const std::string_view> keys,
                                                const LinePlaces** places,
-                                               std::shared_ptr<const DroppedLines>* dropped) {
+                                               std::shared_ptr<const DroppedLines>* dropped,
+                                               std::vector<std::uint32_t>* candidates) {
   std::optional<FileVersion> version = VersionOf(file);
   if (!version) return nullptr;
   if (version->staged == 0) {
@@ -509,12 +651,13 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
         opened.modified != version->modified)
       return nullptr;
   }
-  const LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version);
+  LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version);
   if (index && index->dropped &&
       (index->dropped->MayBeginBlock() || MayHoldAny(*index->dropped, keys)))
     index = nullptr;
   if (places) *places = index && index->places ? &*index->places : nullptr;
   if (dropped) *dropped = index ? index->dropped : nullptr;
+  if (candidates && index) CandidatesOf(*index, keys, candidates);
   return index ? &index->lines : nullptr;
 }
 
@@ -563,31 +706,15 @@ LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened)
 
 }  // namespace
 
-const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
-                                                  std::span<const std::string_view> keys,
-                                                  bool* opened) {
+bool IndexedLines(const std::filesystem::path& file, std::span<const std::string_view> keys,
+                  bool* opened, std::vector<std::string_view>* lines) {
   LineIndexKeeper::Index* index = IndexOf(file, opened);
-  if (index == nullptr) return nullptr;
-  if (index->dropped && MayHoldAny(*index->dropped, keys)) return nullptr;
-  // A few lines are looked through faster than they are sorted by their heads. A key whose
-  // first two characters hold a blank or an equals sign matches lines of other heads too, and the
-  // lines of a statement of several forms may begin with any of them.
-  const std::string_view key = keys.size() == 1 ? keys.front() : "";
-  if (key.size() < 2 || key.substr(0, 2).find_first_of(" =") != std::string_view::npos ||
-      index->lines.size() < kMinHeadedLines)
-    return &index->lines;
-  if (!index->byHead) {
-    index->byHead.emplace();
-    // A statement may stand after blanks and tabs: its head is that of what follows them.
-    for (std::string_view line : index->lines) {
-      const std::string_view statement =
-          line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
-      if (statement.size() >= 2) (*index->byHead)[Head(statement)].push_back(line);
-    }
-  }
-  static const std::vector<std::string_view> kNone;
-  auto found = index->byHead->find(Head(key));
-  return found != index->byHead->end() ? &found->second : &kNone;
+  if (index == nullptr || (index->dropped && MayHoldAny(*index->dropped, keys))) return false;
+  std::vector<std::uint32_t> numbers;
+  CandidatesOf(*index, keys, &numbers);
+  lines->clear();
+  for (std::uint32_t number : numbers) lines->push_back(index->lines[number]);
+  return true;
 }
 
 void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written) {
