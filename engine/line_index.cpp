@@ -44,22 +44,35 @@ constexpr std::size_t kFilterBits = std::size_t{1} << 24;
 constexpr std::size_t kLineCost = 64;
 
 /// A hash of a whole line, 8 bytes at a time, each mixed in so that lines that differ anywhere,
-/// even only in the middle or in the high bytes of a word, spread over all the slots.
+/// even only in the middle or in the high bytes of a word, spread over all the slots. The last
+/// bytes are read as the last word, which may overlap the one before, or, of a short line, as two
+/// halves or three bytes that cover it: no read of a length that varies.
 std::size_t LineHash(std::string_view line) {
   const auto mix = [](std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * 0xbf58476d1ce4e5b9ull;
     return hash ^ (hash >> 29);
   };
-  std::uint64_t hash = line.size() * 0x9e3779b97f4a7c15ull;
-  std::size_t at = 0;
-  for (std::uint64_t word; at + 8 <= line.size(); at += 8) {
-    std::memcpy(&word, line.data() + at, 8);
+  const char* const data = line.data();
+  const std::size_t size = line.size();
+  std::uint64_t hash = size * 0x9e3779b97f4a7c15ull;
+  if (size >= 8) {
+    std::uint64_t word;
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      std::memcpy(&word, data + at, 8);
+      hash = mix(hash, word);
+    }
+    std::memcpy(&word, data + size - 8, 8);
     hash = mix(hash, word);
-  }
-  if (at < line.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, line.data() + at, line.size() - at);
-    hash = mix(hash, word);
+  } else if (size >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, data, 4);
+    std::memcpy(&last, data + size - 4, 4);
+    hash = mix(hash, std::uint64_t{first} << 32 | last);
+  } else if (size > 0) {
+    const auto byte = [&](std::size_t at) {
+      return std::uint64_t{static_cast<unsigned char>(data[at])};
+    };
+    hash = mix(hash, byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
   }
   hash *= 0x94d049bb133111ebull;
   return static_cast<std::size_t>(hash ^ (hash >> 31));
@@ -77,7 +90,9 @@ bool StatementPrefixes(std::string_view text, bool line, Each each) {
   if (line)
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   const auto separates = [](char c) { return c == ' ' || c == '\t' || c == '='; };
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+  // The characters so far, one a byte from the low end, and each beginning's hash from them and
+  // its length: the hashes do not wait for each other.
+  std::uint64_t head = 0;
   for (std::size_t length = 1; length <= kPrefixLength; ++length) {
     if (at == text.size()) return false;
     char c = text[at++];
@@ -85,8 +100,9 @@ bool StatementPrefixes(std::string_view text, bool line, Each each) {
       c = ' ';
       while (at < text.size() && separates(text[at])) ++at;
     }
-    hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
-    each(length, hash);
+    head |= std::uint64_t{static_cast<unsigned char>(UpperAscii(c))} << (8 * (length - 1));
+    const std::uint64_t hash = (head ^ (length * 0x9e3779b97f4a7c15ull)) * 0xbf58476d1ce4e5b9ull;
+    each(length, hash ^ (hash >> 31));
   }
   return true;
 }
@@ -117,8 +133,8 @@ class LineBeginnings {
     std::vector<std::uint32_t> buckets(lines.size() * kLengths.size(), kNone);
     for (std::size_t line = 0; line < lines.size(); ++line)
       StatementPrefixes(lines[line], true, [&](std::size_t length, std::uint64_t hash) {
-        if (const std::size_t level = LevelOf(length); kLengths[level] == length)
-          buckets[line * kLengths.size() + level] = Bucket(hash);
+        for (std::size_t level = 0; level < kLengths.size(); ++level)
+          if (kLengths[level] == length) buckets[line * kLengths.size() + level] = Bucket(hash);
       });
     // A counting sort, which keeps the lines of a bucket in their order.
     for (std::size_t level = 0; level < kLengths.size(); ++level) {
