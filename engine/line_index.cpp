@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -78,33 +79,46 @@ std::size_t LineHash(std::string_view line) {
   return static_cast<std::size_t>(hash ^ (hash >> 31));
 }
 
-/// Calls `each` with a hash of every beginning of the statement that `text` may hold, of 1 to
-/// kPrefixLength characters, as MatchesKey reads it: in upper case, and with each run of blanks,
-/// tabs and equals signs as one blank, as a key's blank or equals sign takes the whole run. A
-/// line that holds the statement of a key begins as the key does, so read: its beginning of the
-/// key's length, or of kPrefixLength, is one of the key's. A line's blanks and tabs before it do
-/// not count. False when `text` ends before kPrefixLength characters.
-template <typename Each>
-bool StatementPrefixes(std::string_view text, bool line, Each each) {
+/// The beginning of the statement that `text` may hold, of up to kPrefixLength characters, as
+/// MatchesKey reads it: in upper case, and with each run of blanks, tabs and equals signs as one
+/// blank, as a key's blank or equals sign takes the whole run; one character a byte from the low
+/// end, and into `*length` how many there are. A line that holds the statement of a key begins
+/// as the key does, so read: its beginning of the key's length, or of kPrefixLength, is the
+/// key's. A line's blanks and tabs before its statement do not count.
+std::uint64_t StatementHead(std::string_view text, bool line, std::size_t* length) {
   std::size_t at = 0;
   if (line)
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   const auto separates = [](char c) { return c == ' ' || c == '\t' || c == '='; };
-  // The characters so far, one a byte from the low end, and each beginning's hash from them and
-  // its length: the hashes do not wait for each other.
   std::uint64_t head = 0;
-  for (std::size_t length = 1; length <= kPrefixLength; ++length) {
-    if (at == text.size()) return false;
+  for (*length = 0; *length < kPrefixLength && at < text.size(); ++*length) {
     char c = text[at++];
     if (separates(c)) {
       c = ' ';
       while (at < text.size() && separates(text[at])) ++at;
     }
-    head |= std::uint64_t{static_cast<unsigned char>(UpperAscii(c))} << (8 * (length - 1));
-    const std::uint64_t hash = (head ^ (length * 0x9e3779b97f4a7c15ull)) * 0xbf58476d1ce4e5b9ull;
-    each(length, hash ^ (hash >> 31));
+    head |= std::uint64_t{static_cast<unsigned char>(UpperAscii(c))} << (8 * *length);
   }
-  return true;
+  return head;
+}
+
+/// A hash of the beginning of `length` characters of a statement of head `head` (StatementHead).
+std::uint64_t BeginningHash(std::uint64_t head, std::size_t length) {
+  if (length < 8) head &= (std::uint64_t{1} << (8 * length)) - 1;
+  const std::uint64_t hash = (head ^ (length * 0x9e3779b97f4a7c15ull)) * 0xbf58476d1ce4e5b9ull;
+  return hash ^ (hash >> 31);
+}
+
+/// Calls `each` with the length and hash (BeginningHash) of every beginning of the statement
+/// that `text` may hold (StatementHead), from 1 character on; false when `text` ends before
+/// kPrefixLength characters.
+template <typename Each>
+bool StatementPrefixes(std::string_view text, bool line, Each each) {
+  std::size_t length = 0;
+  const std::uint64_t head = StatementHead(text, line, &length);
+  for (std::size_t prefix = 1; prefix <= length; ++prefix)
+    each(prefix, BeginningHash(head, prefix));
+  return length == kPrefixLength;
 }
 
 /// A hash of a beginning's hash whose high bits, which a group or a bucket takes, all tell.
@@ -114,9 +128,9 @@ std::uint64_t Spread(std::uint64_t hash) {
 
 /// The group of the lines that begin as `line` does: by its longest beginning.
 std::size_t GroupOf(std::string_view line) {
-  std::uint64_t longest = 0;
-  StatementPrefixes(line, true, [&](std::size_t, std::uint64_t hash) { longest = hash; });
-  return static_cast<std::size_t>(Spread(longest) >> 48);
+  std::size_t length = 0;
+  const std::uint64_t head = StatementHead(line, true, &length);
+  return length == 0 ? 0 : static_cast<std::size_t>(Spread(BeginningHash(head, length)) >> 48);
 }
 
 /// The kept lines of an index by how their statements begin, so that a lookup looks only
@@ -131,11 +145,12 @@ class LineBeginnings {
     // The bucket of each line at each length, or none when the line is shorter.
     constexpr std::uint32_t kNone = UINT32_MAX;
     std::vector<std::uint32_t> buckets(lines.size() * kLengths.size(), kNone);
-    for (std::size_t line = 0; line < lines.size(); ++line)
-      StatementPrefixes(lines[line], true, [&](std::size_t length, std::uint64_t hash) {
-        for (std::size_t level = 0; level < kLengths.size(); ++level)
-          if (kLengths[level] == length) buckets[line * kLengths.size() + level] = Bucket(hash);
-      });
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      std::size_t length = 0;
+      const std::uint64_t head = StatementHead(lines[line], true, &length);
+      for (std::size_t level = 0; level < kLengths.size() && kLengths[level] <= length; ++level)
+        buckets[line * kLengths.size() + level] = Bucket(BeginningHash(head, kLengths[level]));
+    }
     // A counting sort, which keeps the lines of a bucket in their order.
     for (std::size_t level = 0; level < kLengths.size(); ++level) {
       std::vector<std::uint32_t>& starts = levels_[level].starts;
@@ -159,15 +174,11 @@ class LineBeginnings {
     std::vector<std::span<const std::uint32_t>> runs;
     for (std::string_view key : keys) {
       std::size_t longest = 0;
-      std::array<std::uint64_t, kPrefixLength + 1> hashes{};
-      StatementPrefixes(key, false, [&](std::size_t length, std::uint64_t hash) {
-        hashes[length] = hash;
-        longest = length;
-      });
+      const std::uint64_t head = StatementHead(key, false, &longest);
       if (longest < kLengths.front()) return false;
       const std::size_t level = LevelOf(longest);
       const Level& lines = levels_[level];
-      const std::uint32_t bucket = Bucket(hashes[kLengths[level]]);
+      const std::uint32_t bucket = Bucket(BeginningHash(head, kLengths[level]));
       runs.emplace_back(lines.lines.data() + lines.starts[bucket],
                         lines.starts[bucket + 1] - lines.starts[bucket]);
     }
@@ -420,6 +431,7 @@ void LineIndexBuilder::Insert(std::uint64_t hash, std::size_t slot) {
 // at the line.
 inline bool LineIndexBuilder::Find(std::string_view line, std::uint64_t hash, std::size_t* kept,
                                    Absent* absent) const {
+  assert(!unslotted_ && "the slots are made before a line is looked for");
   const std::size_t mask = slots_.size() - 1;
   const std::uint32_t tag = SlotOf(0, hash);
   std::size_t at = hash & mask;
@@ -436,6 +448,10 @@ inline bool LineIndexBuilder::Find(std::string_view line, std::uint64_t hash, st
 }
 
 inline bool LineIndexBuilder::Seen(std::string_view line, std::size_t* kept, const Absent* absent) {
+  if (unslotted_) {
+    Rehash(lines_.size());
+    unslotted_ = false;
+  }
   Absent found{};
   if (!absent) {
     if (Find(line, LineHash(line), kept, &found)) return true;
@@ -560,7 +576,7 @@ bool LineIndexBuilder::Add(std::string_view line, bool whole, const Absent* abse
     if (!whole) StopPlacing();
     return true;
   }
-  if (distinct_ && Seen(line, &last_, absent)) return true;
+  if (distinct_ && !trusted_ && Seen(line, &last_, absent)) return true;
   last_ = lines_.size();
   bytes_ += line.size();
   const bool fits = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
@@ -627,6 +643,12 @@ bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
   // Each line of the file is one of those kept, and a test picks the same first line among them
   // as among all the lines: the kept lines as the rewrite writes them, repeats going as Add drops
   // them, are those of what it writes. A line replaced stands where it stood, as the entry.
+  // The lines of an index of more lines than are kept as they stand are distinct, and so are
+  // those written unless the entry is one of them: they are then kept without a look for each,
+  // and the slots are made only if another line comes. A builder that fails keeps nothing more.
+  trusted_ = lines_.empty() && !dropping_ && read.size() > kMaxPlainLines &&
+             (!entry || std::ranges::find(read, *entry) == read.end());
+  if (trusted_) distinct_ = unslotted_ = true;
   for (std::size_t kept = 0; kept < read.size(); ++kept) {
     const bool replaced = !selected.empty() && selected.front() == kept;
     if (replaced) selected = selected.subspan(1);
@@ -643,6 +665,7 @@ bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
       places.at[each] = moved->to(places.at[each]);
     if (!AddAt(line, whole, places)) return false;
   }
+  trusted_ = false;
   return complete_;
 }
 

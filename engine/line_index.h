@@ -156,6 +156,10 @@ class LineIndexBuilder {
   std::vector<std::uint32_t> slots_;
   std::size_t bytes_ = 0;     ///< the text kept
   std::size_t expected_ = 0;  ///< how many lines are to come, when that is known
+  /// Whether the lines that come are known to be distinct, and need not be looked for.
+  bool trusted_ = false;
+  /// Whether lines were kept without slots, which are to be made before a line is looked for.
+  bool unslotted_ = false;
   bool complete_;
   bool dropping_;
   std::shared_ptr<DroppedLines> dropped_;  ///< once lines are dropped
