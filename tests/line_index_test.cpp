@@ -292,6 +292,9 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
   std::string repeated;
   for (int i = 0; i < 2000; ++i)
     repeated += "REM SET X" + std::to_string(i % 7) + "=1\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n";
+  // More distinct lines than are kept as they stand, around the statements.
+  std::string distinct[2];
+  for (int i = 0; i < 6000; ++i) distinct[i / 3000] += "REM line " + std::to_string(i) + "\r\n";
   struct Shape {
     const char* description;
     std::string content;
@@ -304,6 +307,8 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
        "IFS=C:\\OS2\\FAT.IFS\r\nfiles=10\r\nRUN=C:\\CACHE.EXE\r\nIFS=C:\\OS2\\hpfs.ifs\r\n"
        "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF\r\nFILES=20\r\nfiles=10\r\nIFS=C:\\OS2\\FAT.IFS\r\n"},
       {"many lines, kept once each", repeated + "FILES=20\r\n" + repeated + "BUFFERS=30\r\n"},
+      {"many distinct lines", distinct[0] + "FILES=20\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n" +
+                                  distinct[1] + "BUFFERS=30\r\n"},
       {"a tail after a Ctrl-Z",
        "FILES=20\r\nREM\r\n\x1a"
        "BUFFERS=40\r\nIFS=HPFS\r\n"},
