@@ -31,10 +31,10 @@ constexpr std::size_t kMaxPlainLines = 1 << 12;
 constexpr std::size_t kMinGroupedLines = 64;
 /// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
-/// How much of a statement's beginning tells the dropped lines apart (see StatementPrefixes).
+/// How much of a statement's beginning tells the dropped lines apart (see BeginningOf).
 constexpr std::size_t kPrefixLength = 8;
 /// The groups of lines that an index of a file too large to keep drops whole: the lines of one
-/// group begin alike (StatementPrefixes), so that a lookup finds its key's group dropped only when
+/// group begin alike (BeginningOf), so that a lookup finds its key's group dropped only when
 /// lines that begin as its statement were.
 constexpr std::size_t kGroups = 1 << 16;
 /// The bits of the filter of the dropped lines' beginnings (2 MiB), two for each beginning: a
@@ -79,46 +79,43 @@ std::size_t LineHash(std::string_view line) {
   return static_cast<std::size_t>(hash ^ (hash >> 31));
 }
 
+/// The beginning of the statement that a text may hold (BeginningOf): its characters, one a byte
+/// from the low end, and how many there are.
+struct Beginning {
+  std::uint64_t head = 0;
+  std::size_t length = 0;
+  bool operator==(const Beginning&) const = default;
+};
+
 /// The beginning of the statement that `text` may hold, of up to kPrefixLength characters, as
 /// MatchesKey reads it: in upper case, and with each run of blanks, tabs and equals signs as one
-/// blank, as a key's blank or equals sign takes the whole run; one character a byte from the low
-/// end, and into `*length` how many there are. A line that holds the statement of a key begins
-/// as the key does, so read: its beginning of the key's length, or of kPrefixLength, is the
-/// key's. A line's blanks and tabs before its statement do not count.
-std::uint64_t StatementHead(std::string_view text, bool line, std::size_t* length) {
+/// blank, as a key's blank or equals sign takes the whole run. A line that holds the statement
+/// of a key begins as the key does, so read: its beginning of the key's length, or of
+/// kPrefixLength, is the key's. A `line`'s blanks and tabs before its statement do not count.
+Beginning BeginningOf(std::string_view text, bool line) {
   std::size_t at = 0;
   if (line)
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   const auto separates = [](char c) { return c == ' ' || c == '\t' || c == '='; };
-  std::uint64_t head = 0;
-  for (*length = 0; *length < kPrefixLength && at < text.size(); ++*length) {
+  Beginning beginning;
+  for (; beginning.length < kPrefixLength && at < text.size(); ++beginning.length) {
     char c = text[at++];
     if (separates(c)) {
       c = ' ';
       while (at < text.size() && separates(text[at])) ++at;
     }
-    head |= std::uint64_t{static_cast<unsigned char>(UpperAscii(c))} << (8 * *length);
+    beginning.head |= std::uint64_t{static_cast<unsigned char>(UpperAscii(c))}
+                      << (8 * beginning.length);
   }
-  return head;
+  return beginning;
 }
 
-/// A hash of the beginning of `length` characters of a statement of head `head` (StatementHead).
-std::uint64_t BeginningHash(std::uint64_t head, std::size_t length) {
+/// A hash of the first `length` characters of `beginning`.
+std::uint64_t BeginningHash(const Beginning& beginning, std::size_t length) {
+  std::uint64_t head = beginning.head;
   if (length < 8) head &= (std::uint64_t{1} << (8 * length)) - 1;
   const std::uint64_t hash = (head ^ (length * 0x9e3779b97f4a7c15ull)) * 0xbf58476d1ce4e5b9ull;
   return hash ^ (hash >> 31);
-}
-
-/// Calls `each` with the length and hash (BeginningHash) of every beginning of the statement
-/// that `text` may hold (StatementHead), from 1 character on; false when `text` ends before
-/// kPrefixLength characters.
-template <typename Each>
-bool StatementPrefixes(std::string_view text, bool line, Each each) {
-  std::size_t length = 0;
-  const std::uint64_t head = StatementHead(text, line, &length);
-  for (std::size_t prefix = 1; prefix <= length; ++prefix)
-    each(prefix, BeginningHash(head, prefix));
-  return length == kPrefixLength;
 }
 
 /// A hash of a beginning's hash whose high bits, which a group or a bucket takes, all tell.
@@ -126,16 +123,16 @@ std::uint64_t Spread(std::uint64_t hash) {
   return (hash ^ (hash >> 29)) * 0xbf58476d1ce4e5b9ull;
 }
 
-/// The group of the lines that begin as `line` does: by its longest beginning.
-std::size_t GroupOf(std::string_view line) {
-  std::size_t length = 0;
-  const std::uint64_t head = StatementHead(line, true, &length);
-  return length == 0 ? 0 : static_cast<std::size_t>(Spread(BeginningHash(head, length)) >> 48);
+/// The group of the lines whose statements begin as `beginning`.
+std::size_t GroupOf(const Beginning& beginning) {
+  return beginning.length == 0
+             ? 0
+             : static_cast<std::size_t>(Spread(BeginningHash(beginning, beginning.length)) >> 48);
 }
 
 /// The kept lines of an index by how their statements begin, so that a lookup looks only
 /// through the lines that may hold its key, whatever the lines and the key: for each of a few
-/// lengths, the lines whose beginning of that length (StatementPrefixes) hashes to one bucket,
+/// lengths, the lines whose beginning of that length (BeginningOf) hashes to one bucket,
 /// in the order in which they stand. A key is looked for among those that begin alike for the
 /// longest of those lengths that it reaches.
 class LineBeginnings {
@@ -146,10 +143,10 @@ class LineBeginnings {
     constexpr std::uint32_t kNone = UINT32_MAX;
     std::vector<std::uint32_t> buckets(lines.size() * kLengths.size(), kNone);
     for (std::size_t line = 0; line < lines.size(); ++line) {
-      std::size_t length = 0;
-      const std::uint64_t head = StatementHead(lines[line], true, &length);
-      for (std::size_t level = 0; level < kLengths.size() && kLengths[level] <= length; ++level)
-        buckets[line * kLengths.size() + level] = Bucket(BeginningHash(head, kLengths[level]));
+      const Beginning beginning = BeginningOf(lines[line], true);
+      for (std::size_t level = 0; level < kLengths.size() && kLengths[level] <= beginning.length;
+           ++level)
+        buckets[line * kLengths.size() + level] = Bucket(BeginningHash(beginning, kLengths[level]));
     }
     // A counting sort, which keeps the lines of a bucket in their order.
     for (std::size_t level = 0; level < kLengths.size(); ++level) {
@@ -173,12 +170,11 @@ class LineBeginnings {
                   std::vector<std::uint32_t>* numbers) const {
     std::vector<std::span<const std::uint32_t>> runs;
     for (std::string_view key : keys) {
-      std::size_t longest = 0;
-      const std::uint64_t head = StatementHead(key, false, &longest);
-      if (longest < kLengths.front()) return false;
-      const std::size_t level = LevelOf(longest);
+      const Beginning beginning = BeginningOf(key, false);
+      if (beginning.length < kLengths.front()) return false;
+      const std::size_t level = LevelOf(beginning.length);
       const Level& lines = levels_[level];
-      const std::uint32_t bucket = Bucket(BeginningHash(head, kLengths[level]));
+      const std::uint32_t bucket = Bucket(BeginningHash(beginning, kLengths[level]));
       runs.emplace_back(lines.lines.data() + lines.starts[bucket],
                         lines.starts[bucket + 1] - lines.starts[bucket]);
     }
@@ -219,37 +215,28 @@ class LineBeginnings {
 
 class DroppedLines {
  public:
-  /// Notes a line dropped: a lookup whose key it may hold reads the file.
-  void Drop(std::string_view line, bool whole) {
-    // The lines dropped one after the other often begin alike: a beginning that the line before
-    // had is set already.
-    std::size_t lengths = 0;
-    const bool longEnough =
-        StatementPrefixes(line, true, [&](std::size_t length, std::uint64_t hash) {
-          if (length > lastLengths_ || hash != last_[length - 1]) Set(hash);
-          last_[length - 1] = hash;
-          lengths = length;
-        });
-    lastLengths_ = lengths;
+  /// Notes a line dropped, whose statement begins as `beginning`: a lookup whose key it may hold
+  /// reads the file.
+  void Drop(const Beginning& beginning, bool whole) {
+    // The lines dropped one after the other often begin alike: the beginnings of a line that
+    // begins as the one before are set already.
+    if (!some_ || beginning != last_)
+      for (std::size_t length = 1; length <= beginning.length; ++length)
+        Set(BeginningHash(beginning, length));
+    last_ = beginning;
     // A line that ended earlier is as long as its beginnings, but a line cut to a line head may
     // go on as anything.
-    any_ = any_ || !(whole || longEnough);
-    const std::size_t start = line.find_first_not_of(" \t");
-    blocks_ = blocks_ || (start != std::string_view::npos && line[start] == '[');
+    any_ = any_ || !(whole || beginning.length == kPrefixLength);
+    blocks_ = blocks_ || (beginning.length > 0 && (beginning.head & 0xff) == '[');
     some_ = true;
   }
   /// Whether a line dropped may hold the statement `key`.
   bool MayHold(std::string_view key) const {
     if (!some_) return false;
     if (any_) return true;
-    std::uint64_t longest = 0;
-    bool found = false;
-    StatementPrefixes(key, false, [&](std::size_t, std::uint64_t hash) {
-      longest = hash;
-      found = true;
-    });
+    const Beginning beginning = BeginningOf(key, false);
     // An empty key is held by every line.
-    return !found || IsSet(longest);
+    return beginning.length == 0 || IsSet(BeginningHash(beginning, beginning.length));
   }
   /// Whether a line dropped may begin a configuration block, "[NAME]", by which a rewrite places
   /// the line it adds.
@@ -293,8 +280,7 @@ class DroppedLines {
 
   std::vector<std::uint64_t> few_;
   std::vector<std::uint64_t> bits_;
-  std::array<std::uint64_t, kPrefixLength> last_{};  ///< the beginnings of the line dropped last
-  std::size_t lastLengths_ = 0;                      ///< how many it had
+  Beginning last_;  ///< how the statement of the line dropped last begins
   std::vector<std::uint64_t> groups_ = std::vector<std::uint64_t>(kGroups / 64);
   bool some_ = false;    ///< whether any line was dropped
   bool any_ = false;     ///< whether a line dropped may hold any key
@@ -516,7 +502,8 @@ void LineIndexBuilder::Evict() {
   std::vector<std::uint32_t> bytes(kGroups), lines(kGroups);
   std::vector<std::uint16_t> groupOf(lines_.size()), groups;
   for (std::size_t each = 0; each < lines_.size(); ++each) {
-    const std::uint16_t group = groupOf[each] = static_cast<std::uint16_t>(GroupOf(lines_[each]));
+    const std::uint16_t group = groupOf[each] =
+        static_cast<std::uint16_t>(GroupOf(BeginningOf(lines_[each], true)));
     if (lines[group]++ == 0) groups.push_back(group);
     bytes[group] += static_cast<std::uint32_t>(lines_[each].size());
   }
@@ -542,7 +529,7 @@ void LineIndexBuilder::Evict() {
   std::size_t last = kNoLine;
   for (std::size_t each = 0; each < all.size(); ++each) {
     if (dropped_->Dropped(groupOf[each])) {
-      dropped_->Drop(all[each], true);
+      dropped_->Drop(BeginningOf(all[each], true), true);
       continue;
     }
     if (each == last_) last = lines_.size();
@@ -567,10 +554,11 @@ bool LineIndexBuilder::Add(std::string_view line, bool whole) {
 bool LineIndexBuilder::Add(std::string_view line, bool whole, const Absent* absent) {
   if (!complete_ && !dropped_) return false;
   const bool dropping = dropped_ != nullptr;
-  if (!whole || (dropping && dropped_->Dropped(GroupOf(line)))) {
+  const Beginning beginning = dropping || !whole ? BeginningOf(line, true) : Beginning{};
+  if (!whole || (dropping && dropped_->Dropped(GroupOf(beginning)))) {
     if (!dropping_) return GiveUp();
     if (!dropping) StartDropping();
-    dropped_->Drop(line, whole);
+    dropped_->Drop(beginning, whole);
     last_ = kNoLine;
     // Where the lines after a line cut to its head stand is not told.
     if (!whole) StopPlacing();
