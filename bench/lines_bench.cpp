@@ -1,11 +1,13 @@
 // Times a Load and a one-statement Save through the whole program on a CONFIG.SYS of distinct
 // short lines, from 1,000 lines to 1,024,000, doubling, and prints how each grows per doubling
 // (linear: x2). The Load is a start and shutdown of the script runner with an empty script, which
-// loads every page; the Save is bench/save_one.txt (BUFFERS= on the System page), Load included.
-// The Statements page, which shows every line of the file and so holds them all, is left out:
-// what is timed is the lookups and the rewrite. Each round runs both on a fresh copy of the file
-// (a file of its own, so that nothing kept of an earlier round answers), in turns, so that a busy
-// machine weighs on both alike; each figure is a median.
+// loads every page; the Save is bench/save_one.txt (BUFFERS= on the System page), Load included,
+// and the Save alone is the time its last command takes, from the moment the program reads that
+// line of the script to the moment it reads the end. The Statements page, which shows every line
+// of the file and so holds them all, is left out: what is timed is the lookups and the rewrite.
+// Each round runs both on a fresh copy of the file (a file of its own, so that nothing kept of an
+// earlier round answers), in turns, so that a busy machine weighs on both alike; each figure is a
+// median. Preload bench/no_flush.c to time them without the disk's flushes.
 //
 // lines_bench [--rounds=N]: the series.
 // lines_bench --peak=LINES: one Save on a file of LINES lines; prints "peak_kib N", the peak
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,43 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+/// A script that notes when the program reads each of its lines, and its end. The program reads
+/// the next line once it has carried out the command before, so that the time from reading the
+/// last line to reading the end is what the last command took.
+class TimedScript : public std::streambuf {
+ public:
+  explicit TimedScript(const std::string& script) {
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) lines_.push_back(line + "\n");
+  }
+  /// When the last line was read, and then the end; zero for an empty script.
+  double LastCommand() const {
+    const std::size_t last = lines_.size();
+    return last == 0 ? 0
+                     : std::chrono::duration<double>(read_.at(last) - read_.at(last - 1)).count();
+  }
+
+ protected:
+  int_type underflow() override {
+    read_.push_back(Clock::now());
+    if (next_ == lines_.size()) return traits_type::eof();
+    std::string& line = lines_[next_++];
+    setg(line.data(), line.data(), line.data() + line.size());
+    return traits_type::to_int_type(line.front());
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::vector<Clock::time_point> read_;
+};
+
+/// What a run took in seconds: the whole program, and its script's last command.
+struct Times {
+  double whole, lastCommand;
+};
 
 constexpr const char* kSaveScript = "page System\ntext 3 40\nmain 990\n";
 
@@ -56,26 +96,26 @@ struct Drive {
     std::ofstream(folder / "MW.INI", std::ios::binary) << "[MW]\r\nEnable Comments=0\r\n";
   }
 
-  /// Runs the program once with `script` on a fresh copy of the file; its time in seconds.
-  double Run(const std::string& script, const mw::ProgramWindows& windows) const {
+  /// Runs the program once with `script` on a fresh copy of the file.
+  Times Run(const std::string& script, const mw::ProgramWindows& windows) const {
     fs::remove(folder / "CONFIG.SYS");
     fs::copy_file(pristine, folder / "CONFIG.SYS");
     const std::vector<std::string> arguments = {"--script",       "-",
                                                 "--drive",        "C=" + folder.string(),
                                                 "--profile",      (folder / "MW.INI").string(),
                                                 "C:\\CONFIG.SYS", "C:\\AUTOEXEC.BAT"};
-    std::istringstream input(script);
+    TimedScript timed(script);
+    std::istream input(&timed);
     std::ostringstream output, errors;
     const auto noDesktop = [](const mw::StartOptions&, std::ostream&) { return 1; };
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const int status =
         mw::MarrowindMain(arguments, MW_BINARY_DIR, input, output, errors, noDesktop, windows);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (status != 0) throw std::runtime_error("the program failed: " + errors.str());
     if (!script.empty() && output.str() != "write\tC:\\CONFIG.SYS\n")
       throw std::runtime_error("the Save wrote more or less than C:\\CONFIG.SYS:\n" + output.str());
-    return seconds;
+    return {seconds, timed.LastCommand()};
   }
 };
 
@@ -109,18 +149,18 @@ int Series(int rounds) {
     const Drive drive(root, lines);
     std::vector<double> loads, boths, saves;
     for (int round = 0; round <= rounds; ++round) {
-      double load = 0, both = 0;
+      Times load{}, save{};
       if (round % 2 == 0) {
         load = drive.Run("", windows);
-        both = drive.Run(kSaveScript, windows);
+        save = drive.Run(kSaveScript, windows);
       } else {
-        both = drive.Run(kSaveScript, windows);
+        save = drive.Run(kSaveScript, windows);
         load = drive.Run("", windows);
       }
       if (round == 0) continue;  // warms up
-      loads.push_back(load);
-      boths.push_back(both);
-      saves.push_back(both - load);
+      loads.push_back(load.whole);
+      boths.push_back(save.whole);
+      saves.push_back(save.lastCommand);
     }
     const double load = Median(loads), both = Median(boths), save = Median(saves);
     std::printf("  %9zu %10ju  %8.3f ms", lines, fs::file_size(drive.pristine), load * 1e3);

@@ -146,9 +146,9 @@ bool VisitLines(std::string_view programPath, const Selection& selection,
   auto host = HostFile(programPath);
   if (!host) return false;
   bool opened = false;
-  if (const std::vector<std::string_view>* lines =
-          IndexedLines(*host, FormsOf(selection), &opened)) {
-    for (std::string_view candidate : *lines)
+  if (std::vector<std::string_view> lines;
+      IndexedLines(*host, FormsOf(selection), &opened, &lines)) {
+    for (std::string_view candidate : lines)
       if (Selects(selection, candidate) && !visit(candidate)) break;
     return true;
   }
@@ -246,21 +246,20 @@ struct Span {
   std::string_view line;
 };
 
-/// The lines of the file that `in` reads which `selection` takes (none without one), in their
-/// order in the file, found by where the kept lines `read` stand (`places`) rather than by
+/// The lines of the file that `in` reads which are the kept lines `read` numbered `selected`, in
+/// their order in the file, found by where the kept lines stand (`places`) rather than by
 /// reading every line; nothing when that cannot tell: the bytes of the file are not its lines as
 /// a rewrite copies them, or a line taken stands in the file more often than its places are
 /// kept. `*holds` is false when the file does not hold a line taken where it stood, or cannot be
 /// read there: another program wrote it in place since, and the kept lines are not its lines.
 std::optional<std::vector<Span>> SpansOf(const LineReader& in,
                                          const std::vector<std::string_view>& read,
-                                         const LinePlaces& places, const Selection* selection,
-                                         bool* holds) {
+                                         const LinePlaces& places,
+                                         std::span<const std::uint32_t> selected, bool* holds) {
   *holds = true;
   if (!places.exact) return std::nullopt;
   std::vector<Span> spans;
-  for (std::size_t kept = 0; selection && kept < read.size(); ++kept) {
-    if (!Selects(*selection, read[kept])) continue;
+  for (std::uint32_t kept : selected) {
     const LinePlaces::Places& line = places.lines[kept];
     if (line.count > LinePlaces::kKept) return std::nullopt;
     for (std::uint64_t each = 0; each < line.count; ++each) {
@@ -404,8 +403,12 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   std::shared_ptr<const DroppedLines> dropped;
   const std::vector<std::string_view> forms =
       action == Action::kInsert ? std::vector<std::string_view>() : FormsOf(selection);
+  std::vector<std::uint32_t> taken;
   const std::vector<std::string_view>* read =
-      written.complete() ? KeptLines(file, in, forms, &places, &dropped) : nullptr;
+      written.complete() ? KeptLines(file, in, forms, &places, &dropped, &taken) : nullptr;
+  // The kept lines that the selection takes, of those that may hold its statement.
+  if (read)
+    std::erase_if(taken, [&](std::uint32_t kept) { return !Selects(selection, (*read)[kept]); });
   // A rewrite replaces only the first line of the statement, and adds a line to a file of blocks
   // where its blocks tell: the kept lines tell what it writes when the line it replaces stands
   // once, or it adds a line to a file without blocks.
@@ -413,23 +416,21 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   // Whether the file may hold configuration blocks, where a line added goes by them.
   bool blocks = read == nullptr;
   if (read && change.replaces()) {
-    std::size_t taken = 0;
-    for (std::size_t kept = 0; kept < read->size(); ++kept) {
+    blocks = std::ranges::any_of(*read, [](std::string_view line) {
       std::string_view name;
-      blocks = blocks || BlockHead((*read)[kept], &name);
-      if (!Selects(selection, (*read)[kept])) continue;
-      if (++taken == 1 && places && places->lines[kept].count == 1)
-        replacement = change.Replacement((*read)[kept]);
-    }
+      return BlockHead(line, &name);
+    });
+    if (taken.size() == 1 && places && places->lines[taken.front()].count == 1)
+      replacement = change.Replacement((*read)[taken.front()]);
     // A line emptied is written line by line, as it may take a line end.
-    if (taken > 1 || (taken == 1 && (!replacement || replacement->empty())) ||
-        (taken == 0 && blocks))
+    if (taken.size() > 1 || (taken.size() == 1 && (!replacement || replacement->empty())) ||
+        (taken.empty() && blocks))
       read = nullptr;
   }
   std::optional<std::vector<Span>> spans;
   if (read && places) {
     bool holds = true;
-    spans = SpansOf(in, *read, *places, action == Action::kInsert ? nullptr : &selection, &holds);
+    spans = SpansOf(in, *read, *places, taken, &holds);
     if (!holds) read = nullptr;
   }
   // Where the lines changed stand tells where every line written stands: where it stood, moved
@@ -456,14 +457,11 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     if (!WriteLine(out, entry, *lineEnd)) return kWriteTemp;
   }
   if (read) {
-    std::function<bool(std::string_view)> selects = nullptr;
-    if (action != Action::kInsert)
-      selects = [&](std::string_view kept) { return Selects(selection, kept); };
     std::optional<LineIndexBuilder::Moved> movedPlaces;
     if (spans) movedPlaces.emplace(LineIndexBuilder::Moved{*places, moved});
     written.Carry(std::move(dropped));
     written.AddRewritten(
-        *read, selects,
+        *read, taken,
         action == Action::kDrop ? std::nullopt : std::optional<std::string_view>(replacement),
         replacement && replacementWhole(*replacement), movedPlaces ? &*movedPlaces : nullptr);
   }

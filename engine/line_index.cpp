@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,13 +28,13 @@ constexpr std::size_t kMaxIndexLines = 1 << 16;
 constexpr std::size_t kMaxPlainBytes = 64 << 10;
 constexpr std::size_t kMaxPlainLines = 1 << 12;
 /// From this many lines on, a lookup looks only through the lines that begin as its key does.
-constexpr std::size_t kMinHeadedLines = 1024;
+constexpr std::size_t kMinGroupedLines = 64;
 /// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
-/// How much of a statement's beginning tells the dropped lines apart (see StatementPrefixes).
+/// How much of a statement's beginning tells the dropped lines apart (see BeginningOf).
 constexpr std::size_t kPrefixLength = 8;
 /// The groups of lines that an index of a file too large to keep drops whole: the lines of one
-/// group begin alike (StatementPrefixes), so that a lookup finds its key's group dropped only when
+/// group begin alike (BeginningOf), so that a lookup finds its key's group dropped only when
 /// lines that begin as its statement were.
 constexpr std::size_t kGroups = 1 << 16;
 /// The bits of the filter of the dropped lines' beginnings (2 MiB), two for each beginning: a
@@ -43,84 +44,199 @@ constexpr std::size_t kFilterBits = std::size_t{1} << 24;
 /// What a kept line costs besides its text: its view, hash, slot and places.
 constexpr std::size_t kLineCost = 64;
 
-/// A hash of a line from its length and its first and last 8 bytes: cheap whatever its length,
-/// and enough to tell the lines of a file apart, which are then compared whole.
+/// A hash of a whole line, 8 bytes at a time, each mixed in so that lines that differ anywhere,
+/// even only in the middle or in the high bytes of a word, spread over all the slots. The last
+/// bytes are read as the last word, which may overlap the one before, or, of a short line, as two
+/// halves or three bytes that cover it: no read of a length that varies.
 std::size_t LineHash(std::string_view line) {
-  std::uint64_t head = 0, tail = 0;
-  if (!line.empty()) std::memcpy(&head, line.data(), std::min<std::size_t>(line.size(), 8));
-  if (line.size() > 8) std::memcpy(&tail, line.data() + line.size() - 8, 8);
-  std::uint64_t hash =
-      (head ^ (tail * 0x9e3779b97f4a7c15ull) ^ line.size()) * 0xbf58476d1ce4e5b9ull;
+  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0xbf58476d1ce4e5b9ull;
+    return hash ^ (hash >> 29);
+  };
+  const char* const data = line.data();
+  const std::size_t size = line.size();
+  std::uint64_t hash = size * 0x9e3779b97f4a7c15ull;
+  if (size >= 8) {
+    std::uint64_t word;
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      std::memcpy(&word, data + at, 8);
+      hash = mix(hash, word);
+    }
+    std::memcpy(&word, data + size - 8, 8);
+    hash = mix(hash, word);
+  } else if (size >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, data, 4);
+    std::memcpy(&last, data + size - 4, 4);
+    hash = mix(hash, std::uint64_t{first} << 32 | last);
+  } else if (size > 0) {
+    const auto byte = [&](std::size_t at) {
+      return std::uint64_t{static_cast<unsigned char>(data[at])};
+    };
+    hash = mix(hash, byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
+  }
+  hash *= 0x94d049bb133111ebull;
   return static_cast<std::size_t>(hash ^ (hash >> 31));
 }
 
-/// The first two characters of a text of two or more, in upper case, as one number: a line can
-/// begin with a key only when both begin with the same two.
-std::uint16_t Head(std::string_view text) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(UpperAscii(text[0])) << 8 |
-                                    static_cast<unsigned char>(UpperAscii(text[1])));
-}
+/// The beginning of the statement that a text may hold (BeginningOf): its characters, one a byte
+/// from the low end, and how many there are.
+struct Beginning {
+  std::uint64_t head = 0;
+  std::size_t length = 0;
+  bool operator==(const Beginning&) const = default;
+};
 
-/// Calls `each` with a hash of every beginning of the statement that `text` may hold, of 1 to
-/// kPrefixLength characters, as MatchesKey reads it: in upper case, and with each run of blanks,
-/// tabs and equals signs as one blank, as a key's blank or equals sign takes the whole run. A
-/// line that holds the statement of a key begins as the key does, so read: its beginning of the
-/// key's length, or of kPrefixLength, is one of the key's. A line's blanks and tabs before it do
-/// not count. False when `text` ends before kPrefixLength characters.
-template <typename Each>
-bool StatementPrefixes(std::string_view text, bool line, Each each) {
+/// The beginning of the statement that `text` may hold, of up to kPrefixLength characters, as
+/// MatchesKey reads it: in upper case, and with each run of blanks, tabs and equals signs as one
+/// blank, as a key's blank or equals sign takes the whole run. A line that holds the statement
+/// of a key begins as the key does, so read: its beginning of the key's length, or of
+/// kPrefixLength, is the key's. A `line`'s blanks and tabs before its statement do not count.
+Beginning BeginningOf(std::string_view text, bool line) {
   std::size_t at = 0;
   if (line)
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   const auto separates = [](char c) { return c == ' ' || c == '\t' || c == '='; };
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (std::size_t length = 1; length <= kPrefixLength; ++length) {
-    if (at == text.size()) return false;
+  Beginning beginning;
+  for (; beginning.length < kPrefixLength && at < text.size(); ++beginning.length) {
     char c = text[at++];
     if (separates(c)) {
       c = ' ';
       while (at < text.size() && separates(text[at])) ++at;
     }
-    hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 0x100000001b3ull;
-    each(length, hash);
+    beginning.head |= std::uint64_t{static_cast<unsigned char>(UpperAscii(c))}
+                      << (8 * beginning.length);
   }
-  return true;
+  return beginning;
 }
 
-/// The group of the lines that begin as `line` does: by its longest beginning.
-std::size_t GroupOf(std::string_view line) {
-  std::uint64_t longest = 0;
-  StatementPrefixes(line, true, [&](std::size_t, std::uint64_t hash) { longest = hash; });
-  return static_cast<std::size_t>((longest ^ (longest >> 29)) * 0xbf58476d1ce4e5b9ull >> 48);
+/// A hash of the first `length` characters of `beginning`.
+std::uint64_t BeginningHash(const Beginning& beginning, std::size_t length) {
+  std::uint64_t head = beginning.head;
+  if (length < 8) head &= (std::uint64_t{1} << (8 * length)) - 1;
+  const std::uint64_t hash = (head ^ (length * 0x9e3779b97f4a7c15ull)) * 0xbf58476d1ce4e5b9ull;
+  return hash ^ (hash >> 31);
 }
+
+/// A hash of a beginning's hash whose high bits, which a group or a bucket takes, all tell.
+std::uint64_t Spread(std::uint64_t hash) {
+  return (hash ^ (hash >> 29)) * 0xbf58476d1ce4e5b9ull;
+}
+
+/// The group of the lines whose statements begin as `beginning`.
+std::size_t GroupOf(const Beginning& beginning) {
+  return beginning.length == 0
+             ? 0
+             : static_cast<std::size_t>(Spread(BeginningHash(beginning, beginning.length)) >> 48);
+}
+
+/// The kept lines of an index by how their statements begin, so that a lookup looks only
+/// through the lines that may hold its key, whatever the lines and the key: for each of a few
+/// lengths, the lines whose beginning of that length (BeginningOf) hashes to one bucket,
+/// in the order in which they stand. A key is looked for among those that begin alike for the
+/// longest of those lengths that it reaches.
+class LineBeginnings {
+ public:
+  explicit LineBeginnings(const std::vector<std::string_view>& lines)
+      : mask_(std::bit_ceil(std::max<std::size_t>(lines.size(), 1)) - 1) {
+    // The bucket of each line at each length, or none when the line is shorter.
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> buckets(lines.size() * kLengths.size(), kNone);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      const Beginning beginning = BeginningOf(lines[line], true);
+      for (std::size_t level = 0; level < kLengths.size() && kLengths[level] <= beginning.length;
+           ++level)
+        buckets[line * kLengths.size() + level] = Bucket(BeginningHash(beginning, kLengths[level]));
+    }
+    // A counting sort, which keeps the lines of a bucket in their order.
+    for (std::size_t level = 0; level < kLengths.size(); ++level) {
+      std::vector<std::uint32_t>& starts = levels_[level].starts;
+      starts.assign(mask_ + 2, 0);
+      for (std::size_t line = 0; line < lines.size(); ++line)
+        if (const std::uint32_t bucket = buckets[line * kLengths.size() + level]; bucket != kNone)
+          ++starts[bucket + 1];
+      for (std::size_t bucket = 0; bucket <= mask_; ++bucket) starts[bucket + 1] += starts[bucket];
+      std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+      levels_[level].lines.resize(starts.back());
+      for (std::size_t line = 0; line < lines.size(); ++line)
+        if (const std::uint32_t bucket = buckets[line * kLengths.size() + level]; bucket != kNone)
+          levels_[level].lines[next[bucket]++] = static_cast<std::uint32_t>(line);
+    }
+  }
+
+  /// Into `*numbers`, the numbers of the lines that may hold a statement of one of the forms
+  /// `keys`, in their order; false when a key is too short to tell, and any line may.
+  bool Candidates(std::span<const std::string_view> keys,
+                  std::vector<std::uint32_t>* numbers) const {
+    std::vector<std::span<const std::uint32_t>> runs;
+    for (std::string_view key : keys) {
+      const Beginning beginning = BeginningOf(key, false);
+      if (beginning.length < kLengths.front()) return false;
+      const std::size_t level = LevelOf(beginning.length);
+      const Level& lines = levels_[level];
+      const std::uint32_t bucket = Bucket(BeginningHash(beginning, kLengths[level]));
+      runs.emplace_back(lines.lines.data() + lines.starts[bucket],
+                        lines.starts[bucket + 1] - lines.starts[bucket]);
+    }
+    // The runs, each in the order of the lines, merged into one, each line once.
+    numbers->clear();
+    for (;;) {
+      std::span<const std::uint32_t>* first = nullptr;
+      for (std::span<const std::uint32_t>& run : runs)
+        if (!run.empty() && (!first || run.front() < first->front())) first = &run;
+      if (!first) return true;
+      if (numbers->empty() || numbers->back() != first->front()) numbers->push_back(first->front());
+      *first = first->subspan(1);
+    }
+  }
+
+ private:
+  /// The lengths of the beginnings by which the lines are sorted, the longest kPrefixLength.
+  static constexpr std::array<std::size_t, 3> kLengths = {2, 4, kPrefixLength};
+  /// The longest of kLengths that a beginning of `length` characters reaches, `length` at least
+  /// the first of them.
+  static std::size_t LevelOf(std::size_t length) {
+    std::size_t level = 0;
+    while (level + 1 < kLengths.size() && kLengths[level + 1] <= length) ++level;
+    return level;
+  }
+  std::uint32_t Bucket(std::uint64_t hash) const {
+    return static_cast<std::uint32_t>(Spread(hash) >> 32 & mask_);
+  }
+  struct Level {
+    std::vector<std::uint32_t> starts;  ///< where each bucket's lines begin in `lines`
+    std::vector<std::uint32_t> lines;   ///< the numbers of the lines, bucket after bucket
+  };
+  std::size_t mask_;  ///< the buckets of each level, less one: as many as the lines, or more
+  std::array<Level, kLengths.size()> levels_;
+};
 
 }  // namespace
 
 class DroppedLines {
  public:
-  /// Notes a line dropped: a lookup whose key it may hold reads the file.
-  void Drop(std::string_view line, bool whole) {
-    const bool longEnough =
-        StatementPrefixes(line, true, [&](std::size_t, std::uint64_t hash) { Set(hash); });
+  /// Notes a line dropped, whose statement begins as `beginning`: a lookup whose key it may hold
+  /// reads the file.
+  void Drop(const Beginning& beginning, bool whole) {
+    // The lines dropped one after the other often begin alike: the beginnings of a line that
+    // begins as the one before are set already.
+    if (!some_ || beginning != last_)
+      for (std::size_t length = 1; length <= beginning.length; ++length)
+        Set(BeginningHash(beginning, length));
+    last_ = beginning;
     // A line that ended earlier is as long as its beginnings, but a line cut to a line head may
     // go on as anything.
-    any_ = any_ || !(whole || longEnough);
-    const std::size_t start = line.find_first_not_of(" \t");
-    blocks_ = blocks_ || (start != std::string_view::npos && line[start] == '[');
+    any_ = any_ || !(whole || beginning.length == kPrefixLength);
+    blocks_ = blocks_ || (beginning.length > 0 && (beginning.head & 0xff) == '[');
     some_ = true;
   }
   /// Whether a line dropped may hold the statement `key`.
   bool MayHold(std::string_view key) const {
     if (!some_) return false;
     if (any_) return true;
-    std::uint64_t longest = 0;
-    bool found = false;
-    StatementPrefixes(key, false, [&](std::size_t, std::uint64_t hash) {
-      longest = hash;
-      found = true;
-    });
+    const Beginning beginning = BeginningOf(key, false);
     // An empty key is held by every line.
-    return !found || IsSet(longest);
+    return beginning.length == 0 || IsSet(BeginningHash(beginning, beginning.length));
   }
   /// Whether a line dropped may begin a configuration block, "[NAME]", by which a rewrite places
   /// the line it adds.
@@ -164,6 +280,7 @@ class DroppedLines {
 
   std::vector<std::uint64_t> few_;
   std::vector<std::uint64_t> bits_;
+  Beginning last_;  ///< how the statement of the line dropped last begins
   std::vector<std::uint64_t> groups_ = std::vector<std::uint64_t>(kGroups / 64);
   bool some_ = false;    ///< whether any line was dropped
   bool any_ = false;     ///< whether a line dropped may hold any key
@@ -190,9 +307,8 @@ class LineIndexKeeper {
     std::optional<LinePlaces> places;  ///< where the lines stand in the file that was read
     /// What was dropped of a file too large to keep, when its lines are not all kept.
     std::shared_ptr<const DroppedLines> dropped;
-    /// The lines of two characters or more by the first two in upper case (Head), in their
-    /// order; made by the first lookup that asks for them.
-    std::optional<std::unordered_map<std::uint16_t, std::vector<std::string_view>>> byHead;
+    /// The lines by their beginnings; made by the first lookup that asks for them.
+    std::optional<LineBeginnings> beginnings;
   };
 
   static Index* Find(const std::filesystem::path& file, const FileVersion& version) {
@@ -242,6 +358,25 @@ class LineIndexKeeper {
   }
 };
 
+namespace {
+
+/// Into `*numbers`, the numbers of the lines of `index` that may hold a statement of one of the
+/// forms `keys`, in their order: none without keys. A few lines are looked through faster than
+/// they are sorted by their beginnings, and a key too short to tell may be held by any line.
+void CandidatesOf(LineIndexKeeper::Index& index, std::span<const std::string_view> keys,
+                  std::vector<std::uint32_t>* numbers) {
+  numbers->clear();
+  if (keys.empty()) return;
+  if (index.lines.size() >= kMinGroupedLines) {
+    if (!index.beginnings) index.beginnings.emplace(index.lines);
+    if (index.beginnings->Candidates(keys, numbers)) return;
+  }
+  numbers->resize(index.lines.size());
+  std::iota(numbers->begin(), numbers->end(), 0);
+}
+
+}  // namespace
+
 LineIndexBuilder::LineIndexBuilder(bool keeping, bool dropping)
     : text_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
       complete_(keeping),
@@ -249,48 +384,67 @@ LineIndexBuilder::LineIndexBuilder(bool keeping, bool dropping)
 
 LineIndexBuilder::~LineIndexBuilder() = default;
 
-void LineIndexBuilder::Grow() {
-  Rehash(slots_.size());
-}
-
-void LineIndexBuilder::Rehash(std::size_t count) {
-  slots_.assign(std::max<std::size_t>(64, std::bit_ceil(count) * 2), 0);
+inline void LineIndexBuilder::Place(std::size_t line, std::uint64_t hash) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t kept = 0; kept < hashes_.size(); ++kept) {
-    std::size_t slot = hashes_[kept] & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(kept + 1);
-  }
+  std::size_t at = hash & mask;
+  while (slots_[at] != 0) at = (at + 1) & mask;
+  slots_[at] = SlotOf(line, hash);
 }
 
-void LineIndexBuilder::Insert(std::size_t hash, std::size_t slot) {
-  hashes_.push_back(hash);
-  slots_[slot] = static_cast<std::uint32_t>(hashes_.size());
+void LineIndexBuilder::EmptySlots(std::size_t lines) {
+  slots_.assign(std::max<std::size_t>(64, std::bit_ceil(lines) * 2), 0);
+}
+
+void LineIndexBuilder::Rehash(std::size_t lines) {
+  EmptySlots(lines);
+  for (std::size_t kept = 0; kept < lines_.size(); ++kept) Place(kept + 1, LineHash(lines_[kept]));
+}
+
+void LineIndexBuilder::Insert(std::uint64_t hash, std::size_t slot) {
+  static_assert(kMaxIndexLines + 1 <= kSlotLine, "a slot holds the number of every line kept");
   // At most half the slots in use, so that a line is found in a probe or two.
-  if (2 * hashes_.size() > slots_.size()) Grow();
+  const std::size_t lines = lines_.size() + 1;
+  if (2 * lines <= slots_.size()) {
+    slots_[slot] = SlotOf(lines, hash);
+    return;
+  }
+  Rehash(lines);
+  Place(lines, hash);
 }
 
 // Inline: most lines of a long file are found among the kept ones, and finding them is the
-// index's whole cost per line.
-inline bool LineIndexBuilder::Find(std::string_view line, std::size_t hash, std::size_t* kept,
-                                   std::size_t* slot) const {
+// index's whole cost per line. The slot alone tells most lines of another hash, without a look
+// at the line.
+inline bool LineIndexBuilder::Find(std::string_view line, std::uint64_t hash, std::size_t* kept,
+                                   Absent* absent) const {
+  assert(!unslotted_ && "the slots are made before a line is looked for");
   const std::size_t mask = slots_.size() - 1;
-  for (*slot = hash & mask; slots_[*slot] != 0; *slot = (*slot + 1) & mask) {
-    *kept = slots_[*slot] - 1;
-    const std::string_view candidate = lines_[*kept];
-    if (hashes_[*kept] == hash && candidate.size() == line.size() &&
-        SameBytes(candidate.data(), line.data(), line.size()))
+  const std::uint32_t tag = SlotOf(0, hash);
+  std::size_t at = hash & mask;
+  for (; slots_[at] != 0; at = (at + 1) & mask) {
+    if ((slots_[at] & ~kSlotLine) != tag) continue;
+    const std::string_view candidate = lines_[(slots_[at] & kSlotLine) - 1];
+    if (candidate.size() == line.size() && SameBytes(candidate.data(), line.data(), line.size())) {
+      *kept = (slots_[at] & kSlotLine) - 1;
       return true;
+    }
   }
+  *absent = {hash, at};
   return false;
 }
 
-inline bool LineIndexBuilder::Seen(std::string_view line, std::size_t* kept) {
-  const std::size_t hash = LineHash(line);
-  std::size_t slot = 0;
-  if (Find(line, hash, kept, &slot)) return true;
-  *kept = hashes_.size();
-  Insert(hash, slot);
+inline bool LineIndexBuilder::Seen(std::string_view line, std::size_t* kept, const Absent* absent) {
+  if (unslotted_) {
+    Rehash(lines_.size());
+    unslotted_ = false;
+  }
+  Absent found{};
+  if (!absent) {
+    if (Find(line, LineHash(line), kept, &found)) return true;
+    absent = &found;
+  }
+  *kept = lines_.size();
+  Insert(absent->hash, absent->slot);
   return false;
 }
 
@@ -309,7 +463,6 @@ void LineIndexBuilder::Merge(const LinePlaces::Places& from, LinePlaces::Places&
 bool LineIndexBuilder::GiveUp() {
   complete_ = false;
   lines_ = {};
-  hashes_ = {};
   slots_ = {};
   places_ = {};
   text_->release();
@@ -318,8 +471,9 @@ bool LineIndexBuilder::GiveUp() {
 
 void LineIndexBuilder::MakeDistinct() {
   distinct_ = true;
-  Grow();
+  EmptySlots(std::max(lines_.size(), expected_));
   std::vector<std::string_view> all = std::exchange(lines_, {});
+  lines_.reserve(all.size());
   std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
   for (std::size_t each = 0; each < all.size(); ++each) {
     if (!Seen(all[each], &last_)) {
@@ -343,20 +497,22 @@ void LineIndexBuilder::StartDropping() {
 }
 
 void LineIndexBuilder::Evict() {
-  // What the lines kept of each group take.
+  // What the lines kept of each group take, and the groups that hold any of them: a file's
+  // lines are often of a few groups, which are sorted faster than all the groups there may be.
   std::vector<std::uint32_t> bytes(kGroups), lines(kGroups);
-  for (std::string_view line : lines_) {
-    const std::size_t group = GroupOf(line);
-    bytes[group] += static_cast<std::uint32_t>(line.size());
-    ++lines[group];
+  std::vector<std::uint16_t> groupOf(lines_.size()), groups;
+  for (std::size_t each = 0; each < lines_.size(); ++each) {
+    const std::uint16_t group = groupOf[each] =
+        static_cast<std::uint16_t>(GroupOf(BeginningOf(lines_[each], true)));
+    if (lines[group]++ == 0) groups.push_back(group);
+    bytes[group] += static_cast<std::uint32_t>(lines_[each].size());
   }
   const auto cost = [&](std::size_t group) {
     return bytes[group] + std::uint64_t{lines[group]} * kLineCost;
   };
-  std::vector<std::uint32_t> groups(kGroups);
-  for (std::size_t group = 0; group < kGroups; ++group)
-    groups[group] = static_cast<std::uint32_t>(group);
-  std::ranges::sort(groups, [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+  std::ranges::sort(groups, [&](std::size_t a, std::size_t b) {
+    return cost(a) != cost(b) ? cost(a) > cost(b) : a < b;
+  });
   std::size_t keptBytes = bytes_, keptLines = lines_.size();
   for (std::size_t group : groups) {
     if (4 * keptBytes <= 3 * kMaxIndexBytes && 4 * keptLines <= 3 * kMaxIndexLines) break;
@@ -367,22 +523,19 @@ void LineIndexBuilder::Evict() {
   // The lines kept move to a text of their own, so that what the dropped ones took is freed.
   auto text = std::make_unique<std::pmr::monotonic_buffer_resource>();
   std::vector<std::string_view> all = std::exchange(lines_, {});
-  std::vector<std::size_t> hashes = std::exchange(hashes_, {});
   std::vector<LinePlaces::Places> placed = std::exchange(places_.lines, {});
   lines_.reserve(keptLines);
-  hashes_.reserve(keptLines);
   if (placing_) places_.lines.reserve(keptLines);
   std::size_t last = kNoLine;
   for (std::size_t each = 0; each < all.size(); ++each) {
-    if (dropped_->Dropped(GroupOf(all[each]))) {
-      dropped_->Drop(all[each], true);
+    if (dropped_->Dropped(groupOf[each])) {
+      dropped_->Drop(BeginningOf(all[each], true), true);
       continue;
     }
     if (each == last_) last = lines_.size();
     char* kept = static_cast<char*>(text->allocate(all[each].size(), 1));
     all[each].copy(kept, all[each].size());
     lines_.emplace_back(kept, all[each].size());
-    hashes_.push_back(hashes[each]);
     if (placing_) places_.lines.push_back(placed[each]);
   }
   last_ = last;
@@ -395,18 +548,23 @@ void LineIndexBuilder::Evict() {
 }
 
 bool LineIndexBuilder::Add(std::string_view line, bool whole) {
+  return Add(line, whole, nullptr);
+}
+
+bool LineIndexBuilder::Add(std::string_view line, bool whole, const Absent* absent) {
   if (!complete_ && !dropped_) return false;
   const bool dropping = dropped_ != nullptr;
-  if (!whole || (dropping && dropped_->Dropped(GroupOf(line)))) {
+  const Beginning beginning = dropping || !whole ? BeginningOf(line, true) : Beginning{};
+  if (!whole || (dropping && dropped_->Dropped(GroupOf(beginning)))) {
     if (!dropping_) return GiveUp();
     if (!dropping) StartDropping();
-    dropped_->Drop(line, whole);
+    dropped_->Drop(beginning, whole);
     last_ = kNoLine;
     // Where the lines after a line cut to its head stand is not told.
     if (!whole) StopPlacing();
     return true;
   }
-  if (distinct_ && Seen(line, &last_)) return true;
+  if (distinct_ && !trusted_ && Seen(line, &last_, absent)) return true;
   last_ = lines_.size();
   bytes_ += line.size();
   const bool fits = bytes_ <= kMaxIndexBytes && lines_.size() < kMaxIndexLines;
@@ -430,10 +588,11 @@ void LineIndexBuilder::EndPlaces(std::uint64_t linesEnd, bool lastEnded) {
 
 inline bool LineIndexBuilder::AddPlaced(std::string_view line, bool whole, std::uint64_t at,
                                         std::uint64_t end, bool ended) {
-  std::size_t kept = 0, slot = 0;
-  if (!(distinct_ && (complete_ || dropped_) && whole &&
-        Find(line, LineHash(line), &kept, &slot))) {
-    if (!Add(line, whole)) return false;
+  std::size_t kept = 0;
+  const bool found = distinct_ && (complete_ || dropped_) && whole;
+  Absent absent{};
+  if (!(found && Find(line, LineHash(line), &kept, &absent))) {
+    if (!Add(line, whole, found ? &absent : nullptr)) return false;
     kept = last_;
   }
   places_.exact = places_.exact && end - at == line.size() + (ended ? 2 : 0);
@@ -465,14 +624,22 @@ inline void LineIndexBuilder::AddExpected(std::uint64_t at, std::uint64_t end) {
 }
 
 bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
-                                    const std::function<bool(std::string_view)>& selected,
+                                    std::span<const std::uint32_t> selected,
                                     std::optional<std::string_view> entry, bool entryWhole,
                                     const Moved* moved) {
+  expected_ = read.size();
   // Each line of the file is one of those kept, and a test picks the same first line among them
   // as among all the lines: the kept lines as the rewrite writes them, repeats going as Add drops
   // them, are those of what it writes. A line replaced stands where it stood, as the entry.
+  // The lines of an index of more lines than are kept as they stand are distinct, and so are
+  // those written unless the entry is one of them: they are then kept without a look for each,
+  // and the slots are made only if another line comes. A builder that fails keeps nothing more.
+  trusted_ = lines_.empty() && !dropping_ && read.size() > kMaxPlainLines &&
+             (!entry || std::ranges::find(read, *entry) == read.end());
+  if (trusted_) distinct_ = unslotted_ = true;
   for (std::size_t kept = 0; kept < read.size(); ++kept) {
-    const bool replaced = selected && selected(read[kept]);
+    const bool replaced = !selected.empty() && selected.front() == kept;
+    if (replaced) selected = selected.subspan(1);
     if (replaced && !entry) continue;
     const std::string_view line = replaced ? *entry : read[kept];
     const bool whole = !replaced || entryWhole;
@@ -486,6 +653,7 @@ bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
       places.at[each] = moved->to(places.at[each]);
     if (!AddAt(line, whole, places)) return false;
   }
+  trusted_ = false;
   return complete_;
 }
 
@@ -499,7 +667,8 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
                                                const LineReader& reader,
                                                std::span<const std::string_view> keys,
                                                const LinePlaces** places,
-                                               std::shared_ptr<const DroppedLines>* dropped) {
+                                               std::shared_ptr<const DroppedLines>* dropped,
+                                               std::vector<std::uint32_t>* candidates) {
   std::optional<FileVersion> version = Changes().VersionOf(file);
   if (!version) return nullptr;
   if (version->staged == 0) {
@@ -509,12 +678,13 @@ const std::vector<std::string_view>* KeptLines(const std::filesystem::path& file
         opened.modified != version->modified)
       return nullptr;
   }
-  const LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version);
+  LineIndexKeeper::Index* index = LineIndexKeeper::Find(file, *version);
   if (index && index->dropped &&
       (index->dropped->MayBeginBlock() || MayHoldAny(*index->dropped, keys)))
     index = nullptr;
   if (places) *places = index && index->places ? &*index->places : nullptr;
   if (dropped) *dropped = index ? index->dropped : nullptr;
+  if (candidates && index) CandidatesOf(*index, keys, candidates);
   return index ? &index->lines : nullptr;
 }
 
@@ -563,31 +733,15 @@ LineIndexKeeper::Index* IndexOf(const std::filesystem::path& file, bool* opened)
 
 }  // namespace
 
-const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
-                                                  std::span<const std::string_view> keys,
-                                                  bool* opened) {
+bool IndexedLines(const std::filesystem::path& file, std::span<const std::string_view> keys,
+                  bool* opened, std::vector<std::string_view>* lines) {
   LineIndexKeeper::Index* index = IndexOf(file, opened);
-  if (index == nullptr) return nullptr;
-  if (index->dropped && MayHoldAny(*index->dropped, keys)) return nullptr;
-  // A few lines are looked through faster than they are sorted by their heads. A key whose
-  // first two characters hold a blank or an equals sign matches lines of other heads too, and the
-  // lines of a statement of several forms may begin with any of them.
-  const std::string_view key = keys.size() == 1 ? keys.front() : "";
-  if (key.size() < 2 || key.substr(0, 2).find_first_of(" =") != std::string_view::npos ||
-      index->lines.size() < kMinHeadedLines)
-    return &index->lines;
-  if (!index->byHead) {
-    index->byHead.emplace();
-    // A statement may stand after blanks and tabs: its head is that of what follows them.
-    for (std::string_view line : index->lines) {
-      const std::string_view statement =
-          line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
-      if (statement.size() >= 2) (*index->byHead)[Head(statement)].push_back(line);
-    }
-  }
-  static const std::vector<std::string_view> kNone;
-  auto found = index->byHead->find(Head(key));
-  return found != index->byHead->end() ? &found->second : &kNone;
+  if (index == nullptr || (index->dropped && MayHoldAny(*index->dropped, keys))) return false;
+  std::vector<std::uint32_t> numbers;
+  CandidatesOf(*index, keys, &numbers);
+  lines->clear();
+  for (std::uint32_t number : numbers) lines->push_back(index->lines[number]);
+  return true;
 }
 
 void KeepWrittenLines(const std::filesystem::path& file, LineIndexBuilder&& written) {

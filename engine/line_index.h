@@ -59,8 +59,8 @@ class LineIndexBuilder {
   /// While `dropping`, it drops lines instead and is true.
   bool Add(std::string_view line, bool whole);
   /// Takes the lines that a rewrite writes for the lines of a file of which `read` are the kept
-  /// ones (a complete index of it), without looking at each line of the file: each line that
-  /// `selected` picks (none when it is null) is dropped, or written as `entry` when there is one,
+  /// ones (a complete index of it), without looking at each line of the file: each line of those
+  /// numbered `selected`, in their order, is dropped, or written as `entry` when there is one,
   /// `entryWhole` when that reads back as one whole line; every other line stands as it is. The
   /// same as Add for each line written, for the first line that a test picks; false as Add.
   /// `moved`, when given, keeps where the lines written stand, for a rewrite that copied the bytes
@@ -71,9 +71,8 @@ class LineIndexBuilder {
     std::function<std::uint64_t(std::uint64_t)> to;
   };
   bool AddRewritten(const std::vector<std::string_view>& read,
-                    const std::function<bool(std::string_view)>& selected,
-                    std::optional<std::string_view> entry, bool entryWhole,
-                    const Moved* moved = nullptr);
+                    std::span<const std::uint32_t> selected, std::optional<std::string_view> entry,
+                    bool entryWhole, const Moved* moved = nullptr);
   /// As Add, for a line that stands at `places` in the file, once KeepPlaces was called.
   bool AddAt(std::string_view line, bool whole, const LinePlaces::Places& places);
   /// Where the lines of the file end, and whether the last of them has a line end.
@@ -111,34 +110,56 @@ class LineIndexBuilder {
   /// Drops the lines of the groups that cost the most until what is kept takes three quarters of
   /// what an index may hold, so that a long file drops lines a few times, not at every line.
   void Evict();
-  /// Keeps the slots for `count` lines, and finds each kept line its slot again.
-  void Rehash(std::size_t count);
+  /// Keeps the slots for `lines` lines, and finds each line kept its slot from its hash.
+  void Rehash(std::size_t lines);
+  /// Makes the slots empty, as many as `lines` lines take.
+  void EmptySlots(std::size_t lines);
   /// The text of the lines, kept with the index; a line costs no allocation of its own.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> text_;
   std::vector<std::string_view> lines_;
-  /// Whether the line, of hash `hash`, is one of those kept, which are distinct: `*kept`, else
-  /// `*slot` is the free slot where it goes.
-  bool Find(std::string_view line, std::size_t hash, std::size_t* kept, std::size_t* slot) const;
-  /// Whether the line is one of those kept, as `*kept`; keeps it when it is not.
-  bool Seen(std::string_view line, std::size_t* kept);
+  /// Where a line was looked for among the kept ones, which are distinct, and not found: its
+  /// hash, and the free slot where it goes while no line is kept meanwhile.
+  struct Absent {
+    std::uint64_t hash;
+    std::size_t slot;
+  };
+  /// Whether the line, of hash `hash` (LineHash), is one of those kept: `*kept`, else `*absent`
+  /// tells where it goes.
+  bool Find(std::string_view line, std::uint64_t hash, std::size_t* kept, Absent* absent) const;
+  /// Whether the line is one of those kept, as `*kept`; keeps it when it is not. `absent`, when
+  /// given, is where Find did not find it, just before.
+  bool Seen(std::string_view line, std::size_t* kept, const Absent* absent = nullptr);
+  /// As Add, for a line that Find did not find at `absent` when one is given.
+  bool Add(std::string_view line, bool whole, const Absent* absent);
   /// Adds the place `at` to those of the kept line `kept`.
   void Placed(std::size_t kept, std::uint64_t at);
   /// Adds the places of `from` to those of `to`, wherever they stand.
   static void Merge(const LinePlaces::Places& from, LinePlaces::Places& to);
-  /// Keeps the hash of a new distinct line, found by it in the free slot `slot`.
-  void Insert(std::size_t hash, std::size_t slot);
-  /// Makes the slots twice as many and finds each kept line its slot again.
-  void Grow();
+  /// Keeps the line about to be added to lines_, of hash `hash`, in the free slot `slot`.
+  void Insert(std::uint64_t hash, std::size_t slot);
+  /// A slot of the table of kept lines holds the number of its line from 1 (0 for none) in its
+  /// low bits, and bits of the line's hash in the others, which tell most lines apart without a
+  /// look at the line. Small slots keep the table in the processor's cache.
+  static constexpr std::uint32_t kSlotLine = (1u << 17) - 1;
+  static std::uint32_t SlotOf(std::size_t line, std::uint64_t hash) {
+    return static_cast<std::uint32_t>(line) | (static_cast<std::uint32_t>(hash >> 32) & ~kSlotLine);
+  }
+  /// Puts line `line` (from 1), of hash `hash`, in the first free slot from where its hash goes.
+  void Place(std::size_t line, std::uint64_t hash);
   /// Keeps only distinct lines from now on: the repeated ones so far go, their places to the
   /// first.
   void MakeDistinct();
 
   /// Once the lines are many, only distinct ones are kept, each found by its hash in an
-  /// open-addressed table of slots: 0 for none, else the number of the line from 1.
+  /// open-addressed table of slots.
   bool distinct_ = false;
-  std::vector<std::size_t> hashes_;  ///< the hash of each line kept
   std::vector<std::uint32_t> slots_;
-  std::size_t bytes_ = 0;  ///< the text kept
+  std::size_t bytes_ = 0;     ///< the text kept
+  std::size_t expected_ = 0;  ///< how many lines are to come, when that is known
+  /// Whether the lines that come are known to be distinct, and need not be looked for.
+  bool trusted_ = false;
+  /// Whether lines were kept without slots, which are to be made before a line is looked for.
+  bool unslotted_ = false;
   bool complete_;
   bool dropping_;
   std::shared_ptr<DroppedLines> dropped_;  ///< once lines are dropped
@@ -153,17 +174,15 @@ class LineIndexBuilder {
   std::size_t previous_ = kNoLine;  ///< the kept line of the last line placed
 };
 
-/// The lines of the host file `file` (see LineIndexBuilder) that can hold a statement of the
-/// forms `keys` (MatchesKey), in their order: of many lines and one key of two characters or
-/// more, those that begin with the same two after any blanks and tabs, without regard to the case
-/// of A to Z, else all of them. Read now or kept from an earlier call while the file is
-/// unchanged. Null when the file cannot be opened (`*opened` false), or when a line that the
-/// index of a file too large to keep dropped may hold one of the keys; it is then to be read line
-/// by line. A file that is there but cannot be looked at, opened or read is not opened, and the
-/// error is noted (NoteReadError).
-const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& file,
-                                                  std::span<const std::string_view> keys,
-                                                  bool* opened);
+/// Into `*lines`, the lines of the host file `file` (see LineIndexBuilder) that may hold a
+/// statement of the forms `keys` (MatchesKey), in their order: of more than a few lines, those
+/// whose statements begin as one of the keys does, read as MatchesKey reads them; else all of
+/// them. Read now or kept from an earlier call while the file is unchanged. False when the file
+/// cannot be opened (`*opened` false), or when a line that the index of a file too large to keep
+/// dropped may hold one of the keys; it is then to be read line by line. A file that is there but
+/// cannot be looked at, opened or read is not opened, and the error is noted (NoteReadError).
+bool IndexedLines(const std::filesystem::path& file, std::span<const std::string_view> keys,
+                  bool* opened, std::vector<std::string_view>* lines);
 /// The lines kept of the version of `file` that `reader`, open on it, reads, as IndexedLines has
 /// them, without reading the file; null when none are kept. Kept lines of the file on the disk
 /// serve only when what the reader opened is still that file, unchanged: another program, which
@@ -172,10 +191,13 @@ const std::vector<std::string_view>* IndexedLines(const std::filesystem::path& f
 /// too large to keep whole, whose index dropped lines, the lines kept serve a rewrite only when
 /// none of those dropped may hold a statement of the forms `keys` or begin a configuration block;
 /// `*dropped` is then what was dropped (else null), for the lines the rewrite writes (Carry).
+/// `*candidates`, when asked for, are the numbers of the lines kept that may hold a statement of
+/// the forms `keys`, in their order, as IndexedLines picks them (none without keys).
 const std::vector<std::string_view>* KeptLines(
     const std::filesystem::path& file, const LineReader& reader,
     std::span<const std::string_view> keys = {}, const LinePlaces** places = nullptr,
-    std::shared_ptr<const DroppedLines>* dropped = nullptr);
+    std::shared_ptr<const DroppedLines>* dropped = nullptr,
+    std::vector<std::uint32_t>* candidates = nullptr);
 
 /// Keeps the lines that a rewrite wrote as those of the version of `file` that a step staged;
 /// nothing when the file has no staged version, or when `written` is not complete.

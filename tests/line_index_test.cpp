@@ -294,6 +294,9 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
   std::string repeated;
   for (int i = 0; i < 2000; ++i)
     repeated += "REM SET X" + std::to_string(i % 7) + "=1\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n";
+  // More distinct lines than are kept as they stand, around the statements.
+  std::string distinct[2];
+  for (int i = 0; i < 6000; ++i) distinct[i / 3000] += "REM line " + std::to_string(i) + "\r\n";
   struct Shape {
     const char* description;
     std::string content;
@@ -306,6 +309,8 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
        "IFS=C:\\OS2\\FAT.IFS\r\nfiles=10\r\nRUN=C:\\CACHE.EXE\r\nIFS=C:\\OS2\\hpfs.ifs\r\n"
        "RUN=C:\\OS2\\CACHE.EXE /LAZY:OFF\r\nFILES=20\r\nfiles=10\r\nIFS=C:\\OS2\\FAT.IFS\r\n"},
       {"many lines, kept once each", repeated + "FILES=20\r\n" + repeated + "BUFFERS=30\r\n"},
+      {"many distinct lines", distinct[0] + "FILES=20\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:64\r\n" +
+                                  distinct[1] + "BUFFERS=30\r\n"},
       {"a tail after a Ctrl-Z",
        "FILES=20\r\nREM\r\n\x1a"
        "BUFFERS=40\r\nIFS=HPFS\r\n"},
@@ -423,6 +428,104 @@ TEST_F(LineIndexTest, ARewriteThatFindsALineMovedSinceItWasKeptReadsEveryLine) {
     EXPECT_EQ(step.Commit(), std::nullopt);
   }
   EXPECT_EQ(folder_.Read("CONFIG.SYS"), "FILES=2\r\nBUFFERS=40\r\nREM\r\n");
+}
+
+/// Among many lines, a lookup looks only through those whose statements begin as its key does,
+/// read as MatchesKey reads them: any case, blanks and tabs before the statement, a run of
+/// blanks, tabs and equals signs as one. It answers as among the same lines alone, which it
+/// looks through one by one, for keys of every length and statements of several forms.
+TEST_F(LineIndexTest, LookupsAmongManyLinesAnswerAsAmongAFew) {
+  using namespace std::string_literals;
+  const std::string statements =
+      "  set  Path = C:\\OS2\r\n\tPATH C:\\\r\nPath=X\r\nREM SET DELDIR=C:\\X\r\n"
+      "rem\tset deldir = D\r\nSET DELDIR=E\r\nfiles =20\r\nFILES\t=30\r\nf\r\nFI\r\nF=1\r\n"
+      "A B=2\r\na\tb=3\r\nA==4\r\nLIBPATH=.\r\nSET=1\r\n= x\r\n[COMMON]\r\n"
+      "IFS=C:\\OS2\\HPFS.IFS\r\nRUN=C:\\OS2\\CACHE.EXE /LAZY\r\nset prompt=$p$g\r\n"
+      "PROMPT $p\r\nNUL\0X=1\r\nDEVICE=C:\\OS2\\A.SYS\r\ndevice = C:\\OS2\\B.SYS\r\n"s;
+  std::string filler;
+  for (int i = 0; i < 5000; ++i) filler += "; filler " + std::to_string(i) + "\r\n";
+  folder_.Write("FEW.SYS", statements);
+  folder_.Write("MANY.SYS", statements + filler);
+  const std::string_view pathForms[] = {"PATH ", "PATH=", "SET PATH="};
+  const std::string_view deldirForms[] = {"REM SET DELDIR=", "SET DELDIR="};
+  const auto answers = [&](std::string_view file) {
+    std::vector<std::string> found;
+    for (const char* key : {"PATH ",
+                            "PATH=",
+                            "SET PATH=",
+                            "REM SET DELDIR=",
+                            "SET DELDIR=",
+                            "FILES=",
+                            "F",
+                            "FI",
+                            "F=",
+                            "A B=",
+                            "A=",
+                            "A",
+                            "SET ",
+                            "SET",
+                            "LIBPATH=",
+                            "IFS=",
+                            "RUN=",
+                            "PROMPT ",
+                            "SET PROMPT=",
+                            "= ",
+                            "=",
+                            "DEVICE=",
+                            "DEVICE=C:\\OS2\\B",
+                            "NUL",
+                            "[COMMON]",
+                            "X",
+                            ""}) {
+      const EntryValue value = GetEntryValue(file, key);
+      found.push_back(std::string(key) + ": " + (value.matched ? value.value : "none"));
+      found.push_back("args " + GetEntryArgs(file, key));
+      if (*key != '\0')
+        for (const std::string& each : GetEntryValues(file, key)) found.push_back("all " + each);
+    }
+    found.push_back("PATH: " + GetStatementValue(file, pathForms).value);
+    found.push_back("DELDIR: " + GetStatementValue(file, deldirForms).value);
+    found.push_back("HPFS " + GetHpfsIfsValue(file));
+    found.push_back("CACHE " + GetCacheRunValue(file));
+    return found;
+  };
+  EXPECT_EQ(answers("C:\\MANY.SYS"), answers("C:\\FEW.SYS"));
+  EXPECT_EQ(GetStatementValue("C:\\MANY.SYS", pathForms).value, "C:\\OS2");
+  EXPECT_EQ(GetEntryValues("C:\\MANY.SYS", "DEVICE="),
+            (std::vector<std::string>{"C:\\OS2\\A.SYS", "C:\\OS2\\B.SYS"}));
+}
+
+/// A lookup among many lines that begin alike, as comments do, tests only those that begin as
+/// its statement does, in each of its forms: a key that the comments begin with, "REM SET
+/// DELDIR=", is not tested against every comment.
+TEST_F(LineIndexTest, ALookupTestsOnlyTheLinesThatBeginAsItsStatement) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "REM comment " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 20000; ++i) content += "SET X" + std::to_string(i) + "=1\r\n";
+  content += "REM SET DELDIR=C:\\DELETE\r\nPATH C:\\OS2\r\nSET PATH=C:\\\r\n";
+  folder_.Write("CONFIG.SYS", content);
+  const fs::path file = folder_.path() / "CONFIG.SYS";
+  struct Case {
+    std::vector<std::string_view> keys;
+    std::vector<std::string_view> lines;  ///< the lines that hold one of the keys
+  } cases[] = {
+      {{"REM SET DELDIR="}, {"REM SET DELDIR=C:\\DELETE"}},
+      {{"rem set deldir="}, {"REM SET DELDIR=C:\\DELETE"}},
+      {{"PATH ", "PATH=", "SET PATH="}, {"PATH C:\\OS2", "SET PATH=C:\\"}},
+      {{"SET PATH="}, {"SET PATH=C:\\"}},
+  };
+  for (const Case& c : cases) {
+    bool opened = false;
+    std::vector<std::string_view> lines;
+    ASSERT_TRUE(IndexedLines(file, c.keys, &opened, &lines)) << c.keys.front();
+    // Lines of other beginnings that share their bucket by chance may be among them.
+    EXPECT_LE(lines.size(), c.lines.size() + 4) << c.keys.front();
+    std::erase_if(lines, [&](std::string_view line) {
+      return std::ranges::none_of(c.keys,
+                                  [&](std::string_view key) { return MatchesKey(line, key); });
+    });
+    EXPECT_EQ(lines, c.lines) << c.keys.front();
+  }
 }
 
 /// A file of more distinct lines than an index holds, or of a line longer than a line head, is
