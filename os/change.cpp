@@ -1341,8 +1341,14 @@ void Recovery::Recover(const HeldFolder& folder, const std::string& name) {
   std::string text;
   FileStatus status;
   constexpr std::uint64_t kLargestRecord = 1 << 20;
-  if (Files().OpenRead(record, &fd) == 0) {
-    if (Files().StatOpen(fd, &status) == 0 && status.size <= kLargestRecord) text = ReadAll(fd);
+  // The record is read only when the file opened is the one of that name in the folder held
+  // open, so that no link put there, nor a folder moved in place of the held one, is followed.
+  FileStatus named;
+  if (Files().StatLink(folder->fd, name, &named) == 0 && named.regular &&
+      Files().OpenRead(record, &fd) == 0) {
+    if (Files().StatOpen(fd, &status) == 0 && status.device == named.device &&
+        status.inode == named.inode && status.size <= kLargestRecord)
+      text = ReadAll(fd);
     Files().Close(fd);
   }
   std::optional<std::vector<RecordEntry>> entries = ParseRecord(text);

@@ -563,6 +563,20 @@ TEST_F(TwoFileStepTest, ADamagedRecordIsDroppedWithAMessage) {
   }
 }
 
+// A record is read only as a file of the program's own in the folder: a link put in its place,
+// even to a record that would be obeyed, leads nowhere.
+TEST_F(TwoFileStepTest, ARecordThatIsALinkIsNotRead) {
+  testing::TempFolder outside;
+  fs::path staged = folder_.Write(".A.new-1-1", "new A");
+  const fs::path real = outside.Write(
+      "record", RecordText("2\n" + RecordEntry(staged, folder_.path() / "A") + BRenamed(folder_)));
+  fs::create_symlink(real, folder_.path() / ".A.change-1-0");
+  EXPECT_EQ(Changes().RecoverChanges({folder_.path()}, Files(folder_.path())),
+            std::vector<std::string>());
+  EXPECT_EQ(folder_.Read("A"), "old A");
+  EXPECT_TRUE(fs::exists(real));
+}
+
 // A record is obeyed only when it names files inside the run's folders and staged versions of
 // the program's names beside them, as they were.
 TEST_F(TwoFileStepTest, APlantedRecordMovesNoFile) {
