@@ -237,10 +237,14 @@ void ScriptRunner::Execute(const std::string& command, const std::string& rest) 
     const std::size_t blank = argument.find(' ');
     const std::string state = blank == std::string::npos ? "" : argument.substr(blank + 1);
     std::optional<int> index = Number(argument.substr(0, blank));
-    if (!index || (state != "on" && state != "off") ||
-        !MarkItem(Control(active, id), *index, state == "on"))
+    HWND list = Control(active, id);
+    if (!index || (state != "on" && state != "off") || *index < 0 ||
+        *index >= WinQueryLboxCount(list))
       Fail("list " + id + " has no item \"" + argument.substr(0, blank) + "\" to mark " +
            (state.empty() ? "on or off" : state));
+    if (!MarkItem(list, *index, state == "on"))
+      Fail("item " + std::to_string(*index) + " of list " + id +
+           " cannot be marked: it has no check mark, or another page edits it");
   } else if (command == "key" && rest == "enter") {
     PressEnter(active);
   } else if (command == "key" && rest == "esc") {

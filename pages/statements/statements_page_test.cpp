@@ -107,7 +107,13 @@ TEST_F(StatementsPageTest, LinesShowAsStatementsCommentsAndLinesOfOtherPages) {
   for (const char* script : {"mark 3 5 off\n", "mark 3 6 on\n", "mark 3 0 on\n"}) {
     RunResult refused = Run(script);
     EXPECT_EQ(refused.status, 2) << script;
+    EXPECT_NE(refused.errors.find(" cannot be marked: it has no check mark, or another page "
+                                  "edits it\n"),
+              std::string::npos)
+        << script << refused.errors;
   }
+  EXPECT_NE(Run("mark 3 7 on\n").errors.find("list 3 has no item \"7\" to mark on\n"),
+            std::string::npos);
 }
 
 TEST_F(StatementsPageTest, MarksWhatWouldStopABoot) {
