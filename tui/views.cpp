@@ -27,6 +27,32 @@ bool Showing(const FWidget* widget) {
   return true;
 }
 
+/// The entry part of a combo box: the line edit the library keeps inside it.
+finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
+  for (finalcut::FObject* child : combo->getChildren())
+    if (auto* edit = dynamic_cast<finalcut::FLineEdit*>(child)) return edit;
+  return nullptr;
+}
+
+/// The one-line field of a widget: itself, or a combo box's entry part; null for other widgets.
+finalcut::FLineEdit* FieldOf(FWidget* widget) {
+  if (auto* combo = dynamic_cast<finalcut::FComboBox*>(widget)) return EntryPartOf(combo);
+  return dynamic_cast<finalcut::FLineEdit*>(widget);
+}
+
+/// Moves a one-line field's cursor to the start or the end of its text (FKey::Home or FKey::End)
+/// and brings that part into view, as the field's own keys do. A field without the focus shows
+/// its start, as a value reads from its start; the library would keep the end in view, since it
+/// puts the cursor there whenever the text or its limit is set. A field that does not show is
+/// left alone (the library draws a widget even where it is hidden) until it shows.
+void MoveCursor(finalcut::FLineEdit* edit, FKey key) {
+  if (edit == nullptr || edit->isReadOnly() || !Showing(edit) ||
+      (key == FKey::Home && edit->getCursorPosition() == 0))
+    return;
+  finalcut::FKeyEvent press(finalcut::Event::KeyPress, key);
+  edit->finalcut::FLineEdit::onKeyPress(&press);
+}
+
 /// A widget of the library whose keys the front end sees first.
 template <typename Base>
 class Keyed : public Base {
@@ -45,10 +71,12 @@ class Keyed : public Base {
     host_.Focused(this);
   }
 
-  void onFocusOut(finalcut::FFocusEvent* event) override {
-    Base::onFocusOut(event);
-    // A field left shows the start of its text.
-    if constexpr (std::is_same_v<Base, finalcut::FLineEdit>) this->setCursorPosition(0);
+  bool setFocus(bool enable = true) override {
+    const bool focused = Base::setFocus(enable);
+    // A field taken has its cursor at the end of its text, and one left shows its start,
+    // however the focus came or went (the library moves it without focus events).
+    MoveCursor(FieldOf(this), enable ? FKey::End : FKey::Home);
+    return focused;
   }
 
  private:
@@ -99,13 +127,6 @@ class PushButton : public Keyed<finalcut::FButton> {
     if (monochrome) setReverse(false);
   }
 };
-
-/// The entry part of a combo box: the line edit the library keeps inside it.
-finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
-  for (finalcut::FObject* child : combo->getChildren())
-    if (auto* edit = dynamic_cast<finalcut::FLineEdit*>(child)) return edit;
-  return nullptr;
-}
 
 /// Whether a one-line field's text runs past its cells (the library keeps the first blank and
 /// the last for the cursor), so that the field gives its last cell to a mark that there is more.
@@ -264,6 +285,11 @@ class CheckListView : public FWidget {
 };
 
 }  // namespace
+
+bool HoldsFocus(const FWidget* widget) {
+  const FWidget* focus = FWidget::getFocusWidget();
+  return focus != nullptr && (focus == widget || focus->getParentWidget() == widget);
+}
 
 DialogContent::DialogContent(ViewHost& host, HWND dialog, FWidget* surface)
     : host_(host), dialog_(dialog), surface_(surface) {
@@ -518,18 +544,19 @@ void DialogContent::Refresh(HWND control) {
         auto* edit = static_cast<finalcut::FLineEdit*>(widget);
         FString shown = ToTerminal(control->text);
         // What the user types stays within the text limit; a longer text the program set shows
-        // whole.
-        edit->setMaxLength(std::max(control->textLimit, shown.getLength()));
-        if (edit->getText() != shown) {
-          edit->setText(shown);
-          if (!edit->hasFocus()) edit->setCursorPosition(0);
-        }
+        // whole. The library puts the cursor at the end as the limit is set, so that it is set
+        // only when it changes: the user types on where the cursor stands.
+        if (std::size_t limit = std::max(control->textLimit, shown.getLength());
+            edit->getMaxLength() != limit)
+          edit->setMaxLength(limit);
+        if (edit->getText() != shown) edit->setText(shown);
         edit->setReadOnly((control->style & ES_READONLY) != 0);
         // The mark comes and goes as the text grows past the field or back.
         if (FSize size = WidgetSize(*found); size != edit->getSize() && found->cells.width > 0) {
           edit->setSize(size);
           if (Showing(surface_)) surface_->redraw();
         }
+        if (!edit->hasFocus()) MoveCursor(edit, FKey::Home);
       }
       break;
     case WindowClass::Check:
@@ -550,6 +577,7 @@ void DialogContent::Refresh(HWND control) {
       if (control->selection >= 0)
         combo->setCurrentItem(static_cast<std::size_t>(control->selection) + 1);
       combo->setText(ToTerminal(control->text));
+      if (!HoldsFocus(combo)) MoveCursor(EntryPartOf(combo), FKey::Home);
       break;
     }
     case WindowClass::Button: {
@@ -588,8 +616,14 @@ void DialogContent::ShowInView() {
     auto* combo = dynamic_cast<finalcut::FComboBox*>(view.widget);
     finalcut::FLineEdit* entry = combo != nullptr ? EntryPartOf(combo) : nullptr;
     if (shown_ && InView(view)) {
+      const bool appears = view.widget->isHidden();
       view.widget->show();
       if (entry != nullptr) entry->show();
+      // A field that comes into view with the focus has just taken it.
+      if (!HoldsFocus(view.widget))
+        MoveCursor(FieldOf(view.widget), FKey::Home);
+      else if (appears)
+        MoveCursor(FieldOf(view.widget), FKey::End);
     } else {
       if (entry != nullptr) entry->hide();
       view.widget->hide();

@@ -168,6 +168,9 @@ class NotebookView : public finalcut::FWidget {
   HWND notebook_;
 };
 
+/// Whether the focus lies on `widget` or inside it (a combo box's entry part).
+bool HoldsFocus(const finalcut::FWidget* widget);
+
 /// Word-wraps `text` at `width` columns, keeping its own line ends.
 std::string WrapText(std::string_view text, std::size_t width);
 

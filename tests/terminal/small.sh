@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Small terminals: the main buttons stand inside their group frames, a value longer than its
-# field shows its start and a mark that there is more (the HPFS cache's Max. Age of 5000 at
-# 60x20), and shows whole where it fits (at 80x24); a page larger than its area scrolls.
+# Small terminals: the main buttons stand inside their group frames, a value shows whole where
+# it fits (the HPFS cache's Max. Age of 5000), and typed past its field it shows its start and a
+# mark that there is more once the focus leaves it; a page larger than its area scrolls.
 #
 # usage: small.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -11,6 +11,13 @@ source "$(dirname "$0")/lib.sh"
 
 grep -q "^RUN=.*CACHE.EXE.*/MAXAGE:5000" "$examples/CONFIG.SYS" ||
   fail "the sample no longer holds /MAXAGE:5000"
+# Fails unless Max. Age shows (after its label and blanks) what regular expression $1 matches; $2
+# says when.
+age_shows() {
+  local age
+  age=$(screen | grep -o 'Max\. Age: *[^│]*' || true)
+  [[ "$age" =~ ^Max\.\ Age:\ +$1\ *$ ]] || fail "Max. Age shows \"$age\" $2 at $size"
+}
 for run in "60 20 xterm-256color" "60 20 vt100" "80 24 xterm-256color"; do
   read -r columns rows term <<<"$run"
   begin "small-$columns-$term" "$columns" "$rows" "$term"
@@ -27,9 +34,19 @@ for run in "60 20 xterm-256color" "60 20 vt100" "80 24 xterm-256color"; do
   sleep 0.3
   # Max. Age comes into view as its label's letter gives it the focus, whole.
   keys M-m
-  age=$(screen | grep -o 'Max\. Age: *[^│]*' || true)
-  [[ "$age" =~ ^Max\.\ Age:\ +5000\ *$ ]] || fail "Max. Age shows \"$age\" at $size"
+  age_shows '5000 *' "as the page shows"
+  # Typed past its field, the value shows its end while it is typed, and its start with the mark
+  # once Tab leaves the field; Shift+Tab comes back to its end, where typing goes on.
+  type_text 12345678
+  age_shows '[0-9]*5678 >' "as it is typed"
+  keys Tab
+  age_shows '5000 >' "after Tab"
+  keys BTab
+  type_text 9
+  age_shows '[0-9]*6789 >' "typed on after Shift+Tab"
   keys C-c
+  wait_for "Discard the changes that are not saved and exit?"
+  keys Left Enter
   wait_end "$work/small-$columns-$term" 0
 done
 # Below the size a page needs, the page scrolls: Tab reaches every control of every page, each
