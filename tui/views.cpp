@@ -728,6 +728,13 @@ void WindowSurface::onClose(finalcut::FCloseEvent* event) {
   WinSendMsg(content_.Dialog(), WM_CLOSE, 0, 0);
 }
 
+void WindowSurface::onShow(finalcut::FShowEvent* event) {
+  finalcut::FDialog::onShow(event);
+  // The controls were placed, and so drawn, while the window was hidden; the window clears its
+  // cells as it shows, and the library shows only controls not shown yet: they are drawn again.
+  redraw();
+}
+
 void WindowSurface::adjustSize() {
   finalcut::FDialog::adjustSize();
   FitToTerminal();

@@ -113,6 +113,7 @@ class WindowSurface : public finalcut::FDialog {
   void draw() override;
   void onKeyPress(finalcut::FKeyEvent* event) override;
   void onClose(finalcut::FCloseEvent* event) override;
+  void onShow(finalcut::FShowEvent* event) override;
   void adjustSize() override;
 
  private:
