@@ -376,11 +376,9 @@ void DialogContent::Place(int columns, int rows) {
                         : CellControl{WindowClass::Static, 0, "", {}});
     notebook = notebook || (control != nullptr && control->kind == WindowClass::Notebook);
   }
-  CellLayout layout = notebook
-                          ? CellLayout{PlaceControls(cells, area.cy, columns, rows,
-                                                     FitInCells(area.cx, area.cy, columns, rows)),
-                                       columns, rows}
-                          : LayOutControls(cells, area.cx, area.cy, columns, rows);
+  CellLayout layout =
+      notebook ? CellLayout{PlaceWindow(cells, area.cx, area.cy, columns, rows), columns, rows}
+               : LayOutControls(cells, area.cx, area.cy, columns, rows);
   columns_ = layout.columns;
   rows_ = layout.rows;
   // A dialog larger than its area leaves the area's last column to the marks that there is more
@@ -849,14 +847,19 @@ void NotebookView::TurnTo(std::size_t index) {
   redraw();
 }
 
+int NotebookView::TopIndex() const {
+  int at = 0;
+  if (notebook_ != nullptr)
+    for (std::size_t i = 0; i < notebook_->pages.size(); ++i)
+      if (notebook_->pages[i].id == notebook_->topPage) at = static_cast<int>(i);
+  return at;
+}
+
 void NotebookView::Turn(int step) {
   if (notebook_ == nullptr) return;
   auto count = static_cast<int>(notebook_->pages.size());
   if (count == 0) return;
-  int at = 0;
-  for (int i = 0; i < count; ++i)
-    if (notebook_->pages[static_cast<std::size_t>(i)].id == notebook_->topPage) at = i;
-  TurnTo(static_cast<std::size_t>(((at + step) % count + count) % count));
+  TurnTo(static_cast<std::size_t>(((TopIndex() + step) % count + count) % count));
 }
 
 void NotebookView::onKeyPress(finalcut::FKeyEvent* event) {
@@ -878,9 +881,7 @@ void NotebookView::onKeyPress(finalcut::FKeyEvent* event) {
     // A letter turns to the next page whose tab begins with it.
     auto letter = static_cast<char>(std::tolower(static_cast<int>(key)));
     std::size_t count = notebook_->pages.size();
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < count; ++i)
-      if (notebook_->pages[i].id == notebook_->topPage) at = i;
+    auto at = static_cast<std::size_t>(TopIndex());
     for (std::size_t step = 1; step <= count; ++step) {
       const std::string& text = notebook_->pages[(at + step) % count].tabText;
       if (!text.empty() && std::tolower(static_cast<unsigned char>(text[0])) == letter) {
@@ -898,9 +899,9 @@ void NotebookView::onMouseDown(finalcut::FMouseEvent* event) {
   if (event->getButton() != finalcut::MouseButton::Left || notebook_ == nullptr) return;
   int separator = static_cast<int>(getWidth()) - TabColumns() - 1;
   int row = event->getY() - 2;
-  if (event->getX() <= separator || row < 0) return;
+  if (event->getX() <= separator || row < 0 || row >= static_cast<int>(getHeight()) - 2) return;
   finalcut::setWidgetFocus(this);
-  TurnTo(static_cast<std::size_t>(row));
+  TurnTo(static_cast<std::size_t>(firstTab_ + row));
 }
 
 void NotebookView::onFocusIn(finalcut::FFocusEvent* event) {

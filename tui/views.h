@@ -137,9 +137,9 @@ class PageSurface : public finalcut::FWidget {
   DialogContent content_;
 };
 
-/// The notebook: the top page on the left, the tabs down the right side. The tab column takes
-/// the focus; the arrow keys, Page Up and Page Down, a tab's first letter and the mouse turn
-/// the pages.
+/// The notebook: the top page on the left, the tabs down the right side, scrolled to hold the
+/// top page's where they are more than the rows. The tab column takes the focus; the arrow keys,
+/// Page Up and Page Down, a tab's first letter and the mouse turn the pages.
 class NotebookView : public finalcut::FWidget {
  public:
   NotebookView(ViewHost& host, HWND notebook, finalcut::FWidget* parent);
@@ -163,10 +163,13 @@ class NotebookView : public finalcut::FWidget {
 
  private:
   int TabColumns() const;
+  /// The index of the top page's tab.
+  int TopIndex() const;
   void TurnTo(std::size_t index);
 
   ViewHost& host_;
   HWND notebook_;
+  int firstTab_ = 0;  ///< the tab on the first row, where the rows are fewer than the tabs
 };
 
 /// Whether the focus lies on `widget` or inside it (a combo box's entry part).
