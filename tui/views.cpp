@@ -125,6 +125,9 @@ class PushButton : public Keyed<finalcut::FButton> {
     }
     print() << FString(width - left - shown, L' ');
     if (monochrome) setReverse(false);
+    // A terminal that cannot hide the cursor shows it on the focused button's letter, not in
+    // the field that had the focus before.
+    setCursorPos({static_cast<int>(left + (hotkey < shown ? hotkey : 0)) + 1, 1});
   }
 };
 
@@ -326,6 +329,8 @@ FWidget* DialogContent::CreateControl(HWND control) {
       FWidget* button = control->kind == WindowClass::Check
                             ? static_cast<FWidget*>(new Keyed<finalcut::FCheckBox>(host_, surface_))
                             : new Keyed<finalcut::FRadioButton>(host_, surface_);
+      // The mark takes keys but no text: the cursor shows on it only where it cannot hide.
+      button->unsetVisibleCursor();
       button->addCallback("clicked", [this, button] { Clicked(button); });
       return button;
     }
@@ -819,24 +824,39 @@ void NotebookView::draw() {
   int separator = width - tabs - 1;
   for (int row = 2; row < height; ++row) print() << FPoint{separator, row} << L'\u2502';
   const auto& colors = getColorTheme();
-  for (std::size_t i = 0; i < notebook_->pages.size() && static_cast<int>(i) + 2 < height; ++i) {
-    const NotebookPage& page = notebook_->pages[i];
-    bool top = page.id == notebook_->topPage;
-    if (top && hasFocus())
+  // Where the rows are fewer than the tabs, the tabs in view scroll to hold the top page's, with
+  // marks on the frame where more lie above or below.
+  const auto count = static_cast<int>(notebook_->pages.size());
+  const int rows = std::max(height - 2, 1);
+  const int top = TopIndex();
+  firstTab_ = std::clamp(firstTab_, std::max(top - rows + 1, 0), top);
+  firstTab_ = std::clamp(firstTab_, 0, std::max(count - rows, 0));
+  if (count > rows) {
+    print() << FPoint{separator + 2, 1} << (firstTab_ > 0 ? L'\u25b2' : L'\u2500');
+    print() << FPoint{separator + 2, height} << (firstTab_ + rows < count ? L'\u25bc' : L'\u2500');
+  }
+  for (int row = 0; row < rows && firstTab_ + row < count; ++row) {
+    const NotebookPage& page = notebook_->pages[static_cast<std::size_t>(firstTab_ + row)];
+    const bool onTop = page.id == notebook_->topPage;
+    if (onTop && hasFocus())
       setColor(colors->current_element_focus_fg, colors->current_element_focus_bg);
-    else if (top)
+    else if (onTop)
       setColor(colors->selected_current_element_fg, colors->selected_current_element_bg);
     else
       setColor();
     // Without colours the current tab shows in reverse.
-    if (top && FVTerm::getFOutput()->isMonochron()) setReverse(true);
+    if (onTop && FVTerm::getFOutput()->isMonochron()) setReverse(true);
     // A page that shows a value not yet saved has a mark after its tab's text.
     FString text = ToTerminal(page.tabText);
     if (host_.ShowsUnsaved(page.window)) text += L'*';
     while (static_cast<int>(text.getLength()) < tabs - 1) text += L' ';
-    print() << FPoint{separator + 1, static_cast<int>(i) + 2}
-            << (top ? FString(L"\u25c4") : FString(L" ")) << text;
-    if (top) setReverse(false);
+    print() << FPoint{separator + 1, row + 2} << (onTop ? FString(L"\u25c4") : FString(L" "))
+            << text;
+    if (onTop) {
+      setReverse(false);
+      // Where the cursor cannot hide, it stands on the current tab.
+      setCursorPos({separator + 2, row + 2});
+    }
   }
   setColor();
 }
