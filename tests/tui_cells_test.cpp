@@ -1,4 +1,5 @@
-// Every template as the terminal draws it, at 80x24 and at 132x43 (the main window at 60x20 too):
+// Every template as the terminal draws it, at 80x24 and at 132x43 (the main window at 60x20 and
+// 50x16 too):
 // each control inside its window, no two controls in the same cells, texts that fit their
 // controls, and group frames that have room for a line inside.
 #include <gtest/gtest.h>
@@ -108,9 +109,10 @@ void CheckPlaced(const DialogTemplate& dialog, const std::vector<ScreenRect>& pl
   }
 }
 
-std::vector<ScreenRect> Place(const DialogTemplate& dialog, int columns, int rows,
-                              CellScale scale) {
-  return PlaceControls(CellControlsOf(dialog), dialog.rect.cy, columns, rows, scale);
+/// The controls of a window that does not scroll, in the client area of `window`.
+std::vector<ScreenRect> PlaceInWindow(const DialogTemplate& dialog, const WindowCells& window) {
+  return PlaceWindow(CellControlsOf(dialog), dialog.rect.cx, dialog.rect.cy, window.columns,
+                     window.rows);
 }
 
 /// Checks the controls of `dialog` placed in a client area of `columns` by `rows` cells, which
@@ -131,11 +133,11 @@ ScreenRect PageAreaAt(TerminalSize size) {
     widestTab = std::max(widestTab, TextColumns(page.tabText));
   WindowCells window = FitWindow(main->rect.cx, main->rect.cy, size.columns,
                                  size.rows - kKeyBarRows, kBordered, kUnbordered);
-  CellScale scale = FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows);
   auto notebook =
       std::ranges::find(main->controls, ids::main_window::kNotebook, &ControlTemplate::id);
-  ScreenRect book = Place(*main, window.columns, window.rows,
-                          scale)[static_cast<std::size_t>(notebook - main->controls.begin())];
+  ScreenRect book =
+      PlaceWindow(CellControlsOf(*main), main->rect.cx, main->rect.cy, window.columns,
+                  window.rows)[static_cast<std::size_t>(notebook - main->controls.begin())];
   return PageArea(book.width, book.height, TabColumns(widestTab));
 }
 
@@ -165,15 +167,17 @@ TEST(TerminalCellsTest, EveryWindowFitsAndNoControlsShareCells) {
   }
 }
 
-TEST(TerminalCellsTest, At60x20TheMainWindowsButtonsStayInsideTheirFrames) {
+// Below the size the main window needs, its notebook shrinks and its buttons keep their texts,
+// inside their frames.
+TEST(TerminalCellsTest, OnSmallTerminalsTheMainWindowsButtonsKeepTheirTextsInsideTheirFrames) {
   const DialogTemplate* main = FindDialogTemplate(ids::main_window::kDialog);
   ASSERT_NE(main, nullptr);
-  WindowCells window =
-      FitWindow(main->rect.cx, main->rect.cy, 60, 20 - kKeyBarRows, kBordered, kUnbordered);
-  CheckPlaced(*main,
-              Place(*main, window.columns, window.rows,
-                    FitInCells(main->rect.cx, main->rect.cy, window.columns, window.rows)),
-              window.columns, window.rows);
+  for (TerminalSize size : {TerminalSize{60, 20}, TerminalSize{50, 16}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    WindowCells window = FitWindow(main->rect.cx, main->rect.cy, size.columns,
+                                   size.rows - kKeyBarRows, kBordered, kUnbordered);
+    CheckPlaced(*main, PlaceInWindow(*main, window), window.columns, window.rows);
+  }
 }
 
 // Below the size a page needs, its controls keep clear of one another in more cells than the

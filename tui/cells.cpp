@@ -29,8 +29,12 @@ CellScale FitInCells(int width, int height, int columns, int rows) {
   return {FitScale(columns, width, 4) / 4, FitScale(rows, height, 8) / 8};
 }
 
-std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
-                                      int columns, int rows, CellScale scale) {
+namespace {
+
+/// The cells of each control at `scale`, as the template has it: a control of one line of text
+/// takes one row, within the dialog, and a check box or radio button has room for its mark.
+std::vector<ScreenRect> PlaceRects(std::span<const CellControl> controls, int dialogHeight,
+                                   int rows, CellScale scale) {
   std::vector<ScreenRect> placed;
   for (const CellControl& control : controls) {
     ScreenRect cells = PlaceRect(control.rect, dialogHeight, scale.unitX, scale.unitY);
@@ -42,6 +46,13 @@ std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int
       cells.width = std::max(cells.width, TextColumns(control.text) + 4);
     placed.push_back(cells);
   }
+  return placed;
+}
+
+/// Fits each group box's frame around what it holds, and ends a control of many rows where it
+/// would run onto a frame.
+void FrameGroups(std::span<const CellControl> controls, std::vector<ScreenRect>& placed,
+                 int columns, int rows) {
   // A group box's frame grows to keep off the lines of text inside it, which rounding may have
   // moved onto it: up, left and down, and right for what is wider than the template gave it.
   for (std::size_t group = 0; group < controls.size(); ++group) {
@@ -96,6 +107,14 @@ std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int
   };
   giveWay(false);
   giveWay(true);
+}
+
+}  // namespace
+
+std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
+                                      int columns, int rows, CellScale scale) {
+  std::vector<ScreenRect> placed = PlaceRects(controls, dialogHeight, rows, scale);
+  FrameGroups(controls, placed, columns, rows);
   return placed;
 }
 
@@ -190,6 +209,97 @@ CellLayout LayOutControls(std::span<const CellControl> controls, int width, int 
     if (PlacementSound(controls, layout.placed, layout.columns, layout.rows)) break;
   }
   return layout;
+}
+
+namespace {
+
+bool RowsMeet(const ScreenRect& a, const ScreenRect& b) {
+  return a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+/// One-row controls that the template stacks, one above the other, keep a row each where
+/// rounding put them on one: the upper moves up.
+void KeepStackedRows(std::span<const CellControl> controls, std::vector<ScreenRect>& placed) {
+  for (std::size_t upper = 0; upper < controls.size(); ++upper)
+    for (std::size_t lower = 0; lower < controls.size(); ++lower) {
+      const CellControl& above = controls[upper];
+      const CellControl& below = controls[lower];
+      // Dialog units count up from the bottom.
+      if (upper == lower || !SingleRow(above.kind, above.style) ||
+          !SingleRow(below.kind, below.style) || above.rect.y < below.rect.y + below.rect.cy ||
+          !Overlap(placed[upper], placed[lower]) || placed[upper].top == 0)
+        continue;
+      --placed[upper].top;
+    }
+}
+
+/// Gives each push button at least the columns of its text, and moves whatever stood right of a
+/// control on its rows past it (a group box with what it holds), in the order they stand: a cell
+/// apart where a text fills its control, past a frame's line. What then passes the last column
+/// gives up the columns its text does not need, and then moves back into the room before it.
+void MakeRoomAcross(std::span<const CellControl> controls, std::vector<ScreenRect>& placed,
+                    int columns) {
+  const std::size_t count = controls.size();
+  auto isGroup = [&](std::size_t i) { return controls[i].kind == WindowClass::GroupBox; };
+  auto holds = [&](std::size_t group, std::size_t i) {
+    return group != i && isGroup(group) && Within(controls[i].rect, controls[group].rect);
+  };
+  auto need = [&](std::size_t i) { return std::max(TextNeed(controls[i]), 1); };
+  // Only what stood wholly left of a control, or holds it, moves it.
+  const std::vector<ScreenRect> scaled = placed;
+  auto leftOf = [&](std::size_t a, std::size_t b) {
+    return scaled[a].left + scaled[a].width <= scaled[b].left;
+  };
+  for (std::size_t i = 0; i < count; ++i)
+    if (controls[i].kind == WindowClass::Button)
+      placed[i].width = std::max(placed[i].width, need(i));
+  auto filled = [&](std::size_t i) { return !isGroup(i) && placed[i].width <= need(i); };
+  // Where a control's cells end: a group's frame takes a cell after what it holds.
+  auto end = [&](std::size_t i) {
+    int last = placed[i].left + placed[i].width;
+    for (std::size_t k = 0; k < count; ++k)
+      if (holds(i, k)) last = std::max(last, placed[k].left + placed[k].width + 1);
+    return last;
+  };
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return placed[a].left < placed[b].left; });
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::size_t moved = order[at];
+    int left = placed[moved].left;
+    for (std::size_t before = 0; before < at; ++before) {
+      const std::size_t other = order[before];
+      if (!RowsMeet(placed[other], placed[moved])) continue;
+      if (holds(other, moved))
+        left = std::max(left, placed[other].left + 1);
+      else if (leftOf(other, moved))
+        left = std::max(left, end(other) + (filled(other) || filled(moved) ? 1 : 0));
+    }
+    const int shift = left - placed[moved].left;
+    if (shift <= 0) continue;
+    placed[moved].left += shift;
+    for (std::size_t k = 0; k < count; ++k)
+      if (holds(moved, k)) placed[k].left += shift;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    ScreenRect& cells = placed[i];
+    if (isGroup(i) || cells.left + cells.width <= columns) continue;
+    cells.width = std::max(need(i), columns - cells.left);
+    cells.left = std::max(std::min(cells.left, columns - cells.width), 0);
+  }
+}
+
+}  // namespace
+
+std::vector<ScreenRect> PlaceWindow(std::span<const CellControl> controls, int width, int height,
+                                    int columns, int rows) {
+  std::vector<ScreenRect> placed =
+      PlaceRects(controls, height, rows, FitInCells(width, height, columns, rows));
+  KeepStackedRows(controls, placed);
+  MakeRoomAcross(controls, placed, columns);
+  FrameGroups(controls, placed, columns, rows);
+  return placed;
 }
 
 WindowCells FitWindow(int width, int height, int columns, int rows, Frame bordered,

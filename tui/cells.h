@@ -36,6 +36,14 @@ struct CellControl {
 std::vector<ScreenRect> PlaceControls(std::span<const CellControl> controls, int dialogHeight,
                                       int columns, int rows, CellScale scale);
 
+/// Places the controls of a window that does not scroll (the main window, whose notebook shrinks
+/// instead) in `columns` by `rows` cells, its template `width` by `height` units scaled to fit
+/// them: where the scale leaves a push button fewer columns than its text, it takes them and
+/// what stands right of it on its rows moves over, as far as the last column allows; one-row
+/// controls stacked in the template keep a row each.
+std::vector<ScreenRect> PlaceWindow(std::span<const CellControl> controls, int width, int height,
+                                    int columns, int rows);
+
 /// Whether controls placed in `columns` by `rows` cells keep clear of one another: each within the
 /// cells, no two of them (group boxes aside) sharing a cell, a group box's frame crossing no other
 /// control and leaving a row inside (two rows with a title) for what it holds, every text with

@@ -42,12 +42,6 @@ bool TakesFocus(const Window& control) {
   }
 }
 
-/// Whether the focus lies on `widget` or inside it (a combo box's entry part).
-bool HoldsFocus(const FWidget* widget) {
-  const FWidget* focus = FWidget::getFocusWidget();
-  return focus != nullptr && (focus == widget || focus->getParentWidget() == widget);
-}
-
 /// The letter of an Alt+letter key in lower case, or 0.
 char MetaLetter(FKey key) {
   auto code = static_cast<std::uint32_t>(key);

@@ -27,6 +27,32 @@ bool Showing(const FWidget* widget) {
   return true;
 }
 
+/// The entry part of a combo box: the line edit the library keeps inside it.
+finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
+  for (finalcut::FObject* child : combo->getChildren())
+    if (auto* edit = dynamic_cast<finalcut::FLineEdit*>(child)) return edit;
+  return nullptr;
+}
+
+/// The one-line field of a widget: itself, or a combo box's entry part; null for other widgets.
+finalcut::FLineEdit* FieldOf(FWidget* widget) {
+  if (auto* combo = dynamic_cast<finalcut::FComboBox*>(widget)) return EntryPartOf(combo);
+  return dynamic_cast<finalcut::FLineEdit*>(widget);
+}
+
+/// Moves a one-line field's cursor to the start or the end of its text (FKey::Home or FKey::End)
+/// and brings that part into view, as the field's own keys do. A field without the focus shows
+/// its start, as a value reads from its start; the library would keep the end in view, since it
+/// puts the cursor there whenever the text or its limit is set. A field that does not show is
+/// left alone (the library draws a widget even where it is hidden) until it shows.
+void MoveCursor(finalcut::FLineEdit* edit, FKey key) {
+  if (edit == nullptr || edit->isReadOnly() || !Showing(edit) ||
+      (key == FKey::Home && edit->getCursorPosition() == 0))
+    return;
+  finalcut::FKeyEvent press(finalcut::Event::KeyPress, key);
+  edit->finalcut::FLineEdit::onKeyPress(&press);
+}
+
 /// A widget of the library whose keys the front end sees first.
 template <typename Base>
 class Keyed : public Base {
@@ -45,10 +71,12 @@ class Keyed : public Base {
     host_.Focused(this);
   }
 
-  void onFocusOut(finalcut::FFocusEvent* event) override {
-    Base::onFocusOut(event);
-    // A field left shows the start of its text.
-    if constexpr (std::is_same_v<Base, finalcut::FLineEdit>) this->setCursorPosition(0);
+  bool setFocus(bool enable = true) override {
+    const bool focused = Base::setFocus(enable);
+    // A field taken has its cursor at the end of its text, and one left shows its start,
+    // however the focus came or went (the library moves it without focus events).
+    MoveCursor(FieldOf(this), enable ? FKey::End : FKey::Home);
+    return focused;
   }
 
  private:
@@ -97,15 +125,11 @@ class PushButton : public Keyed<finalcut::FButton> {
     }
     print() << FString(width - left - shown, L' ');
     if (monochrome) setReverse(false);
+    // A terminal that cannot hide the cursor shows it on the focused button's letter, not in
+    // the field that had the focus before.
+    setCursorPos({static_cast<int>(left + (hotkey < shown ? hotkey : 0)) + 1, 1});
   }
 };
-
-/// The entry part of a combo box: the line edit the library keeps inside it.
-finalcut::FLineEdit* EntryPartOf(finalcut::FComboBox* combo) {
-  for (finalcut::FObject* child : combo->getChildren())
-    if (auto* edit = dynamic_cast<finalcut::FLineEdit*>(child)) return edit;
-  return nullptr;
-}
 
 /// Whether a one-line field's text runs past its cells (the library keeps the first blank and
 /// the last for the cursor), so that the field gives its last cell to a mark that there is more.
@@ -265,6 +289,11 @@ class CheckListView : public FWidget {
 
 }  // namespace
 
+bool HoldsFocus(const FWidget* widget) {
+  const FWidget* focus = FWidget::getFocusWidget();
+  return focus != nullptr && (focus == widget || focus->getParentWidget() == widget);
+}
+
 DialogContent::DialogContent(ViewHost& host, HWND dialog, FWidget* surface)
     : host_(host), dialog_(dialog), surface_(surface) {
   for (HWND control : dialog->controls)
@@ -300,6 +329,8 @@ FWidget* DialogContent::CreateControl(HWND control) {
       FWidget* button = control->kind == WindowClass::Check
                             ? static_cast<FWidget*>(new Keyed<finalcut::FCheckBox>(host_, surface_))
                             : new Keyed<finalcut::FRadioButton>(host_, surface_);
+      // The mark takes keys but no text: the cursor shows on it only where it cannot hide.
+      button->unsetVisibleCursor();
       button->addCallback("clicked", [this, button] { Clicked(button); });
       return button;
     }
@@ -350,11 +381,9 @@ void DialogContent::Place(int columns, int rows) {
                         : CellControl{WindowClass::Static, 0, "", {}});
     notebook = notebook || (control != nullptr && control->kind == WindowClass::Notebook);
   }
-  CellLayout layout = notebook
-                          ? CellLayout{PlaceControls(cells, area.cy, columns, rows,
-                                                     FitInCells(area.cx, area.cy, columns, rows)),
-                                       columns, rows}
-                          : LayOutControls(cells, area.cx, area.cy, columns, rows);
+  CellLayout layout =
+      notebook ? CellLayout{PlaceWindow(cells, area.cx, area.cy, columns, rows), columns, rows}
+               : LayOutControls(cells, area.cx, area.cy, columns, rows);
   columns_ = layout.columns;
   rows_ = layout.rows;
   // A dialog larger than its area leaves the area's last column to the marks that there is more
@@ -518,18 +547,19 @@ void DialogContent::Refresh(HWND control) {
         auto* edit = static_cast<finalcut::FLineEdit*>(widget);
         FString shown = ToTerminal(control->text);
         // What the user types stays within the text limit; a longer text the program set shows
-        // whole.
-        edit->setMaxLength(std::max(control->textLimit, shown.getLength()));
-        if (edit->getText() != shown) {
-          edit->setText(shown);
-          if (!edit->hasFocus()) edit->setCursorPosition(0);
-        }
+        // whole. The library puts the cursor at the end as the limit is set, so that it is set
+        // only when it changes: the user types on where the cursor stands.
+        if (std::size_t limit = std::max(control->textLimit, shown.getLength());
+            edit->getMaxLength() != limit)
+          edit->setMaxLength(limit);
+        if (edit->getText() != shown) edit->setText(shown);
         edit->setReadOnly((control->style & ES_READONLY) != 0);
         // The mark comes and goes as the text grows past the field or back.
         if (FSize size = WidgetSize(*found); size != edit->getSize() && found->cells.width > 0) {
           edit->setSize(size);
           if (Showing(surface_)) surface_->redraw();
         }
+        if (!edit->hasFocus()) MoveCursor(edit, FKey::Home);
       }
       break;
     case WindowClass::Check:
@@ -550,6 +580,7 @@ void DialogContent::Refresh(HWND control) {
       if (control->selection >= 0)
         combo->setCurrentItem(static_cast<std::size_t>(control->selection) + 1);
       combo->setText(ToTerminal(control->text));
+      if (!HoldsFocus(combo)) MoveCursor(EntryPartOf(combo), FKey::Home);
       break;
     }
     case WindowClass::Button: {
@@ -592,8 +623,14 @@ void DialogContent::ShowInView() {
     auto* combo = dynamic_cast<finalcut::FComboBox*>(view.widget);
     finalcut::FLineEdit* entry = combo != nullptr ? EntryPartOf(combo) : nullptr;
     if (shown_ && InView(view)) {
+      const bool appears = view.widget->isHidden();
       view.widget->show();
       if (entry != nullptr) entry->show();
+      // A field that comes into view with the focus has just taken it.
+      if (!HoldsFocus(view.widget))
+        MoveCursor(FieldOf(view.widget), FKey::Home);
+      else if (appears)
+        MoveCursor(FieldOf(view.widget), FKey::End);
     } else {
       if (entry != nullptr) entry->hide();
       view.widget->hide();
@@ -698,6 +735,13 @@ void WindowSurface::onClose(finalcut::FCloseEvent* event) {
   WinSendMsg(content_.Dialog(), WM_CLOSE, 0, 0);
 }
 
+void WindowSurface::onShow(finalcut::FShowEvent* event) {
+  finalcut::FDialog::onShow(event);
+  // The controls were placed, and so drawn, while the window was hidden; the window clears its
+  // cells as it shows, and the library shows only controls not shown yet: they are drawn again.
+  redraw();
+}
+
 void WindowSurface::adjustSize() {
   finalcut::FDialog::adjustSize();
   FitToTerminal();
@@ -784,24 +828,39 @@ void NotebookView::draw() {
   int separator = width - tabs - 1;
   for (int row = 2; row < height; ++row) print() << FPoint{separator, row} << L'\u2502';
   const auto& colors = getColorTheme();
-  for (std::size_t i = 0; i < notebook_->pages.size() && static_cast<int>(i) + 2 < height; ++i) {
-    const NotebookPage& page = notebook_->pages[i];
-    bool top = page.id == notebook_->topPage;
-    if (top && hasFocus())
+  // Where the rows are fewer than the tabs, the tabs in view scroll to hold the top page's, with
+  // marks on the frame where more lie above or below.
+  const auto count = static_cast<int>(notebook_->pages.size());
+  const int rows = std::max(height - 2, 1);
+  const int top = TopIndex();
+  firstTab_ = std::clamp(firstTab_, std::max(top - rows + 1, 0), top);
+  firstTab_ = std::clamp(firstTab_, 0, std::max(count - rows, 0));
+  if (count > rows) {
+    print() << FPoint{separator + 2, 1} << (firstTab_ > 0 ? L'\u25b2' : L'\u2500');
+    print() << FPoint{separator + 2, height} << (firstTab_ + rows < count ? L'\u25bc' : L'\u2500');
+  }
+  for (int row = 0; row < rows && firstTab_ + row < count; ++row) {
+    const NotebookPage& page = notebook_->pages[static_cast<std::size_t>(firstTab_ + row)];
+    const bool onTop = page.id == notebook_->topPage;
+    if (onTop && hasFocus())
       setColor(colors->current_element_focus_fg, colors->current_element_focus_bg);
-    else if (top)
+    else if (onTop)
       setColor(colors->selected_current_element_fg, colors->selected_current_element_bg);
     else
       setColor();
     // Without colours the current tab shows in reverse.
-    if (top && FVTerm::getFOutput()->isMonochron()) setReverse(true);
+    if (onTop && FVTerm::getFOutput()->isMonochron()) setReverse(true);
     // A page that shows a value not yet saved has a mark after its tab's text.
     FString text = ToTerminal(page.tabText);
     if (host_.ShowsUnsaved(page.window)) text += L'*';
     while (static_cast<int>(text.getLength()) < tabs - 1) text += L' ';
-    print() << FPoint{separator + 1, static_cast<int>(i) + 2}
-            << (top ? FString(L"\u25c4") : FString(L" ")) << text;
-    if (top) setReverse(false);
+    print() << FPoint{separator + 1, row + 2} << (onTop ? FString(L"\u25c4") : FString(L" "))
+            << text;
+    if (onTop) {
+      setReverse(false);
+      // Where the cursor cannot hide, it stands on the current tab.
+      setCursorPos({separator + 2, row + 2});
+    }
   }
   setColor();
 }
@@ -812,14 +871,19 @@ void NotebookView::TurnTo(std::size_t index) {
   redraw();
 }
 
+int NotebookView::TopIndex() const {
+  int at = 0;
+  if (notebook_ != nullptr)
+    for (std::size_t i = 0; i < notebook_->pages.size(); ++i)
+      if (notebook_->pages[i].id == notebook_->topPage) at = static_cast<int>(i);
+  return at;
+}
+
 void NotebookView::Turn(int step) {
   if (notebook_ == nullptr) return;
   auto count = static_cast<int>(notebook_->pages.size());
   if (count == 0) return;
-  int at = 0;
-  for (int i = 0; i < count; ++i)
-    if (notebook_->pages[static_cast<std::size_t>(i)].id == notebook_->topPage) at = i;
-  TurnTo(static_cast<std::size_t>(((at + step) % count + count) % count));
+  TurnTo(static_cast<std::size_t>(((TopIndex() + step) % count + count) % count));
 }
 
 void NotebookView::onKeyPress(finalcut::FKeyEvent* event) {
@@ -841,9 +905,7 @@ void NotebookView::onKeyPress(finalcut::FKeyEvent* event) {
     // A letter turns to the next page whose tab begins with it.
     auto letter = static_cast<char>(std::tolower(static_cast<int>(key)));
     std::size_t count = notebook_->pages.size();
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < count; ++i)
-      if (notebook_->pages[i].id == notebook_->topPage) at = i;
+    auto at = static_cast<std::size_t>(TopIndex());
     for (std::size_t step = 1; step <= count; ++step) {
       const std::string& text = notebook_->pages[(at + step) % count].tabText;
       if (!text.empty() && std::tolower(static_cast<unsigned char>(text[0])) == letter) {
@@ -861,9 +923,9 @@ void NotebookView::onMouseDown(finalcut::FMouseEvent* event) {
   if (event->getButton() != finalcut::MouseButton::Left || notebook_ == nullptr) return;
   int separator = static_cast<int>(getWidth()) - TabColumns() - 1;
   int row = event->getY() - 2;
-  if (event->getX() <= separator || row < 0) return;
+  if (event->getX() <= separator || row < 0 || row >= static_cast<int>(getHeight()) - 2) return;
   finalcut::setWidgetFocus(this);
-  TurnTo(static_cast<std::size_t>(row));
+  TurnTo(static_cast<std::size_t>(firstTab_ + row));
 }
 
 void NotebookView::onFocusIn(finalcut::FFocusEvent* event) {

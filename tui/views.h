@@ -113,6 +113,7 @@ class WindowSurface : public finalcut::FDialog {
   void draw() override;
   void onKeyPress(finalcut::FKeyEvent* event) override;
   void onClose(finalcut::FCloseEvent* event) override;
+  void onShow(finalcut::FShowEvent* event) override;
   void adjustSize() override;
 
  private:
@@ -136,9 +137,9 @@ class PageSurface : public finalcut::FWidget {
   DialogContent content_;
 };
 
-/// The notebook: the top page on the left, the tabs down the right side. The tab column takes
-/// the focus; the arrow keys, Page Up and Page Down, a tab's first letter and the mouse turn
-/// the pages.
+/// The notebook: the top page on the left, the tabs down the right side, scrolled to hold the
+/// top page's where they are more than the rows. The tab column takes the focus; the arrow keys,
+/// Page Up and Page Down, a tab's first letter and the mouse turn the pages.
 class NotebookView : public finalcut::FWidget {
  public:
   NotebookView(ViewHost& host, HWND notebook, finalcut::FWidget* parent);
@@ -162,11 +163,17 @@ class NotebookView : public finalcut::FWidget {
 
  private:
   int TabColumns() const;
+  /// The index of the top page's tab.
+  int TopIndex() const;
   void TurnTo(std::size_t index);
 
   ViewHost& host_;
   HWND notebook_;
+  int firstTab_ = 0;  ///< the tab on the first row, where the rows are fewer than the tabs
 };
+
+/// Whether the focus lies on `widget` or inside it (a combo box's entry part).
+bool HoldsFocus(const finalcut::FWidget* widget);
 
 /// Word-wraps `text` at `width` columns, keeping its own line ends.
 std::string WrapText(std::string_view text, std::size_t width);

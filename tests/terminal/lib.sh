@@ -82,15 +82,22 @@ keeps_terminal_own() {
   fi
 }
 
-# Clicks the left mouse button on the first cell of text $1 on the screen: in the first row that
-# shows it, or with $2 "last" in the lowest (the main window's buttons, below the page).
+# The first cell of text $1 on the screen as "COLUMN ROW", counted from 1: in the first row that
+# shows it, or with $2 "last" in the lowest (the main window's buttons, below the page); nothing
+# where it does not show.
+position_of() {
+  # Columns count characters, not bytes: the frames are drawn in UTF-8.
+  screen | TEXT="$1" LAST="${2:-}" perl -CSD -ne 'BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
+    if ((my $i = index($_, $t)) >= 0) { $at = sprintf "%d %d", $i + 1, $.; last unless $ENV{LAST} }
+    END { print $at }'
+}
+
+# Clicks the left mouse button on the first cell of text $1 on the screen (see position_of).
 click() {
   local at
-  # Columns count characters, not bytes: the frames are drawn in UTF-8.
-  at=$(screen | TEXT="$1" LAST="${2:-}" perl -CSD -ne 'BEGIN { $t = $ENV{TEXT}; utf8::decode($t) }
-    if ((my $i = index($_, $t)) >= 0) { $at = sprintf "%d;%d", $i + 1, $.; last unless $ENV{LAST} }
-    END { print $at }')
+  at=$(position_of "$1" "${2:-}")
   [ -n "$at" ] || fail "no \"$1\" to click"
+  at=${at/ /;}
   tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'M'
   sleep 0.1
   tmux -S "$socket" send-keys -t run -l $'\e[<0;'"$at"'m'

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # After Global, Undo all and Restart, every page looks as a fresh draw of it (Ctrl+L) does: no
-# control of a hidden page paints over the page on top.
+# control of a hidden page paints over the page on top. A dialog shows its controls as it opens.
 #
 # usage: paint.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -8,15 +8,17 @@ program=$(realpath "$1")
 examples=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 
-# Compares the screen after $1 on page $2 with a fresh draw of it.
+# Compares the screen after $1 on page $2 with a fresh draw of it: with its colours and
+# attributes, or with $3 "screen" its text (where a window opened over a field, the colour of a
+# blank beside it may be the one the terminal had last).
 same_as_fresh() {
-  local before
+  local before capture=${3:-painted}
   settle
-  before=$(painted)
+  before=$($capture)
   keys C-l
   settle
-  if [ "$before" != "$(painted)" ]; then
-    diff <(echo "$before") <(painted) >&2 || true
+  if [ "$before" != "$($capture)" ]; then
+    diff <(echo "$before") <($capture) >&2 || true
     fail "page $2 after $1 is not what a fresh draw shows at $size"
   fi
 }
@@ -44,6 +46,27 @@ for run in "80 24 xterm-256color" "60 20 vt100"; do
     same_as_fresh Restart "$page"
     keys C-PageDown
   done
+  tmux -S "$socket" kill-server
+done
+# The Add/Modify Path dialog and the comments dialog, as they open, look as a fresh draw of them.
+for run in "80 24 xterm-256color" "60 20 vt100"; do
+  read -r columns rows term <<<"$run"
+  begin "dialogs-$columns" "$columns" "$rows" "$term"
+  for _ in 1 2 3; do keys C-PageDown; done
+  wait_for "◄Paths"
+  # The Program path's list, then its Add button.
+  keys Tab Tab Enter
+  wait_for "Add/Modify Path"
+  shows "New path:" || fail "the Add/Modify Path dialog opens without its controls at $size"
+  same_as_fresh "opening the Add/Modify Path dialog" Paths screen
+  type_text 'C:\NEW'
+  keys Enter
+  wait_for "◄Paths*"
+  keys M-s
+  wait_for "Insert comments"
+  shows "Comment for CONFIG.SYS file:" ||
+    fail "the comments dialog opens without its controls at $size"
+  same_as_fresh "opening the comments dialog" Paths screen
   tmux -S "$socket" kill-server
 done
 echo "terminal paint: every check passed"
