@@ -90,13 +90,15 @@ MRESULT StorePosition(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
     PrfCloseProfile(profile);
     step.End(window);
   }
+  // The page table belongs to this run of the main window.
+  SetPageTable(nullptr);
   return FreeState(window, message, mp1, mp2);
 }
 
 MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   MainWindowState& state = State(window);
   state.parts = reinterpret_cast<const ProgramWindows*>(mp2);
-  SetPageTable(*state.parts);
+  SetPageTable(state.parts);
   WinSetWindowText(window, "Marrowind");
   WinAddSwitchEntry(window, WinQueryWindowText(window), kIconId);
   CenterWindow(window);

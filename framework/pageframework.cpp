@@ -54,8 +54,8 @@ std::vector<PageIndex> PagesInSaveOrder(const ProgramWindows* windows,
 
 }  // namespace
 
-void SetPageTable(const ProgramWindows& windows) {
-  pageTable = &windows;
+void SetPageTable(const ProgramWindows* windows) {
+  pageTable = windows;
 }
 
 const ProgramWindows* PageTable() {

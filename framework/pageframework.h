@@ -120,8 +120,9 @@ struct ProgramWindows {
   WindowProc commentsDialog;
 };
 
-/// The page table of this run, which the main window sets as it starts.
-void SetPageTable(const ProgramWindows& windows);
+/// The page table of this run, which the main window sets as it starts and takes away as it
+/// ends (null: none).
+void SetPageTable(const ProgramWindows* windows);
 const ProgramWindows* PageTable();
 /// The pages of a page table (none: this run's) that edit the files, in the order in which Save
 /// reaches them.

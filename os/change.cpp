@@ -235,19 +235,11 @@ bool WouldReplace(const Staged& staged) {
 }
 
 /// The whole content of an open file, or of the file at `path`.
-std::string ReadAll(int fd) {
+/// What can be read of a file, for a diff: a read that fails keeps what came before.
+template <typename File>
+std::string ReadAll(const File& file) {
   std::string content;
-  auto block = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
-  for (std::size_t got = 0;; content.append(block.get(), got))
-    if (Files().ReadAt(fd, content.size(), block.get(), kFileBlockSize, &got) != 0 || got == 0)
-      return content;
-}
-
-std::string ReadAll(const fs::path& path) {
-  int fd = -1;
-  if (Files().OpenRead(path, &fd) != 0) return {};
-  std::string content = ReadAll(fd);
-  Files().Close(fd);
+  ReadWholeFile(file, content);
   return content;
 }
 

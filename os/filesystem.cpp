@@ -205,15 +205,22 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* e
   return names;
 }
 
-int ReadWholeFile(const std::filesystem::path& path, std::string& content) {
-  int fd = -1;
-  if (int error = Files().OpenRead(path, &fd); error != 0) return error;
+int ReadWholeFile(int fd, std::string& content) {
   content.clear();
   std::array<char, std::size_t{64} * 1024> block;
-  int error = 0;
-  for (std::size_t got = 0;
-       (error = Files().Read(fd, block.data(), block.size(), &got)) == 0 && got > 0;)
-    content.append(block.data(), got);
+  for (std::size_t got = 0;; content.append(block.data(), got))
+    if (int error = Files().ReadAt(fd, content.size(), block.data(), block.size(), &got);
+        error != 0 || got == 0)
+      return error;
+}
+
+int ReadWholeFile(const std::filesystem::path& path, std::string& content) {
+  int fd = -1;
+  if (int error = Files().OpenRead(path, &fd); error != 0) {
+    content.clear();
+    return error;
+  }
+  int error = ReadWholeFile(fd, content);
   Files().Close(fd);
   return error;
 }

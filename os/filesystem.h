@@ -104,8 +104,11 @@ bool LinksUnsupported(int error);
 /// is why.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error = nullptr);
 
-/// Reads the whole of the file `path` into `content` with the file operations in use; 0 or an
-/// errno value.
+/// Reads the open file `fd` from its start to its end into `content`, leaving the file's own
+/// position alone, with the file operations in use; 0 or an errno value, and then `content`
+/// holds what was read before the error.
+int ReadWholeFile(int fd, std::string& content);
+/// The same for the file `path`, opened for it.
 int ReadWholeFile(const std::filesystem::path& path, std::string& content);
 
 /// The host's own file operations, whatever is in use.

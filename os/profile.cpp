@@ -151,13 +151,7 @@ int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines
   if (!staged)
     if (int error = Files().OpenRead(file, &fd); error != 0) return error;
   std::string content;
-  auto block = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
-  int error = 0;
-  for (std::size_t got = 0;
-       (error = staged ? Files().ReadAt(fd, content.size(), block.get(), kFileBlockSize, &got)
-                       : Files().Read(fd, block.get(), kFileBlockSize, &got)) == 0 &&
-       got > 0;)
-    content.append(block.get(), got);
+  int error = ReadWholeFile(fd, content);
   if (!staged) Files().Close(fd);
   if (error != 0) return error;
   for (std::size_t start = 0; start < content.size();) {

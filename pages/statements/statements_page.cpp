@@ -159,7 +159,7 @@ std::string_view EditedOn(std::string_view text, bool config) {
   for (const BoundKey& bound : BoundKeys())
     if (bound.file == file && Holds(text, bound.key) &&
         (bound.word.empty() || ToUpperAscii(text).find(bound.word) != std::string::npos))
-      return PageTable() != nullptr ? PageTable()->pages[bound.page].tabText : "another";
+      return PageTable()->pages[bound.page].tabText;
   return {};
 }
 
