@@ -54,6 +54,8 @@ struct Folder {
   fs::path path;
   int fd = -1;
   int writable = -1;  ///< CheckWritable's answer, once a step asked for it; -1 before
+  /// Its entries, once the start read them (the descriptor then stands at the end of them).
+  std::optional<std::vector<FolderEntry>> entries;
   Folder(fs::path folder, int open) : path(std::move(folder)), fd(open) {}
   ~Folder() { CloseFd(fd); }
   Folder(const Folder&) = delete;
@@ -160,8 +162,10 @@ bool SamePath(const fs::path& a, const fs::path& b) {
   return a.native() == b.native();
 }
 
-/// The path made absolute and normal, as the staged versions are known by.
-fs::path Absolute(const fs::path& path) {
+/// The path made absolute and normal, as the staged versions are known by: relative to `base`
+/// when given, else to the current folder.
+fs::path Absolute(const fs::path& path, const fs::path& base = {}) {
+  if (!base.empty() && path.is_relative()) return (base / path).lexically_normal();
   std::error_code error;
   fs::path file = fs::absolute(path, error);
   return (error ? path : file).lexically_normal();
@@ -996,12 +1000,16 @@ Transaction::Transaction(const std::vector<fs::path>& folders) : run_(Changes())
   // Locks are taken in the order of the folders' identities, the same in every instance, so
   // that two instances never wait for each other.
   std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, HeldFolder>> opened;
-  for (const fs::path& folder : folders) {
+  for (auto folder = folders.begin(); folder != folders.end(); ++folder) {
+    // A folder named again is held once; one named by another path is told by its identity.
+    if (std::any_of(folders.begin(), folder,
+                    [&](const fs::path& earlier) { return SamePath(earlier, *folder); }))
+      continue;
     HeldFolder held;
     FileStatus status;
-    if (int error = Hold(folder, &held, &status)) {
+    if (int error = Hold(*folder, &held, &status)) {
       // A folder that is not there holds nothing that another instance could write meanwhile.
-      if (error != ENOENT && error != ENOTDIR) parts_->LockFailed(folder, error);
+      if (error != ENOENT && error != ENOTDIR) parts_->LockFailed(*folder, error);
       continue;
     }
     std::pair<std::uint64_t, std::uint64_t> identity(status.device, status.inode);
@@ -1302,20 +1310,25 @@ namespace {
 
 /// What the start learns while it finishes or drops the changes that an earlier run cut off.
 struct Recovery {
-  std::vector<fs::path> files;     ///< the files the program names, made absolute
-  std::vector<fs::path> inside;    ///< the folders of this run, as given and as links lead
-  std::vector<HeldFolder> opened;  ///< the folders it looked into, held open
+  explicit Recovery(Transaction::Parts& in) : step(in) {}
+  Transaction::Parts& step;      ///< the step it runs in, which holds the folders it looks into
+  std::vector<fs::path> files;   ///< the files the program names, made absolute
+  std::vector<fs::path> inside;  ///< the folders of this run, as given and as links lead
   std::vector<std::string> messages, unfinished;
   std::vector<fs::path> stagedFolders;  ///< where staged versions may be left
 
   /// The folder `path` held open; null when it cannot be opened.
   HeldFolder FolderAt(const fs::path& path) {
-    for (const HeldFolder& folder : opened)
-      if (SamePath(folder->path, path)) return folder;
     HeldFolder folder;
-    if (Hold(path, &folder) != 0) return nullptr;
-    opened.push_back(folder);
-    return folder;
+    return step.FolderAt(path, &folder) == 0 ? folder : nullptr;
+  }
+  /// The entries of `folder`, read once; none when it cannot be read.
+  static const std::vector<FolderEntry>& EntriesOf(Folder& folder) {
+    if (!folder.entries) {
+      folder.entries.emplace();
+      ReadFolderEntries(folder.fd, *folder.entries);
+    }
+    return *folder.entries;
   }
   void NoteStagedFolder(const fs::path& folder) {
     if (std::find(stagedFolders.begin(), stagedFolders.end(), folder) == stagedFolders.end())
@@ -1414,46 +1427,59 @@ std::vector<std::string> ChangeRun::RecoverChanges(const std::vector<fs::path>& 
   if (step_ != nullptr && step_->lockFailure)
     return {"did not look for interrupted changes: the folder " + step_->lockFailure->file +
             " cannot be locked: " + std::strerror(step_->lockFailure->error)};
-  Recovery recovery;
+  Recovery recovery(*step_);
   std::vector<fs::path> keys;
   auto note = [](std::vector<fs::path>& list, const fs::path& path) {
     if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
   };
-  for (const fs::path& folder : folders) {
-    fs::path given = folder.empty() ? "." : folder;
-    fs::path key = Key(nullptr, given);
+  // A folder is known by one path, without a separator at its end.
+  auto folderPath = [](const fs::path& path) {
+    return path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
+  };
+  // The current folder is asked for once.
+  const fs::path here = Absolute(".");
+  std::vector<fs::path> given;
+  for (const fs::path& folder : folders) note(given, Absolute(folder.empty() ? "." : folder, here));
+  for (const fs::path& folder : given) {
+    fs::path key = folderPath(Key(nullptr, folder));
     note(keys, key);
     // The files of a step are named by the folders as given, or as their links lead.
     note(recovery.inside, key);
-    note(recovery.inside, Absolute(given));
+    note(recovery.inside, folderPath(folder));
   }
   for (const fs::path& file : files) {
-    fs::path named = Absolute(file);
+    fs::path named = Absolute(file, here);
+    if (std::find(recovery.files.begin(), recovery.files.end(), named) != recovery.files.end())
+      continue;
     recovery.files.push_back(named);
-    // A file the program names that is a link leads its staged versions beside its target,
-    // wherever that is.
+    // Its folder's entries tell whether it is a link, which leads its staged versions beside its
+    // target.
     note(keys, named.parent_path());
-    recovery.NoteStagedFolder(Absolute(FollowLinks(named)).parent_path());
   }
-  // Every record first: a record in one folder may name staged versions in another.
+  // Every record first: a record in one folder may name staged versions in another. Each
+  // folder is read once, and only the names of the program's form are looked at.
   for (const fs::path& key : keys) {
     recovery.NoteStagedFolder(key);
     HeldFolder folder = recovery.FolderAt(key);
     if (!folder) continue;
-    for (const std::string& name : FolderNames(key))
-      if (IsNameOfKind(name, "change") && IsOwnFile(folder->fd, name))
-        recovery.Recover(folder, name);
+    for (const FolderEntry& entry : Recovery::EntriesOf(*folder))
+      if (IsNameOfKind(entry.name, "change") && IsOwnFile(folder->fd, entry.name))
+        recovery.Recover(folder, entry.name);
   }
   // A step cut off before its record was written leaves its staged versions beside the files
-  // that links of the drive lead to as well.
+  // that links of the drive lead to as well, and beside those that the program names.
   for (const fs::path& key : keys) {
     HeldFolder folder = recovery.FolderAt(key);
     if (!folder) continue;
-    for (const std::string& name : FolderNames(key)) {
+    for (const FolderEntry& entry : Recovery::EntriesOf(*folder)) {
       FileStatus status;
-      if (Files().StatLink(folder->fd, name, &status) != 0 || !status.link) continue;
-      fs::path target = Key(nullptr, key / name).parent_path();
-      if (std::any_of(recovery.inside.begin(), recovery.inside.end(),
+      if (entry.link ? !*entry.link
+                     : Files().StatLink(folder->fd, entry.name, &status) != 0 || !status.link)
+        continue;
+      const fs::path path = key / entry.name;
+      fs::path target = Key(nullptr, path).parent_path();
+      if (std::find(recovery.files.begin(), recovery.files.end(), path) != recovery.files.end() ||
+          std::any_of(recovery.inside.begin(), recovery.inside.end(),
                       [&](const fs::path& run) { return IsInside(target, run); }))
         recovery.NoteStagedFolder(target);
     }
@@ -1461,9 +1487,9 @@ std::vector<std::string> ChangeRun::RecoverChanges(const std::vector<fs::path>& 
   for (const fs::path& path : recovery.stagedFolders) {
     HeldFolder folder = recovery.FolderAt(path);
     if (!folder) continue;
-    for (const std::string& name : FolderNames(path))
-      if (IsNameOfKind(name, "new") && IsOwnFile(folder->fd, name))
-        Files().Remove(folder->fd, name);
+    for (const FolderEntry& entry : Recovery::EntriesOf(*folder))
+      if (IsNameOfKind(entry.name, "new") && IsOwnFile(folder->fd, entry.name))
+        Files().Remove(folder->fd, entry.name);
   }
   if (unfinished != nullptr) *unfinished = std::move(recovery.unfinished);
   return recovery.messages;

@@ -11,6 +11,8 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace mw {
 namespace {
@@ -185,24 +187,37 @@ bool LinksUnsupported(int error) {
 
 std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error) {
   std::vector<std::string> names;
-  if (error != nullptr) *error = 0;
-  DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (entries == nullptr) {
-    if (error != nullptr) *error = errno;
-    return names;
-  }
-  errno = 0;
-  while (const dirent* entry = ::readdir(entries)) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-    errno = 0;
-  }
-  if (errno != 0) {
-    if (error != nullptr) *error = errno;
-    names.clear();
-  }
-  ::closedir(entries);
+  std::vector<FolderEntry> entries;
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int failure = fd < 0 ? errno : ReadFolderEntries(fd, entries);
+  if (fd >= 0) ::close(fd);
+  if (error != nullptr) *error = failure;
+  for (FolderEntry& entry : entries) names.push_back(std::move(entry.name));
   return names;
+}
+
+int ReadFolderEntries(int folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  // One block holds the whole listing of a small folder: two reads, the second telling its end.
+  alignas(dirent64) std::array<char, std::size_t{32} * 1024> block;
+  for (;;) {
+    ssize_t got = ::getdents64(folder, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      entries.clear();
+      return errno;
+    }
+    if (got == 0) return 0;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(block.data() + at);
+      at += entry->d_reclen;
+      std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      std::optional<bool> link;
+      if (entry->d_type != DT_UNKNOWN) link = entry->d_type == DT_LNK;
+      entries.push_back({std::string(name), link});
+    }
+  }
 }
 
 int ReadWholeFile(int fd, std::string& content) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,18 @@ bool LinksUnsupported(int error);
 /// out, in the folder's own order; none when it cannot be read, and then `*error`, when given,
 /// is why.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* error = nullptr);
+
+/// An entry of a folder, as the folder's listing tells it.
+struct FolderEntry {
+  std::string name;
+  /// Whether it is a symbolic link; nothing where the listing does not tell (StatLink does).
+  std::optional<bool> link;
+};
+
+/// The entries of the open folder `folder`, "." and ".." left out, in the folder's own order,
+/// read from where its descriptor stands: from the start for a folder just opened. 0 or an errno
+/// value, and then `entries` is empty.
+int ReadFolderEntries(int folder, std::vector<FolderEntry>& entries);
 
 /// Reads the open file `fd` from its start to its end into `content`, leaving the file's own
 /// position alone, with the file operations in use; 0 or an errno value, and then `content`
