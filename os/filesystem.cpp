@@ -162,6 +162,8 @@ class PosixFileSystem : public FileSystem {
     status->size = static_cast<std::uint64_t>(host.st_size);
     status->modified =
         static_cast<std::int64_t>(host.st_mtim.tv_sec) * 1'000'000'000 + host.st_mtim.tv_nsec;
+    status->changed =
+        static_cast<std::int64_t>(host.st_ctim.tv_sec) * 1'000'000'000 + host.st_ctim.tv_nsec;
     status->owner = host.st_uid;
     status->group = host.st_gid;
   }

@@ -21,8 +21,12 @@ struct FileStatus {
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  ///< the time of the last change of the content, in nanoseconds
-  unsigned owner = 0;         ///< the user id of its owner
-  unsigned group = 0;         ///< the group id of its group
+  /// The time of the last change of the content or of what the file is (its permissions, owner,
+  /// names), in nanoseconds: no program can set it back.
+  std::int64_t changed = 0;
+  unsigned owner = 0;  ///< the user id of its owner
+  unsigned group = 0;  ///< the group id of its group
+  bool operator==(const FileStatus&) const = default;
 };
 
 /// The `folder` of a FileSystem call that names a path as it stands, relative to the current

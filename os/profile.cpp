@@ -142,18 +142,24 @@ bool SaveProfile(const Profile& profile, const std::vector<ProfileLine>& lines) 
   return Changes().ReplaceFile(profile.file, profile.name, write) == ReplaceResult::kReplaced;
 }
 
-/// Reads the lines of a regular file, or of the staged version of it that a step wrote; 0 or an
-/// errno value (anything but a regular file is refused, so that a device or a FIFO can neither
-/// fill the memory nor block).
-int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
-  std::optional<int> staged = Changes().StagedVersion(file);
-  int fd = staged.value_or(-1);
-  if (!staged)
-    if (int error = Files().OpenRead(file, &fd); error != 0) return error;
+/// The profile file as the program last read it from the disk, held open so that no other file
+/// can take its identity meanwhile.
+struct ReadProfile {
+  std::filesystem::path file;
+  FileStatus status;
+  int fd = -1;
+  std::vector<ProfileLine> lines;
+};
+
+ReadProfile& LastRead() {
+  static ReadProfile last;
+  return last;
+}
+
+/// Reads the lines of an open file.
+int ReadLinesOf(int fd, std::vector<ProfileLine>& lines) {
   std::string content;
-  int error = ReadWholeFile(fd, content);
-  if (!staged) Files().Close(fd);
-  if (error != 0) return error;
+  if (int error = ReadWholeFile(fd, content); error != 0) return error;
   for (std::size_t start = 0; start < content.size();) {
     std::size_t newline = content.find('\n', start);
     std::size_t end = newline == std::string::npos ? content.size() : newline;
@@ -164,6 +170,32 @@ int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines
                                                                                            : "\n"});
     start = newline == std::string::npos ? content.size() : newline + 1;
   }
+  return 0;
+}
+
+/// Reads the lines of a regular file, or of the staged version of it that a step wrote; 0 or an
+/// errno value (anything but a regular file is refused, so that a device or a FIFO can neither
+/// fill the memory nor block). The file last read is read again only when it is another file
+/// now, or changed since (its status tells).
+int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
+  if (std::optional<int> staged = Changes().StagedVersion(file)) return ReadLinesOf(*staged, lines);
+  // Looked at before it is read: a change after the look makes the next open read it again.
+  FileStatus status;
+  const int looked = Files().Stat(file, &status);
+  ReadProfile& last = LastRead();
+  if (looked == 0 && last.fd >= 0 && last.file == file && last.status == status) {
+    lines = last.lines;
+    return 0;
+  }
+  if (looked == ENOENT) return looked;
+  int fd = -1;
+  if (int error = Files().OpenRead(file, &fd); error != 0) return error;
+  if (int error = ReadLinesOf(fd, lines); error != 0 || looked != 0) {
+    Files().Close(fd);
+    return error;
+  }
+  if (last.fd >= 0) Files().Close(last.fd);
+  last = {file, status, fd, lines};
   return 0;
 }
 

@@ -195,6 +195,27 @@ TEST_F(ProfileTest, ValuesThatAreAlreadyStoredAreNotWrittenAgain) {
   PrfCloseProfile(profile);
 }
 
+TEST_F(ProfileTest, AProfileAnotherProgramChangedIsReadAgain) {
+  namespace fs = std::filesystem;
+  const fs::path file = folder_.Write("MW.INI", "[MW]\nCONFIG.SYS=C:\\A.SYS\n");
+  auto value = [&] {
+    HINI profile = Open();
+    std::string read = PrfQueryProfileString(profile, "MW", "CONFIG.SYS", "");
+    PrfCloseProfile(profile);
+    return read;
+  };
+  EXPECT_EQ(value(), "C:\\A.SYS");
+  // Written in place, longer.
+  folder_.Write("MW.INI", "[MW]\nCONFIG.SYS=C:\\BB.SYS\n");
+  EXPECT_EQ(value(), "C:\\BB.SYS");
+  // Replaced by a file of the same size and time.
+  const fs::file_time_type time = fs::last_write_time(file);
+  folder_.Write("new", "[MW]\nCONFIG.SYS=C:\\CC.SYS\n");
+  fs::last_write_time(folder_.path() / "new", time);
+  fs::rename(folder_.path() / "new", file);
+  EXPECT_EQ(value(), "C:\\CC.SYS");
+}
+
 TEST_F(ProfileTest, OnlyARegularFileIsRead) {
   std::filesystem::create_symlink("/dev/zero", folder_.path() / "MW.INI");
   EXPECT_FALSE(Open());
