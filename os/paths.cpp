@@ -106,9 +106,12 @@ std::string UnreadableReason(std::string_view programPath) {
   auto host = Drives().Resolve(programPath);
   struct stat status {};
   if (!host || host->empty()) return {};
-  if (::lstat(host->c_str(), &status) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
-  if (::stat(host->c_str(), &status) != 0) return std::strerror(errno);
+  // Only a name that is not there is looked at again: a link that leads nowhere is one to tell.
+  if (::stat(host->c_str(), &status) != 0) {
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) return std::strerror(error);
+    return ::lstat(host->c_str(), &status) == 0 ? std::strerror(error) : std::string();
+  }
   if (S_ISDIR(status.st_mode)) return "it is a folder";
   if (!S_ISREG(status.st_mode)) return "it is not a regular file";
   int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -1,9 +1,12 @@
 #include "os/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "os/drivemap.h"
@@ -60,6 +63,28 @@ TEST_F(FileExistsTest, AnErrorOtherThanNoSuchFileIsNeverAbsence) {
     EXPECT_EQ(FileExists(c.path), c.exists) << c.path << " " << c.error;
     EXPECT_TRUE(failing.failed()) << c.path << " " << c.error;
   }
+}
+
+TEST_F(DriveCTest, UnreadableReasonTellsWhatIsThereAndCannotBeRead) {
+  folder_.Write("CONFIG.SYS", "");
+  fs::create_directory(folder_.path() / "FOLDER");
+  fs::create_symlink("NOWHERE", folder_.path() / "DANGLING");
+  fs::create_symlink("LOOP", folder_.path() / "LOOP");
+  ASSERT_EQ(::mkfifo((folder_.path() / "FIFO").c_str(), 0600), 0);
+  struct Case {
+    const char* path;
+    std::string reason;
+  } cases[] = {
+      {"C:\\CONFIG.SYS", ""},
+      {"C:\\MISSING", ""},
+      {"C:\\MISSING\\CONFIG.SYS", ""},
+      {"C:\\CONFIG.SYS\\X", ""},
+      {"C:\\FOLDER", "it is a folder"},
+      {"C:\\FIFO", "it is not a regular file"},
+      {"C:\\DANGLING", std::strerror(ENOENT)},
+      {"C:\\LOOP", std::strerror(ELOOP)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnreadableReason(c.path), c.reason) << c.path;
 }
 
 TEST_F(FileExistsTest, WildcardsWithoutAnExtension) {
