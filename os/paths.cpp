@@ -143,4 +143,8 @@ int TakeReadError(const std::filesystem::path& file) {
   return error;
 }
 
+bool ReadErrorsNoted() {
+  return !ReadErrors().empty();
+}
+
 }  // namespace mw
