@@ -16,6 +16,7 @@
 #include "framework/pagechanges.h"
 #include "framework/savestep.h"
 #include "framework/settings.h"
+#include "os/change.h"
 #include "os/profile.h"
 #include "os/system.h"
 #include "pages/user/ids.h"
@@ -109,6 +110,8 @@ MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   BookSetColors(notebook, kPaleGrey);
   BookSetTabDimensions(notebook, 90, 25);
   unsigned long previous = 0;
+  // The pages load from one state of the files, each looked at once.
+  FileView view;
   for (std::size_t i = 0; i < kPageCount; ++i) {
     unsigned long pageId =
         BookInsertPage(notebook, previous, i == 0 ? PageOrder::First : PageOrder::Next);

@@ -85,21 +85,6 @@ bool Matches(const Selection& selection, std::string_view line) {
   return ValueAt(selection, line).has_value();
 }
 
-/// The host file of a program path. A step or a FileView resolves each path once, as it looks at
-/// each file once (StatOnce).
-std::optional<std::filesystem::path> HostFile(std::string_view programPath) {
-  static std::uint64_t resolvedIn = 0;
-  static std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> resolved;
-  const std::uint64_t view = Changes().CurrentView();
-  if (view == 0) return Drives().Resolve(programPath);
-  if (view != resolvedIn) resolved.clear();
-  resolvedIn = view;
-  for (const auto& [path, host] : resolved)
-    if (path == programPath) return host;
-  resolved.emplace_back(std::string(programPath), Drives().Resolve(programPath));
-  return resolved.back().second;
-}
-
 /// The line that loads the HPFS file system.
 const Selection kHpfsLine = {
     "IFS=", [](std::string_view line) { return Contains(ToUpperAscii(line), "HPFS"); }};
@@ -143,7 +128,7 @@ void VisitLines(LineReader& reader, const Selection& selection,
 /// IndexedLines answer when they can, each distinct line once; else the file is read.
 bool VisitLines(std::string_view programPath, const Selection& selection,
                 const std::function<bool(std::string_view)>& visit) {
-  auto host = HostFile(programPath);
+  auto host = Drives().Resolve(programPath);
   if (!host) return false;
   bool opened = false;
   if (std::vector<std::string_view> lines;
@@ -385,7 +370,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (creates) {
     made->differs = true;
     written.Add(entry, entryWhole);
-    const auto model = HostFile(lineEndsOf);
+    const auto model = Drives().Resolve(lineEndsOf);
     const auto lineEnd = model ? MostUsedLineEnd(*model, "\r\n") : std::nullopt;
     if (!WriteLine(out, entry, lineEnd.value_or("\r\n"))) return kAppendEntry;
     made->size = out.size();
@@ -560,9 +545,9 @@ EngineResult WriteTemp(const std::filesystem::path& file,
 /// The two passes of a rewrite: `file` to `temp`, then `temp` in place of `file`.
 EngineResult Rewrite(std::string_view file, std::string_view temp, const Change& change,
                      std::string_view lineEndsOf = {}) {
-  auto fileHost = HostFile(file);
+  auto fileHost = Drives().Resolve(file);
   if (!fileHost) return kOpenFile;
-  auto tempHost = HostFile(temp);
+  auto tempHost = Drives().Resolve(temp);
   MadeVersion made;
   // Only a step keeps what a rewrite wrote: a rewrite of its own puts its file in place at once.
   LineIndexBuilder written(Changes().InStep());
@@ -596,12 +581,6 @@ std::string Entry(std::string_view key, std::string_view value) {
 
 bool MatchesKey(std::string_view line, std::string_view key) {
   return ValueStart(line, key).has_value();
-}
-
-std::string ToUpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
 }
 
 EntryValue GetEntryValue(std::string_view file, std::string_view key) {
@@ -669,10 +648,10 @@ EngineResult InsertEntry(std::string_view file, std::string_view temp, std::stri
 
 EngineResult CopyFileLines(std::string_view source, std::string_view destination,
                            LinkAtTarget links) {
-  auto sourceHost = HostFile(source);
+  auto sourceHost = Drives().Resolve(source);
   LineReader in;
   if (!sourceHost || in.Open(*sourceHost) != 0) return kOpenFile;
-  auto destinationHost = HostFile(destination);
+  auto destinationHost = Drives().Resolve(destination);
   if (!destinationHost) return kOpenTemp;
   auto copy = [&](OutputFile& out) {
     for (std::string_view head; in.NextHead(head);)

@@ -25,8 +25,6 @@ namespace mw {
 /// case of A to Z, where the key has a blank one or more blanks or tabs, and blanks and tabs
 /// around each `=` of the key ("buffers = 30" holds "BUFFERS=", "set  path=x" "SET PATH=").
 bool MatchesKey(std::string_view line, std::string_view key);
-/// `text` with the letters a to z in upper case.
-std::string ToUpperAscii(std::string_view text);
 
 /// What GetEntryValue found.
 struct EntryValue {

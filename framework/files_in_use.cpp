@@ -7,6 +7,7 @@
 
 #include "framework/messages.h"
 #include "framework/settings.h"
+#include "os/change.h"
 #include "os/drivemap.h"
 #include "os/paths.h"
 
@@ -22,6 +23,8 @@ std::string LoadedAutoexec;
 
 /// The error that a lookup met reading the file at a program path since the last call; 0 for none.
 int ReadErrorOf(std::string_view path) {
+  // Most lookups meet no error: the path need not be looked up then.
+  if (!ReadErrorsNoted()) return 0;
   std::optional<std::filesystem::path> host = Drives().Resolve(path);
   return host ? TakeReadError(*host) : 0;
 }
@@ -57,6 +60,8 @@ void ForgetReadErrors() {
 }
 
 void NoteUnreadFiles(bool report) {
+  // One look at each file, which every test below shares.
+  FileView view;
   ForgetReadErrors();
   UnreadConfigSys.clear();
   UnreadAutoexec.clear();

@@ -14,6 +14,8 @@
 namespace mw {
 
 std::vector<std::filesystem::path> StepFolders() {
+  // One look at the files, which the folders and the files of the step share.
+  FileView view;
   std::vector<std::filesystem::path> folders;
   // The folder of CONFIG.SYS comes first: the journal of a step goes beside it.
   if (auto config = Drives().Resolve(ConfigSysPath)) folders.push_back(config->parent_path());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os/change.h"
 #include "os/filesystem.h"
 #include "os/system.h"
 
@@ -25,27 +26,16 @@ std::string Joined(const std::string& folder, std::string_view name) {
   return path.append(name);
 }
 
-/// The entry of `folder` that `name` stands for: the name itself when it exists, else the first
-/// entry (in sorted order, so the choice does not depend on the directory's order) that equals it
-/// without regard to case, else the name as given for a file that does not exist yet.
-std::string MatchName(const std::string& folder, const std::string& name) {
-  struct stat status;
-  if (::lstat(Joined(folder, name).c_str(), &status) == 0) return name;
-  std::optional<std::string> best;
-  for (std::string& candidate : FolderNames(folder))
-    if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best))
-      best = std::move(candidate);
-  return best.value_or(name);
-}
-
 }  // namespace
 
 void DriveMap::Map(char letter, std::filesystem::path hostFolder) {
   if (auto index = DriveIndex(letter)) roots_[*index] = std::move(hostFolder);
+  lookups_ = {};
 }
 
 void DriveMap::Clear() {
   roots_.fill(std::nullopt);
+  lookups_ = {};
 }
 
 bool DriveMap::IsMapped(char letter) const {
@@ -89,6 +79,29 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
   return std::filesystem::path(std::move(host));
 }
 
+/// The name itself when it exists, else the first entry of the folder (in sorted order, so that
+/// the choice does not depend on the directory's order) that equals it without regard to case,
+/// else the name as given for a file that does not exist yet.
+std::string DriveMap::MatchName(const std::string& folder, const std::string& name) const {
+  // Outside a step and a FileView the files may change from one lookup to the next.
+  const std::uint64_t view = Changes().CurrentView();
+  if (view == 0 || view != lookups_.view) lookups_ = {view, {}, {}};
+  const std::string path = Joined(folder, name);
+  auto [match, added] = lookups_.matches.try_emplace(path, name);
+  if (!added) return match->second;
+  struct stat status;
+  if (::lstat(path.c_str(), &status) == 0) return match->second;
+  auto [listed, unread] = lookups_.folders.try_emplace(folder);
+  if (unread)
+    for (std::string& entry : FolderNames(folder)) {
+      auto first = listed->second.try_emplace(ToUpperAscii(entry), entry).first;
+      if (entry < first->second) first->second = std::move(entry);
+    }
+  if (auto found = listed->second.find(ToUpperAscii(name)); found != listed->second.end())
+    match->second = found->second;
+  return match->second;
+}
+
 std::string DriveMap::Letters(char first) {
   return std::string(1, UpperAscii(first)) + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 }
@@ -120,6 +133,12 @@ std::optional<char> DriveMap::DriveOfRoot(const std::filesystem::path& hostFolde
 DriveMap& Drives() {
   static DriveMap drives;
   return drives;
+}
+
+std::string ToUpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {

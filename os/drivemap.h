@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace mw {
 
@@ -24,7 +25,8 @@ class DriveMap {
   std::uint32_t LogicalDrives() const;
   /// The host path for a program path; nullopt when the path names a drive that is not mapped.
   /// A path that begins with a letter and a colon is looked up in the drive's folder, name by
-  /// name without regard to case; any other path is a host path with '\' read as '/'.
+  /// name without regard to case; any other path is a host path with '\' read as '/'. Within a
+  /// step or a FileView each name is looked up once, and each folder read once.
   std::optional<std::filesystem::path> Resolve(std::string_view programPath) const;
   /// The program path of a host file or folder that lies on a mapped drive ("C:\DIR\FILE",
   /// "C:\" for a root), trying drive `first` before A: to Z:; nullopt when no drive holds it.
@@ -36,7 +38,20 @@ class DriveMap {
  private:
   /// The letters to try in turn: `first`, then A: to Z:.
   static std::string Letters(char first);
+  /// The entry of host folder `folder` that `name` stands for (Resolve).
+  std::string MatchName(const std::string& folder, const std::string& name) const;
+
+  /// What the lookups found in one view of the files (ChangeRun::CurrentView), which another
+  /// program may change before the next: the entry that each host path stands for, and by
+  /// folder, the first of its entries in sorted order for each name in upper case.
+  struct Lookups {
+    std::uint64_t view = 0;
+    std::unordered_map<std::string, std::string> matches;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders;
+  };
+
   std::array<std::optional<std::filesystem::path>, 26> roots_;
+  mutable Lookups lookups_;
 };
 
 /// The drive map the program uses.
@@ -46,6 +61,8 @@ DriveMap& Drives();
 inline char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+/// `text` with the letters a to z in upper case.
+std::string ToUpperAscii(std::string_view text);
 /// Whether two texts are equal without regard to the case of the letters A to Z.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 

@@ -146,4 +146,8 @@ int TakeReadError(const std::filesystem::path& file) {
   return error;
 }
 
+bool ReadErrorsNoted() {
+  return !ReadErrors().empty();
+}
+
 }  // namespace mw

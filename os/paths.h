@@ -37,5 +37,7 @@ std::string UnreadableReason(std::string_view programPath);
 void NoteReadError(const std::filesystem::path& file, int error);
 /// The first error noted for `file` since the last call for it, which forgets it; 0 for none.
 int TakeReadError(const std::filesystem::path& file);
+/// Whether an error is noted that no TakeReadError took yet.
+bool ReadErrorsNoted();
 
 }  // namespace mw

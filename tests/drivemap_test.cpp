@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "os/change.h"
 #include "tests/testing.h"
 
 namespace mw {
@@ -44,9 +47,43 @@ TEST_F(DriveMapTest, ResolvesDrivePathsThroughTheMap) {
 TEST_F(DriveMapTest, PrefersTheExactName) {
   folder_.Write("readme", "");
   folder_.Write("README", "");
-  EXPECT_EQ(*drives_.Resolve("C:\\readme"), folder_.path() / "readme");
-  EXPECT_EQ(*drives_.Resolve("C:\\README"), folder_.path() / "README");
-  EXPECT_EQ(*drives_.Resolve("C:\\ReadMe"), folder_.path() / "README");  // the first in order
+  for (bool inView : {false, true}) {
+    std::optional<FileView> view;
+    if (inView) view.emplace();
+    EXPECT_EQ(*drives_.Resolve("C:\\readme"), folder_.path() / "readme");
+    EXPECT_EQ(*drives_.Resolve("C:\\README"), folder_.path() / "README");
+    EXPECT_EQ(*drives_.Resolve("C:\\ReadMe"), folder_.path() / "README");  // the first in order
+  }
+}
+
+// Another program may create, rename or remove files between two views of the files.
+TEST_F(DriveMapTest, EachViewSeesTheFilesAsTheyAreNow) {
+  auto named = [&](const char* programPath) { return drives_.Resolve(programPath)->filename(); };
+  {
+    FileView view;
+    EXPECT_EQ(named("C:\\AUTOEXEC.BAT"), "AUTOEXEC.BAT");
+    EXPECT_EQ(named("C:\\CONFIG.SYS"), "Config.Sys");
+  }
+  folder_.Write("autoexec.bat", "");
+  std::filesystem::rename(folder_.path() / "Config.Sys", folder_.path() / "config.sys");
+  {
+    FileView view;
+    EXPECT_EQ(named("C:\\AUTOEXEC.BAT"), "autoexec.bat");
+    EXPECT_EQ(named("C:\\CONFIG.SYS"), "config.sys");
+  }
+  std::filesystem::remove(folder_.path() / "autoexec.bat");
+  EXPECT_EQ(named("C:\\AUTOEXEC.BAT"), "AUTOEXEC.BAT");
+  folder_.Write("Autoexec.Bat", "");
+  EXPECT_EQ(named("C:\\AUTOEXEC.BAT"), "Autoexec.Bat");
+}
+
+TEST_F(DriveMapTest, AViewSeesAFileThatTheProgramWrote) {
+  FileView view;
+  EXPECT_EQ(drives_.Resolve("C:\\autoexec.bat")->filename(), "autoexec.bat");
+  ASSERT_EQ(Changes().ReplaceFile(folder_.path() / "AUTOEXEC.BAT", "C:\\AUTOEXEC.BAT",
+                                  [](OutputFile& out) { return out.Write("@ECHO OFF\r\n"); }),
+            ReplaceResult::kReplaced);
+  EXPECT_EQ(drives_.Resolve("C:\\autoexec.bat")->filename(), "AUTOEXEC.BAT");
 }
 
 TEST_F(DriveMapTest, UnmappedDriveDoesNotExist) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/entries.h"
+#include "os/drivemap.h"
 #include "tests/testing.h"
 
 namespace mw {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/entries.h"
+#include "os/drivemap.h"
 #include "os/filesystem.h"
 #include "pages/system/system_page.h"
 #include "resources/ids.h"

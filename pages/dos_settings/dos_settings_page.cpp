@@ -22,6 +22,7 @@
 #include "framework/statement_table.h"
 #include "framework/text.h"
 #include "framework/value_grammar.h"
+#include "os/drivemap.h"
 #include "pages/dos_settings/ids.h"
 #include "resources/ids.h"
 

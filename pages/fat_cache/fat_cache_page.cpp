@@ -16,6 +16,7 @@
 #include "framework/statement_binding.h"
 #include "framework/statement_table.h"
 #include "framework/text.h"
+#include "os/drivemap.h"
 #include "pages/fat_cache/ids.h"
 #include "resources/ids.h"
 

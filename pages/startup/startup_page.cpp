@@ -14,6 +14,7 @@
 #include "framework/settings.h"
 #include "framework/statement_binding.h"
 #include "framework/statement_table.h"
+#include "os/drivemap.h"
 #include "pages/startup/ids.h"
 #include "resources/ids.h"
 

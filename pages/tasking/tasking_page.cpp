@@ -15,6 +15,7 @@
 #include "framework/statement_binding.h"
 #include "framework/statement_table.h"
 #include "framework/value_grammar.h"
+#include "os/drivemap.h"
 #include "pages/tasking/ids.h"
 #include "resources/ids.h"
 
