@@ -10,7 +10,6 @@
 
 #include "os/change.h"
 #include "os/drivemap.h"
-#include "os/filesystem.h"
 #include "os/lines.h"
 
 namespace mw {
@@ -146,14 +145,8 @@ bool SaveProfile(const Profile& profile, const std::vector<ProfileLine>& lines) 
 /// errno value (anything but a regular file is refused, so that a device or a FIFO can neither
 /// fill the memory nor block).
 int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
-  std::optional<int> staged = Changes().StagedVersion(file);
-  int fd = staged.value_or(-1);
-  if (!staged)
-    if (int error = Files().OpenRead(file, &fd); error != 0) return error;
   std::string content;
-  int error = ReadWholeFile(fd, content);
-  if (!staged) Files().Close(fd);
-  if (error != 0) return error;
+  if (int error = Changes().ReadCurrentVersion(file, content); error != 0) return error;
   for (std::size_t start = 0; start < content.size();) {
     std::size_t newline = content.find('\n', start);
     std::size_t end = newline == std::string::npos ? content.size() : newline;
