@@ -1305,11 +1305,15 @@ int ChangeRun::CreateScratchFile(const fs::path& path, OutputFile& out, std::uin
     std::erase_if(step_->snapshot.seen,
                   [&](const Seen& seen) { return SamePath(seen.path, path); });
   if (inMemory) {
-    // Made all the same, so that a name that cannot be made fails the rewrite as it would.
+    // Made all the same, so that a name that cannot be made fails the rewrite as it would; never
+    // written, it stays as the step sees it now.
     OutputFile made;
-    if ((error = made.CreateNew(folder->fd, name)) == 0)
-      step_->scratch.emplace_back(path, made.Release());
-    return error;
+    if ((error = made.CreateNew(folder->fd, name)) != 0) return error;
+    const int fd = made.Release();
+    if (FileStatus created; Files().StatOpen(fd, &created) == 0)
+      step_->snapshot.seen.push_back({path, 0, created});
+    step_->scratch.emplace_back(path, fd);
+    return 0;
   }
   if ((error = out.CreateNew(folder->fd, name)) != 0 || step_ == nullptr) return error;
   if (int kept = out.Duplicate(); kept >= 0) step_->scratch.emplace_back(path, kept);
