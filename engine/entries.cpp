@@ -342,11 +342,33 @@ std::optional<Placement> PlacementOf(const std::filesystem::path& file,
   return placement;
 }
 
-/// Pass 1: writes the new version of `file` to `temp`, created afresh; `made` is left open on it
-/// for pass 2, and `written` holds its lines: when the lines of `file` are kept, those that the
-/// rewrite makes of them, else each line as it is written. A file that does not exist becomes,
-/// when `lineEndsOf` names a file, a new file of the added line alone, with the line end that
-/// file mostly uses.
+/// The size of the version of the host file `file` that `in` reads, for a step's scratch file
+/// (CreateScratchFile), as far as it is known without reading it: of a version in memory, or else
+/// of the file as the step first saw it. Outside a step, which does not ask, 0, and the file is
+/// not looked at.
+std::uint64_t SizeOf(const std::filesystem::path& file, const LineReader& in) {
+  if (in.memory()) return in.memory()->size();
+  if (!Changes().InStep()) return 0;
+  FileStatus status;
+  return Changes().StatOnce(file, &status) == 0 ? status.size : 0;
+}
+
+/// Hands the version that `out` wrote whole to `made`: its bytes in memory, or its open file;
+/// false when writing it out failed.
+bool Made(OutputFile& out, MadeVersion* made) {
+  made->size = out.size();
+  if (out.inMemory()) {
+    made->memory = std::make_shared<const std::string>(out.TakeMemory());
+    return true;
+  }
+  return (made->fd = out.Release()) >= 0;
+}
+
+/// Pass 1: writes the new version of `file` to `temp`, created afresh, or within a step into
+/// memory; `made` holds it for pass 2, and `written` holds its lines: when the lines of `file` are
+/// kept, those that the rewrite makes of them, else each line as it is written. A file that does
+/// not exist becomes, when `lineEndsOf` names a file, a new file of the added line alone, with the
+/// line end that file mostly uses.
 EngineResult WriteTemp(const std::filesystem::path& file,
                        const std::optional<std::filesystem::path>& temp, const Change& change,
                        std::string_view lineEndsOf, MadeVersion* made, LineIndexBuilder& written) {
@@ -360,7 +382,8 @@ EngineResult WriteTemp(const std::filesystem::path& file,
   if (openError != 0 && !creates) return kOpenFile;
   // Removing a temporary file that is the file itself would lose the file.
   OutputFile out;
-  if (!temp || MayBeSameFile(file, *temp) || Changes().CreateScratchFile(*temp, out) != 0)
+  if (!temp || MayBeSameFile(file, *temp) ||
+      Changes().CreateScratchFile(*temp, out, SizeOf(file, in)) != 0)
     return kOpenTemp;
   const bool entryWhole = ReadsBackWhole(entry);
   // A line emptied may have taken a line end: the lines kept of the new version are not told.
@@ -372,9 +395,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
     written.Add(entry, entryWhole);
     const auto model = Drives().Resolve(lineEndsOf);
     const auto lineEnd = model ? MostUsedLineEnd(*model, "\r\n") : std::nullopt;
-    if (!WriteLine(out, entry, lineEnd.value_or("\r\n"))) return kAppendEntry;
-    made->size = out.size();
-    if ((made->fd = out.Release()) < 0) return kAppendEntry;
+    if (!WriteLine(out, entry, lineEnd.value_or("\r\n")) || !Made(out, made)) return kAppendEntry;
     return std::nullopt;
   }
   // A line added or dropped, or one replaced by other text, makes the new version differ from
@@ -537,8 +558,7 @@ EngineResult WriteTemp(const std::filesystem::path& file,
       written.EndPlaces(moved(places->linesEnd), places->lastEnded || lastDropped);
   }
   if (!in.CopyRest(out)) return in.error() != 0 ? kOpenFile : writing;
-  made->size = out.size();
-  if ((made->fd = out.Release()) < 0) return writing;
+  if (!Made(out, made)) return writing;
   return std::nullopt;
 }
 
@@ -555,9 +575,13 @@ EngineResult Rewrite(std::string_view file, std::string_view temp, const Change&
   if (result) return result;
 
   // Pass 2 reads the temporary file through the descriptor it was written with, when the file
-  // system cannot make the temporary file itself the new version.
+  // system cannot make the temporary file itself the new version, or the version in memory, when
+  // it does not become the staged version as it is.
   LineReader back;
-  back.Attach(made.fd);
+  if (made.memory)
+    back.Attach(made.memory);
+  else
+    back.Attach(made.fd);
   ReplaceResult replaced = Changes().ReplaceFile(
       *fileHost, file, [&](OutputFile& out) { return back.CopyRest(out); }, &made);
   if (made.fd >= 0) Files().Close(made.fd);

@@ -37,11 +37,7 @@ int KeepOwner(int fd, const Kept& kept) {
 
 /// As KeepOwner, on the file that `out` writes, and then its permission bits.
 bool KeepOn(OutputFile& out, const Kept& kept) {
-  int fd = out.Duplicate();
-  if (fd < 0) return false;
-  int error = KeepOwner(fd, kept);
-  Files().Close(fd);
-  return error == 0 && out.SetMode(kept.mode);
+  return (::geteuid() != 0 || out.SetOwner(kept.owner, kept.group)) && out.SetMode(kept.mode);
 }
 
 void CloseFd(int& fd) {
@@ -76,11 +72,13 @@ int Hold(const fs::path& folder, HeldFolder* held, FileStatus* status = nullptr)
 
 /// A file made by the step in a folder it holds: its folder and name (no folder in a dry run,
 /// where it has no name, nor once renamed), its descriptor, open for reading and writing, and
-/// what it was given of the file it replaces.
+/// what it was given of the file it replaces. Or else a version in memory, which has neither
+/// folder nor descriptor until the end of the step puts it on the disk.
 struct NewFile {
   HeldFolder folder;
   std::string name;
   int fd = -1;
+  std::shared_ptr<const std::string> memory;
   std::optional<Kept> kept;
   fs::path path() const { return folder ? folder->path / name : fs::path(); }
 };
@@ -223,21 +221,6 @@ bool SameContent(int a, int b) {
   }
 }
 
-/// Whether the open file holds what `file` on the disk holds.
-bool SameAsOnDisk(int fd, const fs::path& file) {
-  int other = -1;
-  if (Files().OpenRead(file, &other) != 0) return false;
-  bool same = SameContent(fd, other);
-  Files().Close(other);
-  return same;
-}
-
-/// Whether the end of a step would replace the file of `staged`: its content or its link
-/// differs from what is on the disk.
-bool WouldReplace(const Staged& staged) {
-  return staged.differs || staged.replacesLink || !SameAsOnDisk(staged.version.fd, staged.file);
-}
-
 /// The whole content of an open file, or of the file at `path`.
 /// What can be read of a file, for a diff: a read that fails keeps what came before.
 template <typename File>
@@ -245,6 +228,42 @@ std::string ReadAll(const File& file) {
   std::string content;
   ReadWholeFile(file, content);
   return content;
+}
+
+/// The whole content of a version.
+std::string ReadAll(const NewFile& version) {
+  return version.memory ? *version.memory : ReadAll(version.fd);
+}
+
+/// Whether the version holds the bytes of the open file `fd`. A version in memory is small: the
+/// file is read only when it is of the same size.
+bool SameContent(const NewFile& version, int fd) {
+  if (!version.memory) return SameContent(version.fd, fd);
+  FileStatus status;
+  std::string content;
+  return Files().StatOpen(fd, &status) == 0 && status.size == version.memory->size() &&
+         ReadWholeFile(fd, content) == 0 && content == *version.memory;
+}
+
+/// Whether the two versions hold the same bytes.
+bool SameContent(const NewFile& a, const NewFile& b) {
+  if (a.memory && b.memory) return *a.memory == *b.memory;
+  return a.memory ? SameContent(a, b.fd) : SameContent(b, a.fd);
+}
+
+/// Whether the version holds what `file` on the disk holds.
+bool SameAsOnDisk(const NewFile& version, const fs::path& file) {
+  int other = -1;
+  if (Files().OpenRead(file, &other) != 0) return false;
+  bool same = SameContent(version, other);
+  Files().Close(other);
+  return same;
+}
+
+/// Whether the end of a step would replace the file of `staged`: its content or its link
+/// differs from what is on the disk.
+bool WouldReplace(const Staged& staged) {
+  return staged.differs || staged.replacesLink || !SameAsOnDisk(staged.version, staged.file);
 }
 
 /// Whether what StatLink told of a file is a regular file of the user's own.
@@ -594,9 +613,12 @@ struct Transaction::Parts {
   std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
                                      NewFile* made);
   ReplaceResult WriteBeside(const fs::path& file, const std::optional<Kept>& keep, NewFile& spare,
-                            const std::function<bool(OutputFile&)>& write, bool inMemory,
-                            NewFile* made);
-  int Create(const fs::path& file, bool inMemory, OutputFile& out, NewFile* made);
+                            const std::function<bool(OutputFile&)>& write, NewFile* made);
+  ReplaceResult WriteInMemory(const fs::path& file, const std::optional<Kept>& keep,
+                              const std::function<bool(OutputFile&)>& write, MadeVersion* made,
+                              NewFile* version);
+  int Create(const fs::path& file, OutputFile& out, NewFile* made);
+  int CheckBeside(const fs::path& file);
   int PutOnDisk(Staged& staged);
   ReplaceResult Stage(const fs::path& target, std::string_view name,
                       const std::function<bool(OutputFile&)>& write, MadeVersion* made,
@@ -800,8 +822,8 @@ void Transaction::Parts::Keep(std::vector<Staged> staged) {
   for (Staged& each : staged) {
     auto earlier = Find(kept.dryKept, each.file);
     if (earlier != kept.dryKept.end()
-            ? SameContent(each.version.fd, earlier->version.fd)
-            : !each.replacesLink && SameAsOnDisk(each.version.fd, each.file)) {
+            ? SameContent(each.version, earlier->version)
+            : !each.replacesLink && SameAsOnDisk(each.version, each.file)) {
       Discard(each);
       continue;
     }
@@ -818,24 +840,24 @@ void Transaction::Parts::Keep(std::vector<Staged> staged) {
   }
 }
 
-/// Writes the new version of `file` with `write` to a new file beside it, or to `spare` anew
-/// when that was given `keep` too; `spare` is dropped, or kept as it was when nothing could be
-/// written.
+/// Writes the new version of `file` with `write` to a new file beside it (in a dry run, unnamed
+/// where it changes nothing), or to `spare` anew when that was given `keep` too; `spare` is
+/// dropped, or kept as it was when nothing could be written.
 ReplaceResult Transaction::Parts::WriteBeside(const fs::path& file, const std::optional<Kept>& keep,
                                               NewFile& spare,
                                               const std::function<bool(OutputFile&)>& write,
-                                              bool inMemory, NewFile* made) {
+                                              NewFile* made) {
   if (spare.kept == keep) *made = std::exchange(spare, {});
   Drop(spare);
   bool renewed = made->fd >= 0;
   OutputFile out;
-  int error = renewed ? out.Renew(made->fd) : Create(file, inMemory, out, made);
+  int error = renewed ? out.Renew(made->fd) : Create(file, out, made);
   if (error != 0) {
     if (renewed) spare = std::exchange(*made, {});
     return ReplaceResult::kNotCreated;
   }
-  // A version in memory or the spare written anew got what it keeps already, or gets it on the
-  // disk.
+  // The spare written anew got what it keeps already; an unnamed version of a dry run needs it
+  // not.
   bool written = (renewed || !made->folder || !keep || KeepOn(out, *keep)) && write(out);
   int fd = written ? out.Release() : -1;
   if (fd < 0) {
@@ -855,44 +877,62 @@ ReplaceResult Transaction::Parts::WriteBeside(const fs::path& file, const std::o
   return ReplaceResult::kReplaced;
 }
 
-/// Creates the file for a new version of `file`: in memory when `inMemory` and the system can,
-/// else beside the file (in a dry run, unnamed where it changes nothing). A version in memory is
-/// put on the disk as the step ends: whether files can be made beside the file is told now, once
-/// for each folder, so that the engine reports it where it would have made the file.
-int Transaction::Parts::Create(const fs::path& file, bool inMemory, OutputFile& out,
-                               NewFile* made) {
-  HeldFolder folder;
-  if (!run.options_.dryRun) {
-    if (int error = FolderAt(file.parent_path(), &folder)) return error;
-    if (inMemory && folder->writable < 0) folder->writable = Files().CheckWritable(folder->fd);
-    if (inMemory && folder->writable != 0) return folder->writable;
-  }
-  if (inMemory)
-    if (int error = out.CreateInMemory(); error != ENOSYS) return error;
+/// Creates the file for a new version of `file` beside it (in a dry run, unnamed where it changes
+/// nothing).
+int Transaction::Parts::Create(const fs::path& file, OutputFile& out, NewFile* made) {
   if (run.options_.dryRun) return kept.CreateUnnamed(out);
+  HeldFolder folder;
+  if (int error = FolderAt(file.parent_path(), &folder)) return error;
   return kept.CreateBeside(folder, file, "new", out, made);
+}
+
+/// Whether files can be made beside `file`; 0 or an errno value. A version in memory is put on
+/// the disk as the step ends: that it can be is told as it is staged, once for each folder, so
+/// that the engine reports it where it would have made the file.
+int Transaction::Parts::CheckBeside(const fs::path& file) {
+  if (run.options_.dryRun) return 0;
+  HeldFolder folder;
+  if (int error = FolderAt(file.parent_path(), &folder)) return error;
+  if (folder->writable < 0) folder->writable = Files().CheckWritable(folder->fd);
+  return folder->writable;
+}
+
+/// Makes the new version of `file` a version in memory: the one `made` holds in memory, as it
+/// is, or else what `write` writes.
+ReplaceResult Transaction::Parts::WriteInMemory(const fs::path& file,
+                                                const std::optional<Kept>& keep,
+                                                const std::function<bool(OutputFile&)>& write,
+                                                MadeVersion* made, NewFile* version) {
+  if (CheckBeside(file) != 0) return ReplaceResult::kNotCreated;
+  if (made != nullptr && made->memory) {
+    version->memory = std::move(made->memory);
+  } else {
+    OutputFile out;
+    out.WriteToMemory();
+    if (!write(out)) return ReplaceResult::kNotWritten;
+    version->memory = std::make_shared<const std::string>(out.TakeMemory());
+  }
+  version->kept = keep;
+  return ReplaceResult::kReplaced;
 }
 
 /// Puts a staged version that lives in memory on the disk beside its file, as a new file that
 /// gets what the file keeps; 0 or an errno value.
 int Transaction::Parts::PutOnDisk(Staged& staged) {
   NewFile& version = staged.version;
-  if (version.folder) return 0;
+  if (!version.memory) return 0;
   if (int error = FolderAt(staged.file.parent_path(), &staged.folder)) return error;
   OutputFile out;
   NewFile disk;
   if (int error = kept.CreateBeside(staged.folder, staged.file, "new", out, &disk)) return error;
-  LineReader memory;
-  memory.Attach(version.fd);
-  bool written = (!version.kept || KeepOn(out, *version.kept)) && memory.CopyRest(out);
+  bool written = (!version.kept || KeepOn(out, *version.kept)) && out.Write(*version.memory);
   int fd = written ? out.Release() : -1;
   if (fd < 0) {
-    int error = out.error() != 0 ? out.error() : memory.error() != 0 ? memory.error() : EIO;
+    int error = out.error() != 0 ? out.error() : EIO;
     out.Close();
     Drop(disk);
     return error;
   }
-  CloseFd(version.fd);
   disk.fd = fd;
   disk.kept = version.kept;
   version = std::move(disk);
@@ -958,13 +998,12 @@ ReplaceResult Transaction::Parts::Stage(const fs::path& target, std::string_view
   // the disk beside the file.
   const std::uint64_t size = made != nullptr ? made->size : exists ? status.size : 0;
   const bool inMemory = !single && size < kAdoptedVersionSize;
-  ReplaceResult result =
-      adopted ? *adopted : WriteBeside(file, keep, spare, write, inMemory, &version);
+  ReplaceResult result = adopted    ? *adopted
+                         : inMemory ? WriteInMemory(file, keep, write, made, &version)
+                                    : WriteBeside(file, keep, spare, write, &version);
   if (result != ReplaceResult::kReplaced) return result;
-  if (adopted) {
-    made->fd = -1;
-    Drop(spare);
-  }
+  if (adopted) made->fd = -1;
+  if (adopted || inMemory) Drop(spare);
   // Made from the file on the disk when the step staged nothing of it before.
   bool differs = made != nullptr && made->differs && earlier == versions.end();
   Staged each{file, Absolute(target),  std::string(name), version.folder, version,
@@ -972,7 +1011,8 @@ ReplaceResult Transaction::Parts::Stage(const fs::path& target, std::string_view
   if (earlier == versions.end()) {
     versions.push_back(std::move(each));
   } else {
-    each.spare = std::exchange(earlier->version, {});
+    // A version on the disk is the one the next rewrite writes anew; one in memory just goes.
+    if (!earlier->version.memory) each.spare = std::exchange(earlier->version, {});
     Discard(*earlier);
     *earlier = std::move(each);
   }
@@ -1167,15 +1207,24 @@ void ChangeRun::AcceptLink(const fs::path& file) {
     if (SamePath(note.named, absolute)) note = LinkNow(file);
 }
 
-std::optional<int> ChangeRun::StagedVersion(const fs::path& file) {
+std::optional<StagedContent> ChangeRun::StagedVersion(const fs::path& file) {
   if ((step_ == nullptr || step_->versions.empty()) && parts_->dryKept.empty()) return std::nullopt;
   fs::path key = Key(snapshot(), file);
+  const Staged* found = nullptr;
   if (step_ != nullptr)
-    if (auto found = Find(step_->versions, key); found != step_->versions.end())
-      return found->version.fd;
-  if (auto found = Find(parts_->dryKept, key); found != parts_->dryKept.end())
-    return found->version.fd;
-  return std::nullopt;
+    if (auto each = Find(step_->versions, key); each != step_->versions.end()) found = &*each;
+  if (found == nullptr)
+    if (auto each = Find(parts_->dryKept, key); each != parts_->dryKept.end()) found = &*each;
+  if (found == nullptr) return std::nullopt;
+  return StagedContent{found->version.memory, found->version.fd};
+}
+
+int ChangeRun::ReadCurrentVersion(const fs::path& file, std::string& content) {
+  std::optional<StagedContent> staged = StagedVersion(file);
+  if (!staged) return ReadWholeFile(file, content);
+  if (!staged->memory) return ReadWholeFile(staged->fd, content);
+  content = *staged->memory;
+  return 0;
 }
 
 std::optional<FileVersion> ChangeRun::CommittedVersion(const FileVersion& staged) const {
@@ -1237,11 +1286,14 @@ int ChangeRun::StatOnce(const fs::path& path, FileStatus* status) {
   return error;
 }
 
-int ChangeRun::CreateScratchFile(const fs::path& path, OutputFile& out) {
-  if (options_.dryRun) return parts_->CreateUnnamed(out);
+int ChangeRun::CreateScratchFile(const fs::path& path, OutputFile& out, std::uint64_t size) {
+  // Within a step, the versions of a small file live in memory from the first rewrite on.
+  const bool inMemory = step_ != nullptr && size < kAdoptedVersionSize;
+  if (inMemory) out.WriteToMemory();
+  if (options_.dryRun) return inMemory ? 0 : parts_->CreateUnnamed(out);
   if (step_ != nullptr)
     for (const auto& [made, fd] : step_->scratch)
-      if (SamePath(made, path)) return out.Renew(fd);
+      if (SamePath(made, path)) return inMemory ? 0 : out.Renew(fd);
   HeldFolder folder;
   int error = step_ != nullptr ? step_->FolderAt(path.parent_path(), &folder)
                                : Hold(path.parent_path(), &folder);
@@ -1260,6 +1312,17 @@ int ChangeRun::CreateScratchFile(const fs::path& path, OutputFile& out) {
   if (step_ != nullptr)
     std::erase_if(step_->snapshot.seen,
                   [&](const Seen& seen) { return SamePath(seen.path, path); });
+  if (inMemory) {
+    // Made all the same, so that a name that cannot be made fails the rewrite as it would; never
+    // written, it stays as the step sees it now.
+    OutputFile made;
+    if ((error = made.CreateNew(folder->fd, name)) != 0) return error;
+    const int fd = made.Release();
+    if (FileStatus created; Files().StatOpen(fd, &created) == 0)
+      step_->snapshot.seen.push_back({path, 0, created});
+    step_->scratch.emplace_back(path, fd);
+    return 0;
+  }
   if ((error = out.CreateNew(folder->fd, name)) != 0 || step_ == nullptr) return error;
   if (int kept = out.Duplicate(); kept >= 0) step_->scratch.emplace_back(path, kept);
   return 0;
@@ -1271,7 +1334,7 @@ std::vector<ChangedFile> ChangeRun::ChangedFiles() {
     std::string before = original.fd >= 0 ? ReadAll(original.fd) : std::string();
     auto kept = Find(parts_->dryKept, original.file);
     std::string after =
-        kept != parts_->dryKept.end() ? ReadAll(kept->version.fd) : ReadAll(original.file);
+        kept != parts_->dryKept.end() ? ReadAll(kept->version) : ReadAll(original.file);
     if (before != after) changed.push_back({original.name, std::move(before), std::move(after)});
   }
   return changed;

@@ -1,11 +1,11 @@
 // One change of the files per step of the user's: the safe replace of one file, and the
 // transaction that a step is. Within a transaction every replacement of a file writes a staged
-// version of it on the disk beside it, and every read of the file reads that staged version; the
-// files themselves change when it ends, each at most once and not at all when its content stays
-// the same. When it replaces more than one file, a journal beside the drive's CONFIG.SYS, flushed
-// before the first rename, lets the next start finish a change that was cut off, so that the
-// files are all old or all new. Every file it makes is made in a folder it holds open and renamed
-// relative to that folder.
+// version of it, in memory or, for a large file, on the disk beside it, and every read of the file
+// reads that staged version; the files themselves change when it ends, each at most once and not at
+// all when its content stays the same. When it replaces more than one file, a journal beside the
+// drive's CONFIG.SYS, flushed before the first rename, lets the next start finish a change that was
+// cut off, so that the files are all old or all new. Every file it makes is made in a folder it
+// holds open and renamed relative to that folder.
 #pragma once
 
 #include <cstdint>
@@ -43,12 +43,19 @@ int WriteProtection(const FileStatus& status);
 inline constexpr std::uint64_t kAdoptedVersionSize = std::uint64_t{1} << 20;
 
 /// A new version of a file that a caller wrote whole before replacing the file with it: an open
-/// file of the caller's that holds it, and whether it surely differs from the version of the file
-/// it was made from.
+/// file of the caller's that holds it, or its bytes in memory, and whether it surely differs from
+/// the version of the file it was made from.
 struct MadeVersion {
   int fd = -1;
+  std::shared_ptr<const std::string> memory;  ///< the version itself when made in memory
   std::uint64_t size = 0;
   bool differs = false;
+};
+
+/// What a staged version holds: bytes in memory, or else an open file of the step's to read.
+struct StagedContent {
+  std::shared_ptr<const std::string> memory;
+  int fd = -1;
 };
 
 /// What ReplaceFile does with a symbolic link at the target's name.
@@ -170,7 +177,8 @@ class ChangeRun {
   /// says; a write-protected target is left alone. `write` returns false when it could not write
   /// everything. `made`, when given, is the version that `write` copies: when it is large and
   /// the file system lets it, that file itself becomes the staged version under a second name,
-  /// and is not copied; the step then owns its descriptor (`made->fd` becomes -1).
+  /// and is not copied; the step then owns its descriptor (`made->fd` becomes -1). A version
+  /// made in memory that a step stages in memory becomes the staged version as it is.
   ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view name,
                             const std::function<bool(OutputFile&)>& write,
                             MadeVersion* made = nullptr,
@@ -190,8 +198,11 @@ class ChangeRun {
   bool StepFailed(std::uint64_t number) const;
 
   /// The staged version of `file` that the step in progress (or, in a dry run, an earlier step)
-  /// wrote, as a descriptor to read from, or nothing.
-  std::optional<int> StagedVersion(const std::filesystem::path& file);
+  /// wrote, or nothing.
+  std::optional<StagedContent> StagedVersion(const std::filesystem::path& file);
+  /// Reads the whole of what a read of `file` sees now into `content`: its staged version, or else
+  /// the file (ReadWholeFile); 0 or an errno value.
+  int ReadCurrentVersion(const std::filesystem::path& file, std::string& content);
   /// The version of `file` that a read sees now; nothing when it cannot be told. A read outside
   /// a step notes too whether `file` is a link, and to which file (LinkChangedSinceRead).
   std::optional<FileVersion> VersionOf(const std::filesystem::path& file);
@@ -217,8 +228,10 @@ class ChangeRun {
   /// first when it is a regular file of the user who runs the program; anything else there makes
   /// the creation fail. In a dry run the file is made where it changes nothing. Within a step the
   /// file is made once and kept open: later creations of it write the same file anew, through
-  /// descriptors of its own.
-  int CreateScratchFile(const std::filesystem::path& path, OutputFile& out);
+  /// descriptors of its own. Within a step, a version of about `size` bytes, below
+  /// kAdoptedVersionSize, is written in memory instead: the file is made (or in a dry run not
+  /// even that), and stays empty.
+  int CreateScratchFile(const std::filesystem::path& path, OutputFile& out, std::uint64_t size);
 
   /// The files this run changed, in the order of their first replacement (keepOriginals).
   std::vector<ChangedFile> ChangedFiles();

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,10 +72,6 @@ class PosixFileSystem : public FileSystem {
   }
   int CreateNew(int folder, const std::string& name, int* fd) override {
     *fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    return *fd < 0 ? errno : 0;
-  }
-  int CreateInMemory(int* fd) override {
-    *fd = ::memfd_create("marrowind", MFD_CLOEXEC);
     return *fd < 0 ? errno : 0;
   }
   int CheckWritable(int folder) override {

@@ -53,9 +53,6 @@ class FileSystem {
   /// Creates the file `name` in the open `folder` for reading and writing; fails with EEXIST
   /// when the name is taken, also by a symbolic link, which is never followed.
   virtual int CreateNew(int folder, const std::string& name, int* fd) = 0;
-  /// Creates a file that has no name and lives in memory only, for reading and writing; ENOSYS
-  /// where the system has none.
-  virtual int CreateInMemory(int* fd) = 0;
   /// Whether files can be made in the open `folder` (the user may write it, its file system is
   /// not read-only); 0 or the errno value that making one would meet.
   virtual int CheckWritable(int folder) = 0;

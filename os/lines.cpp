@@ -11,15 +11,18 @@
 
 namespace mw {
 
-LineReader::LineReader() : buffer_(std::make_unique_for_overwrite<char[]>(kFileBlockSize)) {}
+LineReader::LineReader() = default;
 
 LineReader::~LineReader() {
   if (fd_ >= 0 && !attached_) Files().Close(fd_);
 }
 
 int LineReader::Open(const std::filesystem::path& path) {
-  if (std::optional<int> staged = Changes().StagedVersion(path)) {
-    Attach(*staged);
+  if (std::optional<StagedContent> staged = Changes().StagedVersion(path)) {
+    if (staged->memory)
+      Attach(std::move(staged->memory));
+    else
+      Attach(staged->fd);
     return 0;
   }
   return Files().OpenRead(path, &fd_);
@@ -32,7 +35,11 @@ std::optional<std::uint64_t> LineReader::Generation() const {
 }
 
 int LineReader::Status(FileStatus* status) const {
-  return Files().StatOpen(fd_, status);
+  if (!memory_) return Files().StatOpen(fd_, status);
+  *status = {};
+  status->regular = true;
+  status->size = memory_->size();
+  return 0;
 }
 
 void LineReader::Attach(int fd) {
@@ -41,16 +48,30 @@ void LineReader::Attach(int fd) {
   offset_ = 0;
 }
 
+void LineReader::Attach(std::shared_ptr<const std::string> bytes) {
+  memory_ = std::move(bytes);
+  offset_ = 0;
+}
+
 bool LineReader::Fill() {
   if (finished_) return false;
   std::size_t got = 0;
-  error_ = attached_ ? Files().ReadAt(fd_, offset_, buffer_.get(), kFileBlockSize, &got)
-                     : Files().Read(fd_, buffer_.get(), kFileBlockSize, &got);
+  if (memory_) {
+    // A block of the bytes, as a read would fill the buffer with them, without a copy.
+    block_ = memory_->data() + offset_;
+    got = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kFileBlockSize, memory_->size() - offset_));
+  } else {
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
+    block_ = buffer_.get();
+    error_ = attached_ ? Files().ReadAt(fd_, offset_, buffer_.get(), kFileBlockSize, &got)
+                       : Files().Read(fd_, buffer_.get(), kFileBlockSize, &got);
+  }
   offset_ += got;
   position_ = 0;
   size_ = got;
-  const void* stop = std::memchr(buffer_.get(), '\x1a', got);
-  linesEnd_ = stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get()) : got;
+  const void* stop = std::memchr(block_, '\x1a', got);
+  linesEnd_ = stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - block_) : got;
   finished_ = error_ != 0 || got == 0;
   return !finished_;
 }
@@ -61,7 +82,7 @@ bool LineReader::NextHead(std::string_view& head) {
   pendingCR_ = false;
   // Most lines lie whole in the buffer, and are shorter than a head, as the buffer is.
   static_assert(kLineHeadSize >= kFileBlockSize);
-  const char* start = buffer_.get() + position_;
+  const char* start = block_ + position_;
   if (const void* newline = std::memchr(start, '\n', linesEnd_ - position_)) {
     head = std::string_view(start,
                             static_cast<std::size_t>(static_cast<const char*>(newline) - start));
@@ -75,12 +96,12 @@ bool LineReader::NextHead(std::string_view& head) {
   // The line runs past the end of the buffer: its head is gathered in spill_.
   spill_.clear();
   while (!tail_ && (position_ < size_ || Fill())) {
-    const char* begin = buffer_.get() + position_;
+    const char* begin = block_ + position_;
     std::size_t left = linesEnd_ - position_;
     std::size_t room = kLineHeadSize - spill_.size();
     const char* newline = static_cast<const char*>(std::memchr(begin, '\n', std::min(left, room)));
     if (newline) {
-      position_ = static_cast<std::size_t>(newline - buffer_.get()) + 1;
+      position_ = static_cast<std::size_t>(newline - block_) + 1;
       head = spill_.append(begin, static_cast<std::size_t>(newline - begin));
       const bool crlf = !head.empty() && head.back() == '\r';
       if (crlf) head.remove_suffix(1);
@@ -114,7 +135,7 @@ bool LineReader::TakeRestOfLine(const std::function<bool(std::string_view)>& sin
   inLine_ = false;
   auto take = [&](std::string_view piece) { return !sink || piece.empty() || sink(piece); };
   while (!tail_ && (position_ < size_ || Fill())) {
-    const char* begin = buffer_.get() + position_;
+    const char* begin = block_ + position_;
     std::size_t left = linesEnd_ - position_;
     if (pendingCR_ && left > 0) {
       pendingCR_ = false;
@@ -181,7 +202,7 @@ bool LineReader::Next(std::string& line) {
 
 bool LineReader::ReadLines(std::string& text) {
   while (!tail_ && (position_ < size_ || Fill())) {
-    text.append(buffer_.get() + position_, linesEnd_ - position_);
+    text.append(block_ + position_, linesEnd_ - position_);
     position_ = linesEnd_;
     tail_ = linesEnd_ < size_;
   }
@@ -190,7 +211,7 @@ bool LineReader::ReadLines(std::string& text) {
 
 bool LineReader::CopyRest(OutputFile& out) {
   while (position_ < size_ || Fill()) {
-    if (!out.Write(std::string_view(buffer_.get() + position_, size_ - position_))) return false;
+    if (!out.Write(std::string_view(block_ + position_, size_ - position_))) return false;
     position_ = size_;
   }
   return error_ == 0;
@@ -201,13 +222,16 @@ bool LineReader::CopyBytesTo(std::uint64_t end, OutputFile* out) {
     if (position_ == size_ && !Fill()) return false;
     std::size_t piece =
         static_cast<std::size_t>(std::min<std::uint64_t>(size_ - position_, end - Position()));
-    if (out && !out->Write(std::string_view(buffer_.get() + position_, piece))) return false;
+    if (out && !out->Write(std::string_view(block_ + position_, piece))) return false;
     position_ += piece;
   }
   return true;
 }
 
 bool LineReader::Holds(std::uint64_t at, std::string_view bytes) const {
+  if (memory_)
+    return at <= memory_->size() && memory_->size() - at >= bytes.size() &&
+           std::string_view(*memory_).substr(at, bytes.size()) == bytes;
   std::string read(bytes.size(), '\0');
   std::size_t got = 0;
   return Files().ReadAt(fd_, at, read.data(), read.size(), &got) == 0 && got == read.size() &&
@@ -216,10 +240,10 @@ bool LineReader::Holds(std::uint64_t at, std::string_view bytes) const {
 
 bool LineReader::CopyLinesWhile(const std::function<bool(std::string_view)>& copies,
                                 OutputFile& out) {
-  const char* run = buffer_.get() + position_;
+  const char* run = block_ + position_;
   std::size_t runLength = 0;
   while (!inLine_ && position_ < linesEnd_) {
-    const char* start = buffer_.get() + position_;
+    const char* start = block_ + position_;
     const void* found = std::memchr(start, '\n', linesEnd_ - position_);
     if (found == nullptr) break;
     const char* newline = static_cast<const char*>(found);
@@ -254,11 +278,6 @@ int OutputFile::CreateNew(int folder, const std::string& name) {
   return error_;
 }
 
-int OutputFile::CreateInMemory() {
-  error_ = Files().CreateInMemory(&fd_);
-  return error_;
-}
-
 int OutputFile::Duplicate() const {
   return fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
@@ -281,8 +300,16 @@ bool OutputFile::SetMode(unsigned mode) {
   return error_ == 0 && Check(Files().SetMode(fd_, mode));
 }
 
+bool OutputFile::SetOwner(unsigned owner, unsigned group) {
+  return error_ == 0 && Check(Files().SetOwner(fd_, owner, group));
+}
+
 bool OutputFile::Write(std::string_view data) {
   if (error_ != 0) return false;
+  if (inMemory_) {
+    buffer_.append(data);
+    return true;
+  }
   // A whole block goes out as it is, without a copy through the buffer.
   if (buffer_.empty() && data.size() >= kFileBlockSize) {
     written_ += data.size();
@@ -294,7 +321,7 @@ bool OutputFile::Write(std::string_view data) {
 
 bool OutputFile::Flush() {
   if (error_ != 0) return false;
-  if (buffer_.empty()) return true;
+  if (inMemory_ || buffer_.empty()) return true;
   int error = Files().Write(fd_, buffer_.data(), buffer_.size());
   written_ += buffer_.size();
   buffer_.clear();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mw {
 
@@ -61,6 +62,8 @@ class LineReader {
   /// Reads an open file from its start without moving its position; the descriptor stays the
   /// caller's.
   void Attach(int fd);
+  /// Reads bytes in memory, a block at a time as it reads a file, with no system call.
+  void Attach(std::shared_ptr<const std::string> bytes);
   /// Reads the start of the next line, up to kLineHeadSize bytes of it, without its line end:
   /// the whole line unless whole() says otherwise, when the rest is left for ReadRestOfLine or
   /// CopyRestOfLine, or else skipped by the next call. `head` is valid until the next call;
@@ -72,7 +75,7 @@ class LineReader {
   bool TakeLineIf(std::string_view text) {
     const std::size_t end = position_ + text.size() + 2;
     if (inLine_ || end > linesEnd_) return false;
-    const char* at = buffer_.get() + position_;
+    const char* at = block_ + position_;
     if (at[text.size()] != '\r' || at[text.size() + 1] != '\n' ||
         !SameBytes(at, text.data(), text.size()))
       return false;
@@ -139,7 +142,10 @@ class LineReader {
   std::optional<std::uint64_t> Generation() const;
   /// Whether it reads the file on the disk that Open opened, rather than a staged version.
   bool onDisk() const { return fd_ >= 0 && !attached_; }
-  /// The status of what it reads (FileSystem::StatOpen); 0 or an errno value.
+  /// The bytes in memory that it reads, or null when it reads a file.
+  const std::string* memory() const { return memory_.get(); }
+  /// The status of what it reads (FileSystem::StatOpen); 0 or an errno value. Of bytes in memory:
+  /// a regular file of their size.
   int Status(FileStatus* status) const;
 
  private:
@@ -156,9 +162,11 @@ class LineReader {
 
   int fd_ = -1;
   bool attached_ = false;  ///< reading a descriptor that is not ours, at offset_
+  std::shared_ptr<const std::string> memory_;  ///< the bytes it reads, when not a file
   std::uint64_t offset_ = 0;
-  std::unique_ptr<char[]> buffer_;
-  std::string spill_;  ///< the head of a line that runs past the end of the buffer
+  std::unique_ptr<char[]> buffer_;  ///< the block read of a file, made by the first read
+  const char* block_ = "";          ///< the block it reads: buffer_, or a block of memory_
+  std::string spill_;               ///< the head of a line that runs past the end of the buffer
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::size_t linesEnd_ = 0;  ///< where the lines of the buffer end: its size or its Ctrl-Z
@@ -183,8 +191,13 @@ class OutputFile {
   /// Creates the file `name` in the open `folder`, which must not exist yet, never through a
   /// symbolic link; 0 or an errno value.
   int CreateNew(int folder, const std::string& name);
-  /// Creates a file that has no name and lives in memory only; 0 or an errno value.
-  int CreateInMemory();
+  /// Writes into memory rather than a file, with no system call: TakeMemory hands what it wrote
+  /// over.
+  void WriteToMemory() { inMemory_ = true; }
+  /// Whether it writes into memory.
+  bool inMemory() const { return inMemory_; }
+  /// What it wrote into memory, taken from it.
+  std::string TakeMemory() { return std::exchange(buffer_, {}); }
   /// Writes the open file `fd`, which stays the caller's, anew from its start, through a
   /// descriptor of this object's own; what is left of the old content is cut off once the new is
   /// written out (Release, Sync, Close). 0 or an errno value.
@@ -196,6 +209,8 @@ class OutputFile {
   int Release();
   /// Sets the permission bits of the open file; false on failure.
   bool SetMode(unsigned mode);
+  /// Sets the owner and the group of the open file; false on failure.
+  bool SetOwner(unsigned owner, unsigned group);
   /// Adds `data` to the file; false once anything failed.
   bool Write(std::string_view data);
   /// Writes out what the buffer holds; false once anything failed.
@@ -216,7 +231,8 @@ class OutputFile {
   bool Finish();
 
   int fd_ = -1;
-  std::string buffer_;
+  bool inMemory_ = false;
+  std::string buffer_;  ///< what is not written out yet; in memory, everything written
   int error_ = 0;
   std::uint64_t written_ = 0;    ///< the bytes written to the file
   std::uint64_t oldLength_ = 0;  ///< a renewed file's old content, to be cut where it is left

@@ -156,10 +156,8 @@ ReadProfile& LastRead() {
   return last;
 }
 
-/// Reads the lines of an open file.
-int ReadLinesOf(int fd, std::vector<ProfileLine>& lines) {
-  std::string content;
-  if (int error = ReadWholeFile(fd, content); error != 0) return error;
+/// Splits `content` into the lines of a profile.
+void SplitLines(const std::string& content, std::vector<ProfileLine>& lines) {
   for (std::size_t start = 0; start < content.size();) {
     std::size_t newline = content.find('\n', start);
     std::size_t end = newline == std::string::npos ? content.size() : newline;
@@ -170,6 +168,13 @@ int ReadLinesOf(int fd, std::vector<ProfileLine>& lines) {
                                                                                            : "\n"});
     start = newline == std::string::npos ? content.size() : newline + 1;
   }
+}
+
+/// Reads the lines of an open file.
+int ReadLinesOf(int fd, std::vector<ProfileLine>& lines) {
+  std::string content;
+  if (int error = ReadWholeFile(fd, content); error != 0) return error;
+  SplitLines(content, lines);
   return 0;
 }
 
@@ -178,7 +183,12 @@ int ReadLinesOf(int fd, std::vector<ProfileLine>& lines) {
 /// fill the memory nor block). The file last read is read again only when it is another file
 /// now, or changed since (its status tells).
 int ReadLines(const std::filesystem::path& file, std::vector<ProfileLine>& lines) {
-  if (std::optional<int> staged = Changes().StagedVersion(file)) return ReadLinesOf(*staged, lines);
+  if (Changes().StagedVersion(file)) {
+    std::string content;
+    if (int error = Changes().ReadCurrentVersion(file, content); error != 0) return error;
+    SplitLines(content, lines);
+    return 0;
+  }
   // Looked at before it is read: a change after the look makes the next open read it again.
   FileStatus status;
   const int looked = Files().Stat(file, &status);

@@ -138,7 +138,7 @@ TEST_F(ReplaceFileTest, AStaleTemporaryFileDeletedMeanwhileIsMadeAnew) {
     DeletedMeanwhile files(HostFiles(), moment);
     ScopedFileSystem scoped(files);
     OutputFile out;
-    ASSERT_EQ(Changes().CreateScratchFile(temp, out), 0);
+    ASSERT_EQ(Changes().CreateScratchFile(temp, out, 0), 0);
     ASSERT_TRUE(out.Write("new"));
     int fd = out.Release();
     ASSERT_GE(fd, 0);

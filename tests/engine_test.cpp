@@ -8,6 +8,9 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "engine/entries.h"
 #include "os/change.h"
@@ -478,6 +481,50 @@ TEST_F(EngineTest, CopyFailuresLeaveTheDestinationUnchanged) {
 using testing::EngineOperation;
 using testing::kEngineOperations;
 using testing::kOperationFile;
+
+// Within a step a small file is read from the disk once: every rewrite after the first works on
+// the version in memory without a call of the file system, and the end of the step writes the
+// file once, as the rewrites one by one outside a step would leave it.
+TEST_F(EngineTest, RewritesInAStepWorkInMemoryAndItsEndWritesTheFileOnce) {
+  WriteConfig(kOperationFile);
+  for (const EngineOperation& operation : kEngineOperations)
+    ASSERT_EQ(operation.run(kFile, kTemp), std::nullopt) << operation.name;
+  const std::string rewritten = Config();
+  WriteConfig(kOperationFile);
+  fs::remove(folder_.path() / "~CONFIG.TMP");
+  // What the lookups answer, within the step from the version in memory.
+  const auto Lookups = [] {
+    std::vector<std::string> answers;
+    for (const char* key : {"IFS=", "FILES=", "BUFFERS=", "RUN=", "SET ", "REM"})
+      answers.push_back(GetEntryValue(kFile, key).value + "|" + GetEntryArgs(kFile, key));
+    return answers;
+  };
+  std::vector<std::string> staged;
+  testing::RecordingFileSystem recording(HostFiles());
+  {
+    ScopedFileSystem use(recording);
+    Transaction step({folder_.path()});
+    EXPECT_EQ(GetEntryValue(kFile, "FILES=").value, "20");
+    ASSERT_EQ(kEngineOperations[0].run(kFile, kTemp), std::nullopt);
+    const std::size_t calls = recording.calls().size();
+    for (const EngineOperation& operation : std::span(kEngineOperations).subspan(1))
+      EXPECT_EQ(operation.run(kFile, kTemp), std::nullopt) << operation.name;
+    staged = Lookups();
+    EXPECT_EQ(recording.calls().size(), calls);
+    EXPECT_EQ(Config(), kOperationFile);
+    EXPECT_EQ(step.Commit(), std::nullopt);
+  }
+  EXPECT_EQ(Config(), rewritten);
+  EXPECT_EQ(staged, Lookups());
+  EXPECT_EQ(folder_.Read("~CONFIG.TMP"), "");  // made where a rewrite would make it, not written
+  const auto count = [&](testing::FileOperation kind) {
+    return std::ranges::count_if(recording.calls(), [&](const testing::Call& call) {
+      return call.kind == kind && call.path.filename().string().starts_with(".CONFIG.SYS.new");
+    });
+  };
+  EXPECT_EQ(count(testing::FileOperation::kCreateNew), 1);
+  EXPECT_EQ(count(testing::FileOperation::kWrite), 1);
+}
 
 TEST_F(EngineTest, MissingFileGivesErrorAndNoTemporaryFile) {
   for (const EngineOperation& operation : kEngineOperations) {

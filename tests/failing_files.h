@@ -44,7 +44,6 @@ class ForwardingFileSystem : public FileSystem {
   int ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size, std::size_t* got) override { return Pass<&FileSystem::ReadAt>(FileOperation::kRead, fd, offset, buffer, size, got); }
   int OpenFolder(const std::filesystem::path& path, int* fd, FileStatus* status) override { return Pass<&FileSystem::OpenFolder>(FileOperation::kOpenFolder, path, fd, status); }
   int CreateNew(int folder, const std::string& name, int* fd) override { return Pass<&FileSystem::CreateNew>(FileOperation::kCreateNew, folder, name, fd); }
-  int CreateInMemory(int* fd) override { return Pass<&FileSystem::CreateInMemory>(FileOperation::kCreateNew, fd); }
   int CheckWritable(int folder) override { return Pass<&FileSystem::CheckWritable>(FileOperation::kStat, folder); }
   int Link(int fd, int folder, const std::string& name) override { return Pass<&FileSystem::Link>(FileOperation::kLink, fd, folder, name); }
   int Write(int fd, const char* data, std::size_t size) override { return Pass<&FileSystem::Write>(FileOperation::kWrite, fd, data, size); }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <ranges>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,15 @@ TEST_F(LineIndexTest, AFileChangedByAnotherProgramIsReadAgain) {
   EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "");
 }
 
+/// Whether lines are kept of the version of C:\CONFIG.SYS that a read sees now for lookups of the
+/// statements `keys`, so that they answer without reading it (a staged version in memory is read
+/// without a system call to count).
+bool LinesKept(std::span<const std::string_view> keys) {
+  const auto host = Drives().Resolve("C:\\CONFIG.SYS");
+  LineReader reader;
+  return host && reader.Open(*host) == 0 && KeptLines(*host, reader, keys) != nullptr;
+}
+
 /// Within a step the lookups after a rewrite answer from the lines it wrote, without reading the
 /// version it staged, and as a reading of that version would answer.
 TEST_F(LineIndexTest, ARewriteInAStepKeepsTheLinesItWrote) {
@@ -141,15 +151,12 @@ TEST_F(LineIndexTest, ARewriteInAStepKeepsTheLinesItWrote) {
     EXPECT_EQ(SetEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "BUFFERS=", "50"), std::nullopt);
     EXPECT_EQ(InsertEntry("C:\\CONFIG.SYS", "C:\\~CONFIG.TMP", "IFS=", "C:\\OS2\\HPFS.IFS"),
               std::nullopt);
-    testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kRead});
-    {
-      ScopedFileSystem use(counting);
-      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").value, "50");
-      EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "C:\\OS2\\HPFS.IFS");
-      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "REM A").value, "\rB");
-      EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
-    }
-    EXPECT_EQ(counting.count() == 0, c.keeps) << c.content;
+    const std::string_view keys[] = {"BUFFERS=", "IFS=", "REM A", "FILES="};
+    EXPECT_EQ(LinesKept(keys), c.keeps) << c.content;
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "BUFFERS=").value, "50");
+    EXPECT_EQ(GetHpfsIfsValue("C:\\CONFIG.SYS"), "C:\\OS2\\HPFS.IFS");
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "REM A").value, "\rB");
+    EXPECT_EQ(GetEntryValue("C:\\CONFIG.SYS", "FILES=").value, "20");
   }
 }
 
@@ -226,9 +233,13 @@ TEST_F(LineIndexTest, AStepKeepsTheLinesOfAFileItTellsIsTheSame) {
 }
 
 /// What every kind of lookup answers for the file at a program path, one text per lookup.
+/// The statements that Lookups looks up.
+constexpr std::string_view kLookedUp[] = {
+    "FILES=", "files=", "BUFFERS=", "IFS=", "RUN=", "REM", "SET X", ""};
+
 std::vector<std::string> Lookups(std::string_view file) {
   std::vector<std::string> answers;
-  for (const char* key : {"FILES=", "files=", "BUFFERS=", "IFS=", "RUN=", "REM", "SET X", ""}) {
+  for (std::string_view key : kLookedUp) {
     EntryValue found = GetEntryValue(file, key);
     answers.push_back(found.matched ? "value " + found.value : "no value");
     answers.push_back("args " + GetEntryArgs(file, key));
@@ -378,7 +389,7 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
                        std::to_string(times) + " times");
           folder_.Write("CONFIG.SYS", shape.content);
           std::vector<std::string> answers;
-          testing::FailingFileSystem counting(1 << 30, EIO, {testing::FileOperation::kRead});
+          bool kept = false;
           {
             Transaction step({folder_.path()});
             if (lookedUp) {
@@ -386,17 +397,15 @@ TEST_F(LineIndexTest, TheLinesARewriteMakesOfTheKeptOnesAnswerAsTheFileWritten) 
               placed += CheckPlaces(folder_.path() / "CONFIG.SYS", shape.content);
             }
             for (int time = 0; time < times; ++time) EXPECT_EQ(operation.run(), std::nullopt);
-            {
-              ScopedFileSystem use(counting);
-              answers = Lookups(file);
-            }
+            kept = LinesKept(kLookedUp);
+            answers = Lookups(file);
             EXPECT_EQ(step.Commit(), std::nullopt);
           }
           // A copy of a name of its own, so that no lines kept of an earlier one answer for it.
           const std::string copy = "COPY" + std::to_string(++copies) + ".SYS";
           fs::copy_file(folder_.path() / "CONFIG.SYS", folder_.path() / copy);
           placedAfter += CheckPlaces(folder_.path() / "CONFIG.SYS", folder_.Read(copy));
-          EXPECT_EQ(counting.count() == 0, operation.keeps && !HoldsALongLine(folder_.Read(copy)));
+          EXPECT_EQ(kept, operation.keeps && !HoldsALongLine(folder_.Read(copy)));
           EXPECT_EQ(answers, Lookups("C:\\" + copy));
           std::string& afterALookup = writtenAfterALookup[times - 1];
           if (lookedUp)

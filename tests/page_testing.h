@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "os/change.h"
 #include "resources/ids.h"
 #include "tests/testing.h"
 
@@ -68,6 +69,16 @@ inline std::string CheckLine(int id, bool checked, const std::string& text, bool
 /// The Undo button of a page with an optimize action.
 inline std::string UndoLine(bool enabled) {
   return DumpLine(ids::kUndoButton, "button", enabled, "-", "Undo");
+}
+
+/// Lines that no page reads, enough that within a Save a CONFIG.SYS that holds them has its new
+/// versions staged on the disk, where the file system can fail each rewrite (a smaller file is
+/// rewritten in memory, and written once, as the Save ends).
+inline std::string LinesStagedOnDisk() {
+  std::string lines;
+  for (int i = 0; lines.size() < kAdoptedVersionSize + 4096; ++i)
+    lines += "REM filler line " + std::to_string(i) + "\r\n";
+  return lines;
 }
 
 /// The last line of the CONFIG.SYS files that ConfigBetween makes.

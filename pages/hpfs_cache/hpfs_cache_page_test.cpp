@@ -333,17 +333,18 @@ TEST_F(HpfsCachePageTest, TheEnabledSwitchEnablesAllNineCacheControls) {
 
 TEST_F(HpfsCachePageTest, AFailedRemovalOfTheCacheProgramIsShown) {
   // The IFS= statement goes; creating the new version without the RUN= statement fails (each
-  // rewrite creates its temporary file, then its new version).
+  // rewrite of a file this large creates its temporary file, then its new version).
+  const std::string filler = testing::LinesStagedOnDisk();
   testing::FailingFileSystem failing(4, EIO, {testing::FileOperation::kCreateNew});
   RunResult result;
   {
     ScopedFileSystem use(failing);
-    result = Run(ConfigWith({kIfs, kRun}), "click 4\nmain 990\n");
+    result = Run(filler + ConfigWith({kIfs, kRun}), "click 4\nmain 990\n");
   }
   EXPECT_TRUE(failing.failed());
   EXPECT_EQ(result.output,
             "box\tError\tError deleting the LazyWrite settings from CONFIG.SYS file.\tok\n");
-  EXPECT_EQ(Config(), ConfigWith({kRun}));
+  EXPECT_TRUE(Config() == filler + ConfigWith({kRun}));
 }
 
 TEST_F(HpfsCachePageTest, OptimizeProposesFromMemoryAndDrivesAndUndoTakesItBack) {

@@ -243,7 +243,8 @@ TEST_F(SystemPageTest, SaveWithoutChangesKeepsTheStatements) {
 }
 
 TEST_F(SystemPageTest, SaveThatCannotWrite) {
-  const std::string config = "REM SET DELDIR=C:\\DELETE,512;\r\nFILES=20\r\n";
+  const std::string config =
+      testing::LinesStagedOnDisk() + "REM SET DELDIR=C:\\DELETE,512;\r\nFILES=20\r\n";
   struct Case {
     int failingWrite;  // the engine call that cannot write its temporary file
     std::string script;
@@ -258,7 +259,7 @@ TEST_F(SystemPageTest, SaveThatCannotWrite) {
       {6, "click 9\n", "Error writing SET DELDIR setting to CONFIG.SYS file."},
   };
   for (const Case& c : cases) {
-    // Each engine call creates its temporary file, then its new version.
+    // Each engine call on a file this large creates its temporary file, then its new version.
     testing::FailingFileSystem files(2 * c.failingWrite - 1, EACCES,
                                      {testing::FileOperation::kCreateNew});
     ScopedFileSystem scope(files);

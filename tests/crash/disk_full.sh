@@ -2,12 +2,11 @@
 # Saves on a disk that is full and checks that the program reports the write error and leaves
 # CONFIG.SYS and AUTOEXEC.BAT unchanged, the profile whole, and no file of its own behind.
 #
-# The full disk is a small tmpfs mounted in a user namespace, filled to the last page (the
-# temporary file cannot be written) and filled but for one page (the temporary file is written,
-# and the new CONFIG.SYS, staged in memory, cannot be written beside the old one as the step
-# ends). Where user namespaces are not allowed, that
-# part is skipped. A file size limit below the size of CONFIG.SYS (with SIGXFSZ ignored, so that
-# a write fails with EFBIG) stands for a full disk everywhere.
+# The full disk is a small tmpfs mounted in a user namespace, filled to the last page: the Save's
+# rewrites work in memory, and the new CONFIG.SYS cannot be written beside the old one as the step
+# ends. Where user namespaces are not allowed, that part is skipped. A file size limit below the
+# size of CONFIG.SYS (with SIGXFSZ ignored, so that a write fails with EFBIG) stands for a full
+# disk everywhere.
 #
 # usage: disk_full.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -114,13 +113,12 @@ copy_drive "$drive"
   ulimit -f 1
   save "$drive"
 )
-check "$drive" "Error during write of Temp file." "file size limit of 1 KiB" || status=1
+check "$drive" "Unable to save C:\CONFIG.SYS: File too large. Nothing of this change was written." \
+  "file size limit of 1 KiB" || status=1
 
 if unshare -rm true 2>/dev/null; then
   export MW_DISK_FULL_WORK=$work MW_DISK_FULL_PART=tmpfs
-  MW_FREE=0 MW_MESSAGE="Error during write of Temp file." MW_WHAT="full tmpfs" \
-    unshare -rm "$self" "$program" "$examples" || status=1
-  MW_FREE=4096 MW_WHAT="tmpfs with one page free" \
+  MW_FREE=0 MW_WHAT="full tmpfs" \
     MW_MESSAGE="Unable to save C:\CONFIG.SYS: No space left on device. Nothing of this change was written." \
     unshare -rm "$self" "$program" "$examples" || status=1
 else
