@@ -109,14 +109,17 @@ MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   HWND notebook = state.notebook = WinWindowFromID(window, kNotebook);
   BookSetColors(notebook, kPaleGrey);
   BookSetTabDimensions(notebook, 90, 25);
-  unsigned long previous = 0;
-  // The pages load from one state of the files, each looked at once.
-  FileView view;
-  for (std::size_t i = 0; i < kPageCount; ++i) {
-    unsigned long pageId =
-        BookInsertPage(notebook, previous, i == 0 ? PageOrder::First : PageOrder::Next);
-    PageWindows[i] = CreatePage(notebook, state.parts->pages[i], pageId);
-    previous = pageId;
+  {
+    // The pages load one state of the files, which each is asked for once.
+    FileView view;
+    unsigned long previous = 0;
+    for (std::size_t i = 0; i < kPageCount; ++i) {
+      unsigned long pageId =
+          BookInsertPage(notebook, previous, i == 0 ? PageOrder::First : PageOrder::Next);
+      PageWindows[i] = CreatePage(notebook, state.parts->pages[i], pageId);
+      previous = pageId;
+    }
+    NoteLoadedFiles();
   }
   WinSetWindowText(window, EditedFilesTitle());
   WinSetFocus(notebook);
@@ -179,6 +182,7 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   for (bool again = true; again;) {
     SaveStep step;
     if (WritesRemovedFile(window)) return 0;
+    SaveRecord record;
     keptPages = 0;
     refusedField = nullptr;
     // The pages show defaults for a file that could not be read: a Save neither checks nor
@@ -190,7 +194,7 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
         continue;
       const unsigned long failures = FailureBoxCount();
       const HWND focusBefore = WinQueryFocus();
-      const bool declined = SendToPage(page, WM_COMMAND, kSaveCommand) != 0;
+      const bool declined = record.Save(page) != 0;
       if (FailureBoxCount() == failures && !declined) continue;
       keptPages |= MPARAM{1} << page;
       // A refusal gives the focus to the field refused.
@@ -204,10 +208,12 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
     SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
     again = step.Stale();
     if (again) continue;
+    record.Close();
     if (!step.End(window)) {
       NoteSave(false, DosGetDateTime());
       return 0;
     }
+    record.Written();
     wrote = step.Wrote();
   }
   WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), keptPages);
@@ -232,6 +238,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
                    "and AUTOEXEC.BAT?",
                    DefaultAnswer::No))
     return 0;
+  FileView view;
   NoteUnreadFiles(false);
   HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   for (PageIndex page : EditingPageOrder()) {
@@ -239,6 +246,7 @@ MRESULT Restart(HWND window, unsigned, MPARAM, MPARAM) {
     WinEnableControl(PageWindows[page], kUndoButton, false);
   }
   NoteLoadErrors();
+  NoteLoadedFiles();
   State(window).optimizedPages.clear();
   return 0;
 }

@@ -6,16 +6,14 @@
 #include <span>
 
 #include "framework/control_snapshot.h"
-#include "framework/loaded_statements.h"
+#include "framework/page_state.h"
 #include "framework/value_grammar.h"
 #include "windows/window.h"
 
 namespace mw {
 
 /// The state of a cache page, in its window.
-struct CachePageState : WindowData {
-  /// The statements as Load showed them, so that Save leaves alone those the user did not change.
-  LoadedStatements statements;
+struct CachePageState : StatementPageState {
   /// The fields as the program last filled them (Load, the optimize action), so that Save cuts
   /// only what the user typed.
   ControlSnapshot setByProgram;

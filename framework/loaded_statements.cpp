@@ -27,11 +27,16 @@ const LoadedStatements::Statement* LoadedStatements::Find(std::string_view file,
   return found == statements_.end() ? nullptr : &*found;
 }
 
+LoadedStatements::Statement* LoadedStatements::Find(std::string_view file, std::string_view key) {
+  return const_cast<Statement*>(std::as_const(*this).Find(file, key));
+}
+
 void LoadedStatements::Keep(std::string_view file, std::string_view key, Known known,
                             Lookup lookup) {
   std::erase_if(statements_,
                 [&](const Statement& each) { return each.file == file && each.key == key; });
-  statements_.push_back({std::string(file), std::string(key), lookup, std::move(known), 0, {}});
+  statements_.push_back(
+      {std::string(file), std::string(key), lookup, std::move(known), 0, {}, nullptr});
 }
 
 LoadedStatements::Holding LoadedStatements::Read(std::string_view file, std::string_view key,
@@ -85,15 +90,14 @@ Conflict LoadedStatements::ConflictOf(std::string_view file, std::string_view ke
 }
 
 void LoadedStatements::Written(std::string_view file, std::string_view key, std::string_view shown,
-                               EntryValue held) {
-  auto found = std::find_if(statements_.begin(), statements_.end(), [&](const Statement& known) {
-    return known.file == file && known.key == key;
-  });
+                               EntryValue held, const Binding* binding) {
+  Statement* found = Find(file, key);
   // A statement Load never showed is taken as one that no line held.
-  Statement& written = found != statements_.end()
-                           ? *found
-                           : statements_.emplace_back(Statement{
-                                 std::string(file), std::string(key), GetEntryValue, {}, 0, {}});
+  Statement& written =
+      found != nullptr
+          ? *found
+          : statements_.emplace_back(
+                Statement{std::string(file), std::string(key), GetEntryValue, {}, 0, {}, nullptr});
   // What a step that was not written wrote counts no more; what the step in progress wrote
   // before is undone with it.
   written.now = Current(written);
@@ -101,12 +105,36 @@ void LoadedStatements::Written(std::string_view file, std::string_view key, std:
   written.now.inFile = held.matched;
   written.now.shown = shown;
   // A rewrite gives the first line of a statement found by its key the value written; its other
-  // lines keep theirs.
+  // lines keep theirs. What the lookup finds of a statement that a line still holds is what the
+  // next Load finds.
   written.now.values.clear();
-  if (written.lookup == GetEntryValue && held.matched)
-    written.now.values = GetEntryValues(file, key);
-  written.now.held = std::move(held);
+  if (held.matched) {
+    Holding now = Read(file, key, written.lookup);
+    written.now.held = std::move(now.first);
+    written.now.values = std::move(now.values);
+  } else {
+    written.now.held = std::move(held);
+  }
   written.writtenIn = Changes().CurrentStep();
+  written.writtenBy = binding;
+}
+
+std::vector<LoadedStatements::WrittenStatement> LoadedStatements::WrittenIn(
+    std::uint64_t step) const {
+  std::vector<WrittenStatement> written;
+  for (const Statement& statement : statements_)
+    if (statement.writtenIn == step)
+      written.push_back({statement.file, statement.key, statement.now.held, statement.writtenBy});
+  return written;
+}
+
+bool LoadedStatements::Shows(std::string_view file, std::string_view key) const {
+  return Find(file, key) != nullptr;
+}
+
+void LoadedStatements::Reshown(std::string_view file, std::string_view key,
+                               std::string_view shown) {
+  if (Statement* statement = Find(file, key)) statement->now.shown = shown;
 }
 
 }  // namespace mw

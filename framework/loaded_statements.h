@@ -15,6 +15,8 @@
 
 namespace mw {
 
+struct Binding;
+
 /// What stands between a statement that the page shows and writing it.
 struct Conflict {
   enum Kind {
@@ -52,9 +54,25 @@ class LoadedStatements {
   /// not edited, or another program changed it since Load. A link to the file changed is told
   /// first, until AcceptLink; then a change of the statement.
   Conflict ConflictOf(std::string_view file, std::string_view key, std::string_view shown) const;
-  /// Save wrote the statement as the page shows it now (`shown`); the file holds `held` of it.
-  void Written(std::string_view file, std::string_view key, std::string_view shown,
-               EntryValue held);
+  /// Save wrote the statement as the page shows it now (`shown`), through `binding` when it is
+  /// one of the page's bindings; the file holds `held` of it, which is read again as Load reads
+  /// it, so that what the statement holds after a Save counts as what a Load found.
+  void Written(std::string_view file, std::string_view key, std::string_view shown, EntryValue held,
+               const Binding* binding = nullptr);
+
+  /// A statement that the step in progress, or the last one, wrote.
+  struct WrittenStatement {
+    std::string_view file;
+    std::string_view key;
+    const EntryValue& held;  ///< what the file holds of it now, as Load reads it
+    const Binding* binding;  ///< the binding that wrote it; null when the page's own code did
+  };
+  /// The statements that step `step` wrote, in the order of their first Load.
+  std::vector<WrittenStatement> WrittenIn(std::uint64_t step) const;
+  /// Whether the page shows statement `key` of `file`.
+  bool Shows(std::string_view file, std::string_view key) const;
+  /// The page shows the statement `key` of `file` as `shown` now, as Load would.
+  void Reshown(std::string_view file, std::string_view key, std::string_view shown);
 
  private:
   /// What the page knew of a statement at one time.
@@ -77,6 +95,7 @@ class LoadedStatements {
     /// before, which counts again should that step's end not be written.
     std::uint64_t writtenIn = 0;
     Known beforeWrite;
+    const Binding* writtenBy = nullptr;  ///< the binding of the last write, if any
   };
 
   /// What counts of a statement: what its last Save wrote, unless that step's end was not
@@ -91,6 +110,7 @@ class LoadedStatements {
   };
   static Holding Read(std::string_view file, std::string_view key, Lookup lookup);
   const Statement* Find(std::string_view file, std::string_view key) const;
+  Statement* Find(std::string_view file, std::string_view key);
 
   std::vector<Statement> statements_;
 };

@@ -7,10 +7,14 @@
 
 namespace mw {
 
-/// The state of a settings page, made at its WM_INITDLG and freed with its window.
-struct PageState : WindowData {
+/// The state of a page that binds its controls to statements.
+struct StatementPageState : WindowData {
   /// The statements as Load found them, so that Save leaves alone those the user did not change.
   LoadedStatements statements;
+};
+
+/// The state of a settings page, made at its WM_INITDLG and freed with its window.
+struct PageState : StatementPageState {
   /// The controls before the last optimize action, which Undo puts back.
   ControlSnapshot undo;
 };

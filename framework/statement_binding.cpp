@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "framework/failure_texts.h"
 #include "framework/file_text.h"
@@ -91,27 +92,43 @@ std::string ShownBy(HWND page, const Binding& binding) {
   return {};
 }
 
+void ShowBinding(HWND page, const Binding& binding, const EntryValue& entry) {
+  switch (binding.shows) {
+    case Shows::kText:
+      WinSetDlgItemText(page, binding.control,
+                        entry.value.empty() ? binding.fallback : ShownText(entry.value));
+      break;
+    case Shows::kCheck:
+      WinCheckButton(page, binding.control, ToUpperAscii(entry.value) == binding.on ? 1 : 0);
+      break;
+    case Shows::kPathList:
+      FillPathList(page, binding.control, entry.value);
+      if (entry.value.empty() && !binding.fallback.empty())
+        WinSetDlgItemText(page, binding.control, binding.fallback);
+      break;
+  }
+}
+
 void LoadBindings(HWND page, LoadedStatements& statements, std::span<const Binding> bindings) {
   for (const Binding& binding : bindings) {
     const StatementRow& row = RowOf(binding.statement);
     if (row.value) BindValueField(page, binding.control, *row.value);
     const EntryValue entry = ReadStatement(row);
-    switch (binding.shows) {
-      case Shows::kText:
-        WinSetDlgItemText(page, binding.control,
-                          entry.value.empty() ? binding.fallback : ShownText(entry.value));
-        break;
-      case Shows::kCheck:
-        WinCheckButton(page, binding.control, ToUpperAscii(entry.value) == binding.on ? 1 : 0);
-        break;
-      case Shows::kPathList:
-        FillPathList(page, binding.control, entry.value);
-        if (entry.value.empty() && !binding.fallback.empty())
-          WinSetDlgItemText(page, binding.control, binding.fallback);
-        break;
-    }
+    ShowBinding(page, binding, entry);
     statements.Remember(PathOf(row.file), KeyOf(row), entry, ShownBy(page, binding), LookupOf(row));
   }
+}
+
+bool ShowWritten(HWND page, LoadedStatements& statements, std::uint64_t step) {
+  const std::vector<LoadedStatements::WrittenStatement> written = statements.WrittenIn(step);
+  if (std::any_of(written.begin(), written.end(),
+                  [](const auto& statement) { return statement.binding == nullptr; }))
+    return false;
+  for (const LoadedStatements::WrittenStatement& statement : written) {
+    ShowBinding(page, *statement.binding, statement.held);
+    statements.Reshown(statement.file, statement.key, ShownBy(page, *statement.binding));
+  }
+  return true;
 }
 
 bool Edited(HWND page, const LoadedStatements& statements, const Binding& binding) {
@@ -145,7 +162,7 @@ bool WriteBinding(HWND page, LoadedStatements& statements, const Binding& bindin
     ShowError(page, binding.blankError);
     return false;
   }
-  return WriteStatement(page, statements, row, shown, value, binding.writeError);
+  return WriteStatement(page, statements, row, shown, value, binding.writeError, &binding);
 }
 
 bool WriteBindings(HWND page, LoadedStatements& statements, std::span<const Binding> bindings) {
@@ -183,7 +200,7 @@ bool MayWrite(const LoadedStatements& statements, std::string_view file, std::st
 
 bool WriteStatement(HWND page, LoadedStatements& statements, const StatementRow& row,
                     std::string_view shown, std::optional<std::string_view> value,
-                    std::string_view error) {
+                    std::string_view error, const Binding* binding) {
   const std::string& file = PathOf(row.file);
   const std::string_view key = KeyOf(row);
   if (FileUnread(file) || !MayWrite(statements, file, key, shown)) return true;
@@ -196,7 +213,7 @@ bool WriteStatement(HWND page, LoadedStatements& statements, const StatementRow&
                                     : DeleteEntry(file, temp, key);
   if (!result) {
     statements.Written(file, key, shown,
-                       {value ? std::string(*value) : std::string(), value.has_value()});
+                       {value ? std::string(*value) : std::string(), value.has_value()}, binding);
     return true;
   }
   const Messages& messages = value ? kSetMessages : kDeleteEntryMessages;

@@ -2,6 +2,7 @@
 // share, and the write of one statement that a page's Save makes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,12 @@ struct Binding {
 /// Load: shows the statement of each binding in its control, makes a field of a value with a
 /// grammar take only its characters, and remembers how each control shows its statement.
 void LoadBindings(HWND page, LoadedStatements& statements, std::span<const Binding> bindings);
+/// Shows `entry`, what the file holds of the statement of `binding`, in its control as Load does.
+void ShowBinding(HWND page, const Binding& binding, const EntryValue& entry);
+/// After step `step` was written: shows each statement that it wrote in its control as Load would
+/// show what the file holds now, and remembers it so; false, changing nothing, when the page's own
+/// code wrote one of them, which a Load of the page is then to show.
+bool ShowWritten(HWND page, LoadedStatements& statements, std::uint64_t step);
 /// How the control of `binding` shows its statement now.
 std::string ShownBy(HWND page, const Binding& binding);
 /// Whether the user edited the statement of `binding` since Load.
@@ -69,10 +76,11 @@ bool MayWrite(const LoadedStatements& statements, std::string_view file, std::st
 /// Save: writes the statement of `row` with `value` (removes it without one) when MayWrite, in
 /// the form that the file holds; a missing AUTOEXEC.BAT is made for it, and nothing is written to
 /// a file that could not be read. False when it could not be written, after an error box with
-/// `error`, or the engine's own text when that is empty.
+/// `error`, or the engine's own text when that is empty. `binding`: the binding whose Save it is,
+/// if any.
 bool WriteStatement(HWND page, LoadedStatements& statements, const StatementRow& row,
                     std::string_view shown, std::optional<std::string_view> value,
-                    std::string_view error = {});
+                    std::string_view error = {}, const Binding* binding = nullptr);
 /// What the file holds of the statement of `row`, in any of its forms.
 EntryValue ReadStatement(const StatementRow& row);
 

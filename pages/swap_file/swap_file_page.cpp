@@ -58,7 +58,7 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
     value = directory + '\\' + text.substr(blank);
   }
   WriteStatement(page, State(page).statements, RowOf(Statement::kSwapPath), text, FileText(value),
-                 "Error writing SWAPPATH setting to CONFIG.SYS file.");
+                 "Error writing SWAPPATH setting to CONFIG.SYS file.", &kSwapPath);
   return 0;
 }
 

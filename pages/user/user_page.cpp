@@ -152,14 +152,28 @@ MRESULT StoreAtShutdown(HWND page, unsigned, MPARAM, MPARAM) {
 }
 
 /// Puts the files the fields name in use and reloads the pages from them, but for the pages whose
-/// bit (1 << PageIndex) is set in mp2: the main window's Save keeps those that did not write.
+/// bit (1 << PageIndex) is set in mp2: the main window's Save keeps those that did not write. After
+/// a Save, a page that can take what the Save wrote as what it loaded does so (TakeSavedState),
+/// and the files, which no other program changed, are not looked at again for it.
 MRESULT Refresh(HWND page, unsigned, MPARAM, MPARAM mp2) {
+  // The pages see one state of the files, which each is asked for once.
+  FileView view;
   for (const UserFile& file : kUserFiles) TakeField(page, file);
-  NoteUnreadFiles(false);
-  HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
+  const bool saved = SavedStateKnown();
+  std::vector<PageIndex> reloaded;
   for (PageIndex other : EditingPageOrder())
-    if ((mp2 & (MPARAM{1} << other)) == 0) ReloadPage(PageWindows[other]);
-  NoteLoadErrors();
+    if ((mp2 & (MPARAM{1} << other)) == 0 && !TakeSavedState(other)) reloaded.push_back(other);
+  ForgetSavedState();
+  if (!reloaded.empty()) {
+    // After a Save the files read as they did, in the same code page.
+    if (!saved) {
+      NoteUnreadFiles(false);
+      HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
+    }
+    for (PageIndex other : reloaded) ReloadPage(PageWindows[other]);
+    NoteLoadErrors();
+    NoteLoadedFiles();
+  }
   // The main window, which holds the notebook of the pages, names the files in use.
   if (HWND notebook = page->parent; WinIsWindow(notebook))
     WinSetWindowText(notebook->parent, EditedFilesTitle());
