@@ -674,8 +674,9 @@ TEST(Desktop, ASecondRunOpensOffsetFromTheFirst) {
       EXPECT_GT(besideIndex, first.RunIndex());
     });
   }
-  // Other test programs may run desktops of their own at the same time.
-  if (besideIndex > aloneIndex) {
+  // Other test programs may run desktops of their own at the same time; a run of theirs that
+  // stands many steps down and right is held inside the screen, where a second one stands too.
+  if (aloneIndex == 0 && besideIndex > aloneIndex) {
     EXPECT_GT(beside.x(), alone.x());
     EXPECT_GT(beside.y(), alone.y());
   }
