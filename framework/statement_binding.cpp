@@ -113,9 +113,12 @@ void LoadBindings(HWND page, LoadedStatements& statements, std::span<const Bindi
   for (const Binding& binding : bindings) {
     const StatementRow& row = RowOf(binding.statement);
     if (row.value) BindValueField(page, binding.control, *row.value);
-    const EntryValue entry = ReadStatement(row);
-    ShowBinding(page, binding, entry);
-    statements.Remember(PathOf(row.file), KeyOf(row), entry, ShownBy(page, binding), LookupOf(row));
+    // One reading finds what the page shows and what Save later compares with.
+    LoadedStatements::Holding held =
+        LoadedStatements::Read(PathOf(row.file), KeyOf(row), LookupOf(row));
+    ShowBinding(page, binding, held.first);
+    statements.Remember(PathOf(row.file), KeyOf(row), std::move(held), ShownBy(page, binding),
+                        LookupOf(row));
   }
 }
 
