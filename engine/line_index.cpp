@@ -28,7 +28,7 @@ constexpr std::size_t kMaxIndexLines = 1 << 16;
 constexpr std::size_t kMaxPlainBytes = 64 << 10;
 constexpr std::size_t kMaxPlainLines = 1 << 12;
 /// From this many lines on, a lookup looks only through the lines that begin as its key does.
-constexpr std::size_t kMinGroupedLines = 64;
+constexpr std::size_t kMinGroupedLines = 8;
 /// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
 /// How much of a statement's beginning tells the dropped lines apart (see BeginningOf).
