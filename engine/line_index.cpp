@@ -295,7 +295,8 @@ bool MayHoldAny(const DroppedLines& dropped, std::span<const std::string_view> k
 
 }  // namespace
 
-/// The indexes kept, each the lines of one version of one file.
+/// The indexes kept, each the lines of one version of one file, known by its host path as the drive
+/// map spells it (the same file, the same spelling).
 class LineIndexKeeper {
  public:
   struct Index {
@@ -315,7 +316,7 @@ class LineIndexKeeper {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     for (auto each = indexes.begin(); each != indexes.end(); ++each) {
       Index& index = **each;
-      if (index.file != file) continue;
+      if (index.file.native() != file.native()) continue;
       // The lines of a staged version are those of the file it became.
       if (Changes().CommittedVersion(index.version) == version) index.version = version;
       FileVersion seen = index.version;
@@ -336,7 +337,8 @@ class LineIndexKeeper {
   static Index* Keep(const std::filesystem::path& file, const FileVersion& version,
                      std::optional<std::uint64_t> generation, LineIndexBuilder&& built) {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
-    std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
+    std::erase_if(indexes,
+                  [&](const auto& index) { return index->file.native() == file.native(); });
     if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
     std::optional<LinePlaces> places;
     if (built.placing_) places = std::move(built.places_);
