@@ -630,6 +630,9 @@ bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
                                     std::optional<std::string_view> entry, bool entryWhole,
                                     const Moved* moved) {
   expected_ = read.size();
+  // What is written is the lines read, one of them added or dropped: their room is made once.
+  lines_.reserve(lines_.size() + read.size() + 1);
+  if (placing_) places_.lines.reserve(places_.lines.size() + read.size() + 1);
   // Each line of the file is one of those kept, and a test picks the same first line among them
   // as among all the lines: the kept lines as the rewrite writes them, repeats going as Add drops
   // them, are those of what it writes. A line replaced stands where it stood, as the entry.
