@@ -169,6 +169,7 @@ class LineBeginnings {
   bool Candidates(std::span<const std::string_view> keys,
                   std::vector<std::uint32_t>* numbers) const {
     std::vector<std::span<const std::uint32_t>> runs;
+    runs.reserve(keys.size());
     for (std::string_view key : keys) {
       const Beginning beginning = BeginningOf(key, false);
       if (beginning.length < kLengths.front()) return false;
@@ -745,6 +746,7 @@ bool IndexedLines(const std::filesystem::path& file, std::span<const std::string
   std::vector<std::uint32_t> numbers;
   CandidatesOf(*index, keys, &numbers);
   lines->clear();
+  lines->reserve(numbers.size());
   for (std::uint32_t number : numbers) lines->push_back(index->lines[number]);
   return true;
 }
