@@ -172,7 +172,9 @@ std::string UpperValue(std::string_view file, std::string_view key, std::string_
 /// Whether `text`, written as a line, reads back as that one whole line: the program's own entries
 /// always do, as no line end, Ctrl-Z or CR (which would join a LF line end) passes into them.
 bool ReadsBackWhole(std::string_view text) {
-  return text.size() < kLineHeadSize && text.find_first_of("\n\x1a") == std::string_view::npos &&
+  // One test per character, not a search of a set for each.
+  return text.size() < kLineHeadSize &&
+         std::ranges::none_of(text, [](char c) { return c == '\n' || c == '\x1a'; }) &&
          !text.ends_with('\r');
 }
 

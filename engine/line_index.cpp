@@ -28,7 +28,7 @@ constexpr std::size_t kMaxIndexLines = 1 << 16;
 constexpr std::size_t kMaxPlainBytes = 64 << 10;
 constexpr std::size_t kMaxPlainLines = 1 << 12;
 /// From this many lines on, a lookup looks only through the lines that begin as its key does.
-constexpr std::size_t kMinGroupedLines = 64;
+constexpr std::size_t kMinGroupedLines = 8;
 /// The files indexed at once, one version of each: CONFIG.SYS, AUTOEXEC.BAT and two more.
 constexpr std::size_t kMaxIndexes = 4;
 /// How much of a statement's beginning tells the dropped lines apart (see BeginningOf).
@@ -169,6 +169,7 @@ class LineBeginnings {
   bool Candidates(std::span<const std::string_view> keys,
                   std::vector<std::uint32_t>* numbers) const {
     std::vector<std::span<const std::uint32_t>> runs;
+    runs.reserve(keys.size());
     for (std::string_view key : keys) {
       const Beginning beginning = BeginningOf(key, false);
       if (beginning.length < kLengths.front()) return false;
@@ -295,7 +296,8 @@ bool MayHoldAny(const DroppedLines& dropped, std::span<const std::string_view> k
 
 }  // namespace
 
-/// The indexes kept, each the lines of one version of one file.
+/// The indexes kept, each the lines of one version of one file, known by its host path as the drive
+/// map spells it (the same file, the same spelling).
 class LineIndexKeeper {
  public:
   struct Index {
@@ -315,7 +317,7 @@ class LineIndexKeeper {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
     for (auto each = indexes.begin(); each != indexes.end(); ++each) {
       Index& index = **each;
-      if (index.file != file) continue;
+      if (index.file.native() != file.native()) continue;
       // The lines of a staged version are those of the file it became.
       if (Changes().CommittedVersion(index.version) == version) index.version = version;
       FileVersion seen = index.version;
@@ -336,7 +338,8 @@ class LineIndexKeeper {
   static Index* Keep(const std::filesystem::path& file, const FileVersion& version,
                      std::optional<std::uint64_t> generation, LineIndexBuilder&& built) {
     std::vector<std::unique_ptr<Index>>& indexes = Indexes();
-    std::erase_if(indexes, [&](const auto& index) { return index->file == file; });
+    std::erase_if(indexes,
+                  [&](const auto& index) { return index->file.native() == file.native(); });
     if (indexes.size() == kMaxIndexes) indexes.erase(indexes.begin());
     std::optional<LinePlaces> places;
     if (built.placing_) places = std::move(built.places_);
@@ -628,6 +631,9 @@ bool LineIndexBuilder::AddRewritten(const std::vector<std::string_view>& read,
                                     std::optional<std::string_view> entry, bool entryWhole,
                                     const Moved* moved) {
   expected_ = read.size();
+  // What is written is the lines read, one of them added or dropped: their room is made once.
+  lines_.reserve(lines_.size() + read.size() + 1);
+  if (placing_) places_.lines.reserve(places_.lines.size() + read.size() + 1);
   // Each line of the file is one of those kept, and a test picks the same first line among them
   // as among all the lines: the kept lines as the rewrite writes them, repeats going as Add drops
   // them, are those of what it writes. A line replaced stands where it stood, as the entry.
@@ -740,6 +746,7 @@ bool IndexedLines(const std::filesystem::path& file, std::span<const std::string
   std::vector<std::uint32_t> numbers;
   CandidatesOf(*index, keys, &numbers);
   lines->clear();
+  lines->reserve(numbers.size());
   for (std::uint32_t number : numbers) lines->push_back(index->lines[number]);
   return true;
 }

@@ -5,13 +5,10 @@
 #include "framework/settings.h"
 
 namespace mw {
-namespace {
 
 int FilesCodePage() {
   return FileCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
 }
-
-}  // namespace
 
 std::string ShownText(std::string_view bytes) {
   return FromCodePage(bytes, FilesCodePage());

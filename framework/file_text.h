@@ -7,6 +7,8 @@
 
 namespace mw {
 
+/// The code page of the files: the first number of CONFIG.SYS's CODEPAGE=, else 437.
+int FilesCodePage();
 /// A value of the files, decoded from their code page, to be shown.
 std::string ShownText(std::string_view bytes);
 /// What a page shows, as bytes of the files' code page. Typing is held to the characters of that

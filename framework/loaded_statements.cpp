@@ -48,6 +48,11 @@ LoadedStatements::Holding LoadedStatements::Read(std::string_view file, std::str
   return {std::move(first), std::move(values)};
 }
 
+std::vector<std::string> LoadedStatements::Values(std::string_view file, std::string_view key,
+                                                  Lookup lookup) {
+  return lookup == GetEntryValue ? GetEntryValues(file, key) : std::vector<std::string>();
+}
+
 void LoadedStatements::Remember(std::string_view file, std::string_view key, bool inFile,
                                 std::string_view shown, Lookup lookup) {
   Holding now = Read(file, key, lookup);
@@ -57,7 +62,14 @@ void LoadedStatements::Remember(std::string_view file, std::string_view key, boo
 
 void LoadedStatements::Remember(std::string_view file, std::string_view key, const EntryValue& held,
                                 std::string_view shown, Lookup lookup) {
-  Keep(file, key, {held.matched, std::string(shown), held, Read(file, key, lookup).values}, lookup);
+  Keep(file, key, {held.matched, std::string(shown), held, Values(file, key, lookup)}, lookup);
+}
+
+void LoadedStatements::Remember(std::string_view file, std::string_view key, Holding held,
+                                std::string_view shown, Lookup lookup) {
+  const bool inFile = held.first.matched;
+  Keep(file, key, {inFile, std::string(shown), std::move(held.first), std::move(held.values)},
+       lookup);
 }
 
 bool LoadedStatements::Edited(std::string_view file, std::string_view key,

@@ -47,6 +47,16 @@ class LoadedStatements {
   /// read it with `lookup`), as `shown`.
   void Remember(std::string_view file, std::string_view key, const EntryValue& held,
                 std::string_view shown, Lookup lookup = GetEntryValue);
+  /// What the file holds of a statement now: what `lookup` finds, and for a statement found by
+  /// its key the values of all its lines, both from one reading.
+  struct Holding {
+    EntryValue first;
+    std::vector<std::string> values;
+  };
+  static Holding Read(std::string_view file, std::string_view key, Lookup lookup);
+  /// Load: as above, of what Read found of the statement with `lookup`.
+  void Remember(std::string_view file, std::string_view key, Holding held, std::string_view shown,
+                Lookup lookup);
   /// Whether the user edited the statement: the page shows it as `shown`, which is not how it
   /// showed it at Load. Save writes, and checks, only the statements the user edited.
   bool Edited(std::string_view file, std::string_view key, std::string_view shown) const;
@@ -102,13 +112,9 @@ class LoadedStatements {
   /// written.
   static const Known& Current(const Statement& statement);
   void Keep(std::string_view file, std::string_view key, Known known, Lookup lookup);
-  /// What the file holds of a statement now: what `lookup` finds, and for a statement found by
-  /// its key the values of all its lines, both from one reading.
-  struct Holding {
-    EntryValue first;
-    std::vector<std::string> values;
-  };
-  static Holding Read(std::string_view file, std::string_view key, Lookup lookup);
+  /// For a statement found by its key (GetEntryValue), the values of all its lines; else none.
+  static std::vector<std::string> Values(std::string_view file, std::string_view key,
+                                         Lookup lookup);
   const Statement* Find(std::string_view file, std::string_view key) const;
   Statement* Find(std::string_view file, std::string_view key);
 

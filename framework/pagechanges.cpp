@@ -98,27 +98,60 @@ std::vector<LoadedStatements::WrittenStatement> WrittenBy(PageIndex page, unsign
 /// "HH:MM" of the last complete Save while no page changed since; empty otherwise.
 std::string SavedAt;
 
+/// Whether a page shows the state of `control` (a ShownControl).
+bool IsShown(HWND control) {
+  switch (control->kind) {
+    case WindowClass::Entry:
+    case WindowClass::Combo:
+    case WindowClass::Check:
+    case WindowClass::Radio:
+    case WindowClass::CheckList:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// The check state that `control`, one that a page shows, stands for: a check list tells itself
+/// whether it shows what was loaded, as it may hold many lines.
+int ShownCheck(HWND control) {
+  if (control->kind != WindowClass::CheckList) return control->check;
+  CheckListItems* items = WinQueryCheckListItems(control);
+  return items != nullptr && items->Edited() ? 1 : 0;
+}
+
 ShownPage Shown(HWND page) {
   ShownPage shown;
+  shown.reserve(page->controls.size());
   for (HWND control : page->controls) {
-    switch (control->kind) {
-      case WindowClass::Entry:
-      case WindowClass::Combo:
-      case WindowClass::Check:
-      case WindowClass::Radio:
-        shown.push_back({control->id, control->text, control->items, control->check});
-        break;
-      case WindowClass::CheckList: {
-        // A check list tells itself whether it shows what was loaded: it may hold many lines.
-        CheckListItems* items = WinQueryCheckListItems(control);
-        shown.push_back({control->id, {}, {}, items != nullptr && items->Edited() ? 1 : 0});
-        break;
-      }
-      default:
-        break;
-    }
+    if (!IsShown(control)) continue;
+    if (control->kind == WindowClass::CheckList)
+      shown.push_back({control->id, {}, {}, ShownCheck(control)});
+    else
+      shown.push_back({control->id, control->text, control->items, control->check});
   }
   return shown;
+}
+
+/// Whether `control`, one that a page shows, shows what `shown` holds, as Shown would tell it.
+bool ShowsAs(HWND control, const ShownControl& shown) {
+  if (control->id != shown.id || ShownCheck(control) != shown.check) return false;
+  if (control->kind == WindowClass::CheckList) return shown.text.empty() && shown.items.empty();
+  return control->text == shown.text && control->items == shown.items;
+}
+
+/// Whether `page` shows what `loaded` holds of each of its controls, as Shown tells it, but for
+/// the controls whose id `excused` takes.
+template <typename Excused>
+bool ShowsLoaded(HWND page, const ShownPage& loaded, const Excused& excused) {
+  std::size_t at = 0;
+  for (HWND control : page->controls) {
+    if (!IsShown(control)) continue;
+    const bool same = at < loaded.size() && ShowsAs(control, loaded[at]);
+    ++at;
+    if (!same && !excused(control->id)) return false;
+  }
+  return at == loaded.size();
 }
 
 }  // namespace
@@ -136,7 +169,8 @@ void RememberLoadedState(HWND page) {
 bool PageShowsChanges(HWND page) {
   if (!WinIsWindow(page)) return false;
   auto loaded = LoadedStates.find(page);
-  return loaded != LoadedStates.end() && loaded->second != Shown(page);
+  if (loaded == LoadedStates.end()) return false;
+  return !ShowsLoaded(page, loaded->second, [](int) { return false; });
 }
 
 void NoteLoadedFiles() {
@@ -234,15 +268,13 @@ bool TakeSavedState(PageIndex page) {
   HWND window = PageWindows[page];
   const auto loaded = LoadedStates.find(window);
   if (loaded == LoadedStates.end()) return false;
-  const ShownPage shown = Shown(window);
   const auto written = statements->WrittenIn(LastSave.step);
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (i < loaded->second.size() && shown[i] == loaded->second[i]) continue;
-    if (std::none_of(written.begin(), written.end(), [&](const auto& statement) {
-          return statement.binding != nullptr && statement.binding->control == shown[i].id;
-        }))
-      return false;
-  }
+  if (!ShowsLoaded(window, loaded->second, [&](int id) {
+        return std::any_of(written.begin(), written.end(), [&](const auto& statement) {
+          return statement.binding != nullptr && statement.binding->control == id;
+        });
+      }))
+    return false;
   if (!ShowWritten(window, *statements, LastSave.step)) return false;
   RememberLoadedState(window);
   return true;

@@ -46,8 +46,10 @@ std::vector<PageIndex> PagesInSaveOrder(const ProgramWindows* windows,
   for (std::size_t page = 0; page < kPageCount; ++page)
     if (windows->pages[page].saveOrder > 0 && reached(windows->pages[page]))
       pages.push_back(static_cast<PageIndex>(page));
-  std::stable_sort(pages.begin(), pages.end(), [windows](PageIndex a, PageIndex b) {
-    return windows->pages[a].saveOrder < windows->pages[b].saveOrder;
+  // Pages of one save order stay in the order of the table.
+  std::sort(pages.begin(), pages.end(), [windows](PageIndex a, PageIndex b) {
+    const int orderA = windows->pages[a].saveOrder, orderB = windows->pages[b].saveOrder;
+    return orderA != orderB ? orderA < orderB : a < b;
   });
   return pages;
 }

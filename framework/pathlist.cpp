@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "framework/file_text.h"
 #include "framework/messages.h"
 #include "framework/pageframework.h"
 #include "framework/text.h"
@@ -50,12 +49,11 @@ std::string_view StatementName(std::string_view key) {
 
 }  // namespace
 
-void FillPathList(HWND page, int list, std::string_view value) {
+void FillPathList(HWND page, int list, std::string_view shown) {
   HWND box = WinWindowFromID(page, list);
   WinDeleteAllLboxItems(box);
   WinSetWindowText(box, "");
-  for (const std::string& element : SplitPathValue(ShownText(value)))
-    WinInsertLboxItem(box, LIT_END, element);
+  for (const std::string& element : SplitPathValue(shown)) WinInsertLboxItem(box, LIT_END, element);
   WinSelectLboxItem(box, 0);
 }
 

@@ -21,9 +21,9 @@ extern const DialogTemplate kAddPathDialogTemplate;
 inline constexpr std::size_t kMaxLineLength = 255;
 
 /// Empties list `list` of `page` and its entry part, then appends the ';'-separated elements of
-/// `value` (bytes of the files, shown decoded), each stripped of blanks and tabs and kept whole,
-/// and selects the first. An empty element is an empty item; a closing ';' adds none.
-void FillPathList(HWND page, int list, std::string_view value);
+/// `shown` (a value of the files decoded, ShownText), each stripped of blanks and tabs and kept
+/// whole, and selects the first. An empty element is an empty item; a closing ';' adds none.
+void FillPathList(HWND page, int list, std::string_view shown);
 /// The value to write back, as shown (FileText makes it the file's): every non-empty item
 /// followed by ';', or the empty text.
 std::string JoinPathList(HWND page, int list);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "framework/codepage.h"
 #include "framework/failure_texts.h"
 #include "framework/file_text.h"
 #include "framework/files_in_use.h"
@@ -92,17 +93,18 @@ std::string ShownBy(HWND page, const Binding& binding) {
   return {};
 }
 
-void ShowBinding(HWND page, const Binding& binding, const EntryValue& entry) {
+void ShowBinding(HWND page, const Binding& binding, const EntryValue& entry, int codePage) {
   switch (binding.shows) {
     case Shows::kText:
-      WinSetDlgItemText(page, binding.control,
-                        entry.value.empty() ? binding.fallback : ShownText(entry.value));
+      WinSetDlgItemText(
+          page, binding.control,
+          entry.value.empty() ? binding.fallback : FromCodePage(entry.value, codePage));
       break;
     case Shows::kCheck:
       WinCheckButton(page, binding.control, ToUpperAscii(entry.value) == binding.on ? 1 : 0);
       break;
     case Shows::kPathList:
-      FillPathList(page, binding.control, entry.value);
+      FillPathList(page, binding.control, FromCodePage(entry.value, codePage));
       if (entry.value.empty() && !binding.fallback.empty())
         WinSetDlgItemText(page, binding.control, binding.fallback);
       break;
@@ -110,12 +112,17 @@ void ShowBinding(HWND page, const Binding& binding, const EntryValue& entry) {
 }
 
 void LoadBindings(HWND page, LoadedStatements& statements, std::span<const Binding> bindings) {
+  // A Load writes nothing: the code page stays as it is found first.
+  const int codePage = FilesCodePage();
   for (const Binding& binding : bindings) {
     const StatementRow& row = RowOf(binding.statement);
     if (row.value) BindValueField(page, binding.control, *row.value);
-    const EntryValue entry = ReadStatement(row);
-    ShowBinding(page, binding, entry);
-    statements.Remember(PathOf(row.file), KeyOf(row), entry, ShownBy(page, binding), LookupOf(row));
+    // One reading finds what the page shows and what Save later compares with.
+    LoadedStatements::Holding held =
+        LoadedStatements::Read(PathOf(row.file), KeyOf(row), LookupOf(row));
+    ShowBinding(page, binding, held.first, codePage);
+    statements.Remember(PathOf(row.file), KeyOf(row), std::move(held), ShownBy(page, binding),
+                        LookupOf(row));
   }
 }
 
@@ -124,8 +131,9 @@ bool ShowWritten(HWND page, LoadedStatements& statements, std::uint64_t step) {
   if (std::any_of(written.begin(), written.end(),
                   [](const auto& statement) { return statement.binding == nullptr; }))
     return false;
+  const int codePage = FilesCodePage();
   for (const LoadedStatements::WrittenStatement& statement : written) {
-    ShowBinding(page, *statement.binding, statement.held);
+    ShowBinding(page, *statement.binding, statement.held, codePage);
     statements.Reshown(statement.file, statement.key, ShownBy(page, *statement.binding));
   }
   return true;

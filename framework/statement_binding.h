@@ -43,8 +43,9 @@ struct Binding {
 /// Load: shows the statement of each binding in its control, makes a field of a value with a
 /// grammar take only its characters, and remembers how each control shows its statement.
 void LoadBindings(HWND page, LoadedStatements& statements, std::span<const Binding> bindings);
-/// Shows `entry`, what the file holds of the statement of `binding`, in its control as Load does.
-void ShowBinding(HWND page, const Binding& binding, const EntryValue& entry);
+/// Shows `entry`, what the file holds of the statement of `binding`, in its control as Load does,
+/// decoded from the files' code page `codePage` (FilesCodePage).
+void ShowBinding(HWND page, const Binding& binding, const EntryValue& entry, int codePage);
 /// After step `step` was written: shows each statement that it wrote in its control as Load would
 /// show what the file holds now, and remembers it so; false, changing nothing, when the page's own
 /// code wrote one of them, which a Load of the page is then to show.

@@ -160,9 +160,23 @@ bool SamePath(const fs::path& a, const fs::path& b) {
   return a.native() == b.native();
 }
 
+/// Whether `path` is absolute and already as lexically_normal makes it: '/' alone separates, and
+/// no name is empty (but after a closing '/'), "." or "..". The paths of a run mostly are.
+bool IsNormalAbsolute(const std::string& path) {
+  if (fs::path::preferred_separator != '/' || !path.starts_with('/')) return false;
+  for (std::size_t at = 1; at < path.size();) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view name(path.data() + at, end - at);
+    if (name.empty() || name == "." || name == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 /// The path made absolute and normal, as the staged versions are known by: relative to `base`
 /// when given, else to the current folder.
 fs::path Absolute(const fs::path& path, const fs::path& base = {}) {
+  if (IsNormalAbsolute(path.native())) return path;
   if (!base.empty() && path.is_relative()) return (base / path).lexically_normal();
   std::error_code error;
   fs::path file = fs::absolute(path, error);

@@ -59,6 +59,13 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
   }
   auto index = DriveIndex(programPath[0]);
   if (!roots_[*index]) return std::nullopt;
+  // Within one view a path resolves as its names matched the first time.
+  const std::uint64_t view = Changes().CurrentView();
+  const auto seen = [&] { return view != 0 && view == lookups_.view; };
+  if (seen())
+    if (auto found = lookups_.resolved.find(std::string(programPath));
+        found != lookups_.resolved.end())
+      return found->second;
 
   // A drive has no current folder of its own: "C:X" and "C:\X" both start at the root.
   std::vector<std::string> names;
@@ -76,7 +83,9 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
   }
   std::string host = roots_[*index]->native();
   for (const std::string& name : names) host = Joined(host, MatchName(host, name));
-  return std::filesystem::path(std::move(host));
+  std::filesystem::path resolved(std::move(host));
+  if (seen()) lookups_.resolved.emplace(programPath, resolved);
+  return resolved;
 }
 
 /// The name itself when it exists, else the first entry of the folder (in sorted order, so that
@@ -85,7 +94,7 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
 std::string DriveMap::MatchName(const std::string& folder, const std::string& name) const {
   // Outside a step and a FileView the files may change from one lookup to the next.
   const std::uint64_t view = Changes().CurrentView();
-  if (view == 0 || view != lookups_.view) lookups_ = {view, {}, {}};
+  if (view == 0 || view != lookups_.view) lookups_ = {view, {}, {}, {}};
   const std::string path = Joined(folder, name);
   auto [match, added] = lookups_.matches.try_emplace(path, name);
   if (!added) return match->second;

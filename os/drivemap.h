@@ -43,11 +43,13 @@ class DriveMap {
 
   /// What the lookups found in one view of the files (ChangeRun::CurrentView), which another
   /// program may change before the next: the entry that each host path stands for, and by
-  /// folder, the first of its entries in sorted order for each name in upper case.
+  /// folder, the first of its entries in sorted order for each name in upper case; and the host
+  /// path that each program path on a drive resolved to.
   struct Lookups {
     std::uint64_t view = 0;
     std::unordered_map<std::string, std::string> matches;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders;
+    std::unordered_map<std::string, std::filesystem::path> resolved;
   };
 
   std::array<std::optional<std::filesystem::path>, 26> roots_;
