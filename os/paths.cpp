@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/change.h"
 #include "os/drivemap.h"
 #include "os/filesystem.h"
 
@@ -59,7 +60,7 @@ bool IsNormalFile(const std::filesystem::path& path) {
   std::string name = path.filename().string();
   if (name.empty() || name[0] == '.') return false;
   FileStatus status;
-  int error = Files().Stat(path, &status);
+  int error = Changes().StatSeen(path, &status);
   if (error == ENOENT || error == ENOTDIR) return false;
   return error != 0 || status.regular;
 }
@@ -91,13 +92,13 @@ int DosQueryPathInfo(std::string_view programPath) {
   auto host = Drives().Resolve(programPath);
   if (!host || host->empty()) return kErrorPathNotFound;
   FileStatus status;
-  int error = Files().Stat(*host, &status);
+  int error = Changes().StatSeen(*host, &status);
   if (error == 0) return kNoError;
   if (error != ENOENT && error != ENOTDIR) return kErrorAccessFailed;
   std::filesystem::path parent =
       host->has_filename() ? host->parent_path() : host->parent_path().parent_path();
   if (parent.empty()) parent = ".";
-  error = Files().Stat(parent, &status);
+  error = Changes().StatSeen(parent, &status);
   if (error == 0) return status.directory ? kErrorFileNotFound : kErrorPathNotFound;
   return error == ENOENT || error == ENOTDIR ? kErrorPathNotFound : kErrorAccessFailed;
 }
