@@ -1145,6 +1145,8 @@ Transaction::Transaction(const std::vector<fs::path>& folders) : run_(Changes())
       parts_->locks.push_back(held);
     parts_->folders.push_back(held);
   }
+  // A FileView that the step runs in looks at the files anew after it.
+  run_.parts_->view = {};
   run_.parts_->viewNumber = NextNumber();
   run_.step_ = parts_.get();
 }

@@ -105,16 +105,17 @@ int DosQueryPathInfo(std::string_view programPath) {
 
 std::string UnreadableReason(std::string_view programPath) {
   auto host = Drives().Resolve(programPath);
-  struct stat status {};
   if (!host || host->empty()) return {};
   // Only a name that is not there is looked at again: a link that leads nowhere is one to tell.
-  if (::stat(host->c_str(), &status) != 0) {
-    const int error = errno;
+  if (FileStatus status; int error = Changes().StatSeen(*host, &status)) {
     if (error != ENOENT && error != ENOTDIR) return std::strerror(error);
-    return ::lstat(host->c_str(), &status) == 0 ? std::strerror(error) : std::string();
+    struct stat link {};
+    return ::lstat(host->c_str(), &link) == 0 ? std::strerror(error) : std::string();
+  } else if (status.directory) {
+    return "it is a folder";
+  } else if (!status.regular) {
+    return "it is not a regular file";
   }
-  if (S_ISDIR(status.st_mode)) return "it is a folder";
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
   int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
