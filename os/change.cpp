@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "os/filesystem.h"
@@ -633,6 +634,9 @@ struct Transaction::Parts {
   /// The engine's temporary files it made, kept open for the rewrites after the first to write
   /// anew.
   std::vector<std::pair<fs::path, int>> scratch;
+  /// The files that its end replaced, following their links: each as the caller named it, the
+  /// file that its links lead to, and what that file is now.
+  std::vector<std::tuple<fs::path, fs::path, FileStatus>> replaced;
 
   Parts(ChangeRun& changes, ChangeRun::Parts& runParts, std::uint64_t step)
       : run(changes), kept(runParts), number(step) {}
@@ -657,6 +661,20 @@ struct Transaction::Parts {
     if (int error = Hold(path, held)) return error;
     folders.push_back(*held);
     return 0;
+  }
+
+  /// Takes what the end of the step put at the file of `note` for what the file is now, links
+  /// as the step found them; false for a file that it did not replace.
+  bool NotePlaced(LinkNote& note) const {
+    for (const auto& [named, file, status] : replaced)
+      if (SamePath(named, note.named) && (!note.link || SamePath(file, note.target))) {
+        if (note.link) {
+          note.device = status.device;
+          note.inode = status.inode;
+        }
+        return true;
+      }
+    return false;
   }
 
   std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
@@ -882,10 +900,12 @@ std::optional<ChangeFailure> Transaction::Parts::Write(std::vector<Staged> stage
     return fail(*failed, error);
   }
   Drop(record);
-  for (Staged& each : changed) {
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    Staged& each = changed[i];
     kept.Notify(run, each.name);
     kept.KeepOriginal(run.options_.keepOriginals, each, each.original);
     CloseFd(each.version.fd);
+    if (!each.replacesLink) replaced.emplace_back(each.named, each.file, made[i]);
   }
   return std::nullopt;
 }
@@ -1186,7 +1206,7 @@ std::optional<ChangeFailure> Transaction::Commit() {
   if (failure) kept.failedSteps.push_back(parts->number);
   // What the step wrote is what the files are now, links as it found them.
   for (LinkNote& note : kept.linkNotes)
-    if (!failure) note = LinkNow(note.named);
+    if (!failure && !parts->NotePlaced(note)) note = LinkNow(note.named);
   run_.step_ = nullptr;
   return failure;
 }
@@ -1454,8 +1474,13 @@ struct Recovery {
   std::vector<std::string> messages, unfinished;
   std::vector<fs::path> stagedFolders;  ///< where staged versions may be left
 
+  /// The folders that the step holds as given, by their absolute paths.
+  std::vector<std::pair<fs::path, HeldFolder>> givenFolders;
+
   /// The folder `path` held open; null when it cannot be opened.
   HeldFolder FolderAt(const fs::path& path) {
+    for (const auto& [absolute, folder] : givenFolders)
+      if (SamePath(absolute, path)) return folder;
     HeldFolder folder;
     return step.FolderAt(path, &folder) == 0 ? folder : nullptr;
   }
@@ -1576,7 +1601,13 @@ std::vector<std::string> ChangeRun::RecoverChanges(const std::vector<fs::path>& 
   // The current folder is asked for once.
   const fs::path here = Absolute(".");
   std::vector<fs::path> given;
-  for (const fs::path& folder : folders) note(given, Absolute(folder.empty() ? "." : folder, here));
+  for (const fs::path& folder : folders) {
+    const fs::path absolute = Absolute(folder.empty() ? "." : folder, here);
+    note(given, absolute);
+    for (const HeldFolder& held : step_->folders)
+      if (SamePath(held->path, folder))
+        recovery.givenFolders.emplace_back(folderPath(absolute), held);
+  }
   for (const fs::path& folder : given) {
     fs::path key = folderPath(Key(nullptr, folder));
     note(keys, key);
