@@ -31,14 +31,20 @@ Kept KeptOf(const FileStatus& status) {
   return {status.mode, status.owner, status.group};
 }
 
+/// The user who runs the program, asked once: the program never changes it.
+unsigned RunningUser() {
+  static const unsigned user = ::geteuid();
+  return user;
+}
+
 /// Gives the new file `fd` the owner and the group it keeps, as root; 0 or an errno value.
 int KeepOwner(int fd, const Kept& kept) {
-  return ::geteuid() == 0 ? Files().SetOwner(fd, kept.owner, kept.group) : 0;
+  return RunningUser() == 0 ? Files().SetOwner(fd, kept.owner, kept.group) : 0;
 }
 
 /// As KeepOwner, on the file that `out` writes, and then its permission bits.
 bool KeepOn(OutputFile& out, const Kept& kept) {
-  return (::geteuid() != 0 || out.SetOwner(kept.owner, kept.group)) && out.SetMode(kept.mode);
+  return (RunningUser() != 0 || out.SetOwner(kept.owner, kept.group)) && out.SetMode(kept.mode);
 }
 
 void CloseFd(int& fd) {
@@ -290,7 +296,7 @@ bool WouldReplace(const Staged& staged) {
 
 /// Whether what StatLink told of a file is a regular file of the user's own.
 bool IsOwnFile(const FileStatus& status) {
-  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
+  return status.regular && !status.link && status.owner == RunningUser();
 }
 
 /// Whether `name` in the open `folder` is a regular file of the user who runs the program, not a
