@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,23 @@ void CleanUp() {
   if (HelpInstance != nullptr) WinDestroyHelpInstance(HelpInstance);
   HelpInstance = nullptr;
   if (Changes().dryRun()) return;
+  // One look at the files, which the test and the removal of each share.
+  FileView view;
   for (std::string_view temporary : {ConfigTempPath, AutoexecTempPath})
     if (FileExists(temporary))
       if (auto host = Drives().Resolve(temporary)) Files().Remove(kNoFolder, host->string());
+}
+
+/// Finishes or drops what an earlier run cut off in the folders and the files of a step, which
+/// are looked up in one look at the files.
+std::vector<std::string> RecoverEarlierChanges(std::vector<std::string>* unfinished) {
+  std::vector<std::filesystem::path> folders, files;
+  {
+    FileView view;
+    folders = StepFolders();
+    files = StepFiles();
+  }
+  return Changes().RecoverChanges(folders, files, unfinished);
 }
 
 /// The box that tells which files a change cut off earlier was not finished for.
@@ -103,8 +118,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
     ~ListenerEnd() { Changes().SetLockWaitListener(nullptr); }
   } listenerEnd;
   if (!Changes().dryRun())
-    for (const std::string& message :
-         Changes().RecoverChanges(StepFolders(), StepFiles(), &unfinished)) {
+    for (const std::string& message : RecoverEarlierChanges(&unfinished)) {
       if (options.errors != nullptr) *options.errors << "marrowind: " << message << "\n";
       status = 1;
     }
@@ -116,11 +130,17 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   if (!unfinished.empty()) ShowWarning(nullptr, UnfinishedChangeText(unfinished));
   Changes().SetReplacementListener(
       [&frontEnd](const std::string& name) { frontEnd.FileReplaced(name); });
+  // The pages load one state of the files, which the tests of the files before share; the user
+  // who chooses a file sees the files as they are then.
+  std::optional<FileView> view(std::in_place);
   // Without a CONFIG.SYS to edit, the user is first offered to open one; one that is there but
   // cannot be read is reported instead.
   if (std::string chosen = "CONFIG.*";
       !FileExists(ConfigSysPath) && UnreadableReason(ConfigSysPath).empty()) {
-    if (SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen)) {
+    view.reset();
+    const bool selected = SelectFileDialog(nullptr, "Open CONFIG.SYS", chosen);
+    view.emplace();
+    if (selected) {
       ConfigSysPath = OpenConfigSys(chosen);
     } else if (options.configSysRequired) {
       // A mistyped name would otherwise show empty pages and be remembered in the profile.
@@ -134,6 +154,7 @@ int RunMarrowind(const StartOptions& options, FrontEnd& frontEnd, const ProgramW
   NoteUnreadFiles(true);
   HoldTypingToCodePage(GetEntryValue(ConfigSysPath, "CODEPAGE=").value);
   HWND mainWindow = WinLoadDlg(nullptr, nullptr, MainDlgProc, ids::main_window::kDialog, &windows);
+  view.reset();
   NoteLoadErrors();
   std::string helpLibrary = options.helpLibraryPath.empty()
                                 ? BesideProgram(options.programFolder, "MW.HLP")

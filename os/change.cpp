@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "os/filesystem.h"
@@ -30,14 +31,20 @@ Kept KeptOf(const FileStatus& status) {
   return {status.mode, status.owner, status.group};
 }
 
+/// The user who runs the program, asked once: the program never changes it.
+unsigned RunningUser() {
+  static const unsigned user = ::geteuid();
+  return user;
+}
+
 /// Gives the new file `fd` the owner and the group it keeps, as root; 0 or an errno value.
 int KeepOwner(int fd, const Kept& kept) {
-  return ::geteuid() == 0 ? Files().SetOwner(fd, kept.owner, kept.group) : 0;
+  return RunningUser() == 0 ? Files().SetOwner(fd, kept.owner, kept.group) : 0;
 }
 
 /// As KeepOwner, on the file that `out` writes, and then its permission bits.
 bool KeepOn(OutputFile& out, const Kept& kept) {
-  return (::geteuid() != 0 || out.SetOwner(kept.owner, kept.group)) && out.SetMode(kept.mode);
+  return (RunningUser() != 0 || out.SetOwner(kept.owner, kept.group)) && out.SetMode(kept.mode);
 }
 
 void CloseFd(int& fd) {
@@ -119,12 +126,19 @@ std::vector<Staged>::iterator Find(std::vector<Staged>& staged, const fs::path& 
                       [&](const Staged& known) { return known.file.native() == file.native(); });
 }
 
-/// The status of a path as a snapshot first saw it.
+/// The status of a path as a snapshot first saw it, links followed or, for `link`, the path
+/// itself.
 struct Seen {
   fs::path path;
   int error;
   FileStatus status;
+  bool link = false;
 };
+
+/// Stat of `path`, or StatLink of the path itself for `link`, with `files`.
+int Look(const fs::path& path, FileStatus* status, bool link, FileSystem& files = Files()) {
+  return link ? files.StatLink(kNoFolder, path.string(), status) : files.Stat(path, status);
+}
 
 /// The content of a file before the run first replaced it.
 struct Original {
@@ -143,12 +157,23 @@ struct LinkNote {
   bool operator==(const LinkNote&) const = default;
 };
 
-/// The file a chain of symbolic links ends at, so that replacing it keeps the links.
-fs::path FollowLinks(fs::path path) {
+int LookIn(Snapshot* snapshot, const fs::path& path, FileStatus* status, bool link,
+           FileSystem& files = Files());
+
+/// Whether `path` is a symbolic link, as `snapshot` first saw it when given. Asked of the host
+/// itself, as the links are followed.
+bool IsLink(const fs::path& path, Snapshot* snapshot) {
+  FileStatus status;
+  return LookIn(snapshot, path, &status, true, HostFiles()) == 0 && status.link;
+}
+
+/// The file a chain of symbolic links ends at, so that replacing it keeps the links; each link
+/// looked at as `snapshot` first saw it when given.
+fs::path FollowLinks(fs::path path, Snapshot* snapshot = nullptr) {
   // More links than this is a loop; the rename then replaces the last link reached.
   for (int hop = 0; hop < 40; ++hop) {
     std::error_code error;
-    if (!fs::is_symlink(path, error)) break;
+    if (!IsLink(path, snapshot)) break;
     fs::path target = fs::read_symlink(path, error);
     if (error) break;
     path = target.is_absolute() ? target : path.parent_path() / target;
@@ -184,16 +209,16 @@ fs::path Absolute(const fs::path& path, const fs::path& base = {}) {
 }
 
 /// What `named` is now: a link, the file it leads to and its identity, or not a link. Looked at
-/// as FollowLinks looks, so that a read still asks the file system once for each file.
-LinkNote LinkNow(const fs::path& named) {
+/// as FollowLinks looks, so that a read still asks the file system once for each file, and as
+/// `snapshot` first saw it when given.
+LinkNote LinkNow(const fs::path& named, Snapshot* snapshot = nullptr) {
   LinkNote note;
   note.named = Absolute(named);
-  std::error_code error;
-  if (!fs::is_symlink(named, error)) return note;
+  if (!IsLink(named, snapshot)) return note;
   note.link = true;
-  note.target = Absolute(FollowLinks(named));
+  note.target = Absolute(FollowLinks(named, snapshot));
   FileStatus status;
-  if (Files().Stat(note.target, &status) == 0) {
+  if (LookIn(snapshot, note.target, &status, false) == 0) {
     note.device = status.device;
     note.inode = status.inode;
   }
@@ -216,12 +241,10 @@ bool IsNameOfKind(const std::string& name, std::string_view kind) {
          digits(tail.substr(dash + 1));
 }
 
-/// Whether the two open files hold the same bytes.
-bool SameContent(int a, int b) {
-  FileStatus statusA, statusB;
-  if (Files().StatOpen(a, &statusA) != 0 || Files().StatOpen(b, &statusB) != 0 ||
-      statusA.size != statusB.size)
-    return false;
+/// Whether the two open files hold the same bytes, `b` being of `sizeB` bytes.
+bool SameContent(int a, int b, std::uint64_t sizeB) {
+  FileStatus statusA;
+  if (Files().StatOpen(a, &statusA) != 0 || statusA.size != sizeB) return false;
   auto blockA = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
   auto blockB = std::make_unique_for_overwrite<char[]>(kFileBlockSize);
   for (std::uint64_t offset = 0;;) {
@@ -249,14 +272,19 @@ std::string ReadAll(const NewFile& version) {
   return version.memory ? *version.memory : ReadAll(version.fd);
 }
 
-/// Whether the version holds the bytes of the open file `fd`. A version in memory is small: the
-/// file is read only when it is of the same size.
-bool SameContent(const NewFile& version, int fd) {
-  if (!version.memory) return SameContent(version.fd, fd);
-  FileStatus status;
+/// Whether the version holds the bytes of the open file `fd`, of `status`. A version in memory
+/// is small: the file is read only when it is of the same size.
+bool SameContent(const NewFile& version, int fd, const FileStatus& status) {
+  if (!version.memory) return SameContent(version.fd, fd, status.size);
   std::string content;
-  return Files().StatOpen(fd, &status) == 0 && status.size == version.memory->size() &&
-         ReadWholeFile(fd, content) == 0 && content == *version.memory;
+  return status.size == version.memory->size() && ReadWholeFile(fd, content) == 0 &&
+         content == *version.memory;
+}
+
+/// Whether the version holds the bytes of the open file `fd`.
+bool SameContent(const NewFile& version, int fd) {
+  FileStatus status;
+  return Files().StatOpen(fd, &status) == 0 && SameContent(version, fd, status);
 }
 
 /// Whether the two versions hold the same bytes.
@@ -282,7 +310,7 @@ bool WouldReplace(const Staged& staged) {
 
 /// Whether what StatLink told of a file is a regular file of the user's own.
 bool IsOwnFile(const FileStatus& status) {
-  return status.regular && !status.link && status.owner == static_cast<unsigned>(::geteuid());
+  return status.regular && !status.link && status.owner == RunningUser();
 }
 
 /// Whether `name` in the open `folder` is a regular file of the user who runs the program, not a
@@ -472,9 +500,36 @@ fs::path Key(Snapshot* snapshot, const fs::path& path) {
   if (snapshot != nullptr)
     for (const auto& [named, file] : snapshot->keys)
       if (SamePath(named, path)) return file;
-  fs::path file = Absolute(FollowLinks(path));
+  fs::path file = Absolute(FollowLinks(path, snapshot));
   if (snapshot != nullptr) snapshot->keys.emplace_back(path, file);
   return file;
+}
+
+/// Stat of `path` (StatLink for `link`) as `snapshot` first saw it, when given.
+int LookIn(Snapshot* snapshot, const fs::path& path, FileStatus* status, bool link,
+           FileSystem& files) {
+  if (snapshot == nullptr) return Look(path, status, link, files);
+  for (const Seen& each : snapshot->seen)
+    if (SamePath(each.path, path) && each.link == link) {
+      *status = each.status;
+      return each.error;
+    }
+  int error = Look(path, status, link, files);
+  snapshot->seen.push_back({path, error, *status, link});
+  return error;
+}
+
+/// Stat of `path` as `snapshot` saw it already, when it did: what the path itself is tells what
+/// it leads to as well when it is no link. Else Stat, which the snapshot does not note.
+int LookedAt(Snapshot* snapshot, const fs::path& path, FileStatus* status) {
+  if (snapshot != nullptr)
+    for (const Seen& each : snapshot->seen)
+      if (SamePath(each.path, path) &&
+          (!each.link || each.error == ENOENT || (each.error == 0 && !each.status.link))) {
+        *status = each.status;
+        return each.error;
+      }
+  return Files().Stat(path, status);
 }
 
 }  // namespace
@@ -555,16 +610,17 @@ struct ChangeRun::Parts {
     CloseFd(fd);
   }
   /// Notes what `named` is now, once in each view.
-  void NoteLink(const fs::path& named, bool viewing) {
+  void NoteLink(const fs::path& named, Snapshot* snapshot) {
+    const bool viewing = views > 0;
     fs::path absolute = Absolute(named);
     auto known = std::find_if(linkNotes.begin(), linkNotes.end(),
                               [&](const LinkNote& note) { return SamePath(note.named, absolute); });
     if (known != linkNotes.end() && viewing && linkNotesView == viewNumber) return;
     linkNotesView = viewNumber;
     if (known != linkNotes.end())
-      *known = LinkNow(named);
+      *known = LinkNow(named, snapshot);
     else
-      linkNotes.push_back(LinkNow(named));
+      linkNotes.push_back(LinkNow(named, snapshot));
   }
   ~Parts() {
     for (Staged& staged : dryKept) Discard(staged);
@@ -598,6 +654,9 @@ struct Transaction::Parts {
   /// The engine's temporary files it made, kept open for the rewrites after the first to write
   /// anew.
   std::vector<std::pair<fs::path, int>> scratch;
+  /// The files that its end replaced, following their links: each as the caller named it, the
+  /// file that its links lead to, and what that file is now.
+  std::vector<std::tuple<fs::path, fs::path, FileStatus>> replaced;
 
   Parts(ChangeRun& changes, ChangeRun::Parts& runParts, std::uint64_t step)
       : run(changes), kept(runParts), number(step) {}
@@ -624,6 +683,20 @@ struct Transaction::Parts {
     return 0;
   }
 
+  /// Takes what the end of the step put at the file of `note` for what the file is now, links
+  /// as the step found them; false for a file that it did not replace.
+  bool NotePlaced(LinkNote& note) const {
+    for (const auto& [named, file, status] : replaced)
+      if (SamePath(named, note.named) && (!note.link || SamePath(file, note.target))) {
+        if (note.link) {
+          note.device = status.device;
+          note.inode = status.inode;
+        }
+        return true;
+      }
+    return false;
+  }
+
   std::optional<ReplaceResult> Adopt(const fs::path& file, int fd, const std::optional<Kept>& kept,
                                      NewFile* made);
   ReplaceResult WriteBeside(const fs::path& file, const std::optional<Kept>& keep, NewFile& spare,
@@ -639,20 +712,20 @@ struct Transaction::Parts {
                       LinkAtTarget links);
   std::optional<ChangeFailure> Write(std::vector<Staged> staged);
   void Keep(std::vector<Staged> staged);
-  int WriteRecord(const std::vector<Staged>& changed, NewFile* record);
+  int WriteRecord(const std::filesystem::path& first, const std::vector<RecordEntry>& entries,
+                  NewFile* record);
   bool PutBackOne(const Staged& staged);
   bool PutBack(std::vector<Staged>& changed, std::size_t count);
 };
 
 namespace {
 
-/// Whether the staged version's name in its folder still names the file the step wrote, so that
-/// the rename puts nothing else in place; `*open` is what the file is.
-int CheckStagedName(const NewFile& version, FileStatus* open) {
+/// Whether the staged version's name in its folder still names the file the step wrote, which
+/// is `open`, so that the rename puts nothing else in place.
+int CheckStagedName(const NewFile& version, const FileStatus& open) {
   FileStatus named;
   if (int error = Files().StatLink(version.folder->fd, version.name, &named)) return error;
-  if (int error = Files().StatOpen(version.fd, open)) return error;
-  return named.link || named.device != open->device || named.inode != open->inode ? EEXIST : 0;
+  return named.link || named.device != open.device || named.inode != open.inode ? EEXIST : 0;
 }
 
 /// Whether `name` in the open `folder` now names the new version `placed` that was renamed to
@@ -674,25 +747,16 @@ std::vector<HeldFolder> FoldersOf(const std::vector<Staged>& staged) {
 
 }  // namespace
 
-/// Writes the record of `changed`, whose old versions are open, in the first folder of the step
-/// (the drive's CONFIG.SYS's as the program names it), or else beside the first file as the
-/// caller named it, and flushes it and its folder.
-int Transaction::Parts::WriteRecord(const std::vector<Staged>& changed, NewFile* record) {
-  std::vector<RecordEntry> entries;
-  for (const Staged& staged : changed) {
-    FileStatus status, old;
-    if (int error = Files().StatOpen(staged.version.fd, &status)) return error;
-    if (staged.original >= 0)
-      if (int error = Files().StatOpen(staged.original, &old)) return error;
-    entries.push_back({VersionIn(status), VersionIn(old), staged.original >= 0,
-                       staged.version.path().string(), staged.file.string(), staged.name});
-  }
+/// Writes the record of a change, `entries`, in the first folder of the step (the drive's
+/// CONFIG.SYS's as the program names it), or else beside `first`, the first file as the caller
+/// named it, and flushes it and its folder.
+int Transaction::Parts::WriteRecord(const fs::path& first, const std::vector<RecordEntry>& entries,
+                                    NewFile* record) {
   HeldFolder folder = locks.empty() ? nullptr : locks.front();
   if (!folder)
-    if (int error = FolderAt(changed.front().named.parent_path(), &folder)) return error;
+    if (int error = FolderAt(first.parent_path(), &folder)) return error;
   OutputFile out;
-  if (int error = kept.CreateBeside(folder, changed.front().named, "change", out, record))
-    return error;
+  if (int error = kept.CreateBeside(folder, first, "change", out, record)) return error;
   bool written = out.Write(RecordText(entries)) && out.Sync();
   written = out.Close() && written;
   int error = written ? Files().SyncFolder(folder->fd) : out.error();
@@ -751,12 +815,25 @@ bool Transaction::Parts::PutBack(std::vector<Staged>& changed, std::size_t count
 
 /// The end of a step on the disk.
 std::optional<ChangeFailure> Transaction::Parts::Write(std::vector<Staged> staged) {
+  // The old version of each file is opened once: compared with the new one, named in the
+  // record and, when the change fails, put back. What opening it and looking at it met.
+  struct Old {
+    int error = 0, statError = 0;
+    FileStatus status;
+  };
   std::vector<Staged> changed;
+  std::vector<Old> olds;
   for (Staged& each : staged) {
-    if (!WouldReplace(each))
+    Old old;
+    old.error = each.replacesLink ? ENOENT : Files().OpenRead(each.file, &each.original);
+    if (old.error == 0) old.statError = Files().StatOpen(each.original, &old.status);
+    if (old.error == 0 && old.statError == 0 && !each.differs && !each.replacesLink &&
+        SameContent(each.version, each.original, old.status)) {
       Discard(each);
-    else
-      changed.push_back(each);
+      continue;
+    }
+    changed.push_back(each);
+    olds.push_back(old);
   }
   if (changed.empty()) return std::nullopt;
 
@@ -770,13 +847,33 @@ std::optional<ChangeFailure> Transaction::Parts::Write(std::vector<Staged> stage
     if (int error = PutOnDisk(each)) return fail(each, error);
   for (const Staged& each : changed)
     if (int error = Files().Sync(each.version.fd)) return fail(each, error);
-  for (Staged& each : changed) {
-    if (each.replacesLink) continue;
-    int error = Files().OpenRead(each.file, &each.original);
-    if (error != 0 && error != ENOENT) return fail(each, error);
+  // An old version that the comparison could not open or look at is tried once more.
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    Old& old = olds[i];
+    if (old.error != 0 && old.error != ENOENT &&
+        (old.error = Files().OpenRead(changed[i].file, &changed[i].original)) == 0)
+      old.statError = Files().StatOpen(changed[i].original, &old.status);
+    if (old.error != 0 && old.error != ENOENT) return fail(changed[i], old.error);
   }
-  if (changed.size() > 1)
-    if (int error = WriteRecord(changed, &record)) return fail(changed.front(), error);
+  // Each new version as it stands written: named in the record, and looked for at its name
+  // before its rename.
+  std::vector<FileStatus> made(changed.size());
+  for (std::size_t i = 0; i < changed.size(); ++i)
+    if (int error = Files().StatOpen(changed[i].version.fd, &made[i]))
+      return fail(changed.size() > 1 ? changed.front() : changed[i], error);
+  if (changed.size() > 1) {
+    std::vector<RecordEntry> entries;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      const Staged& each = changed[i];
+      if (each.original >= 0 && olds[i].statError != 0 &&
+          (olds[i].statError = Files().StatOpen(each.original, &olds[i].status)) != 0)
+        return fail(changed.front(), olds[i].statError);
+      entries.push_back({VersionIn(made[i]), VersionIn(olds[i].status), each.original >= 0,
+                         each.version.path().string(), each.file.string(), each.name});
+    }
+    if (int error = WriteRecord(changed.front().named, entries, &record))
+      return fail(changed.front(), error);
+  }
 
   std::size_t renamed = 0;
   int error = 0;
@@ -784,10 +881,10 @@ std::optional<ChangeFailure> Transaction::Parts::Write(std::vector<Staged> stage
   kept.committed.clear();
   for (; renamed < changed.size(); ++renamed) {
     Staged& each = changed[renamed];
-    FileStatus placed;
+    const FileStatus& placed = made[renamed];
     const int folder = each.folder->fd;
     const std::string name = each.file.filename().string();
-    if ((error = CheckStagedName(each.version, &placed)) != 0 ||
+    if ((error = CheckStagedName(each.version, placed)) != 0 ||
         (error = Files().Rename(folder, each.version.name, folder, name)) != 0) {
       failed = &each;
       break;
@@ -823,10 +920,12 @@ std::optional<ChangeFailure> Transaction::Parts::Write(std::vector<Staged> stage
     return fail(*failed, error);
   }
   Drop(record);
-  for (Staged& each : changed) {
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    Staged& each = changed[i];
     kept.Notify(run, each.name);
     kept.KeepOriginal(run.options_.keepOriginals, each, each.original);
     CloseFd(each.version.fd);
+    if (!each.replacesLink) replaced.emplace_back(each.named, each.file, made[i]);
   }
   return std::nullopt;
 }
@@ -1086,6 +1185,8 @@ Transaction::Transaction(const std::vector<fs::path>& folders) : run_(Changes())
       parts_->locks.push_back(held);
     parts_->folders.push_back(held);
   }
+  // A FileView that the step runs in looks at the files anew after it.
+  run_.parts_->view = {};
   run_.parts_->viewNumber = NextNumber();
   run_.step_ = parts_.get();
 }
@@ -1125,7 +1226,7 @@ std::optional<ChangeFailure> Transaction::Commit() {
   if (failure) kept.failedSteps.push_back(parts->number);
   // What the step wrote is what the files are now, links as it found them.
   for (LinkNote& note : kept.linkNotes)
-    if (!failure) note = LinkNow(note.named);
+    if (!failure && !parts->NotePlaced(note)) note = LinkNow(note.named);
   run_.step_ = nullptr;
   return failure;
 }
@@ -1146,7 +1247,7 @@ LocksReleased::~LocksReleased() {
   // What the step saw must still be so: the files it looked at, and where their links lead.
   for (const Seen& seen : step->snapshot.seen) {
     FileStatus now;
-    int error = Files().Stat(seen.path, &now);
+    int error = Look(seen.path, &now, seen.link);
     bool same =
         error == seen.error &&
         (error != 0 || (now.device == seen.status.device && now.inode == seen.status.inode &&
@@ -1248,7 +1349,7 @@ std::optional<FileVersion> ChangeRun::CommittedVersion(const FileVersion& staged
 }
 
 std::optional<FileVersion> ChangeRun::VersionOf(const fs::path& file) {
-  if (step_ == nullptr) parts_->NoteLink(file, parts_->views > 0);
+  if (step_ == nullptr) parts_->NoteLink(file, snapshot());
   if ((step_ != nullptr && !step_->versions.empty()) || !parts_->dryKept.empty()) {
     fs::path key = Key(snapshot(), file);
     if (step_ != nullptr)
@@ -1288,16 +1389,15 @@ Snapshot* ChangeRun::snapshot() {
 }
 
 int ChangeRun::StatOnce(const fs::path& path, FileStatus* status) {
-  Snapshot* seen = snapshot();
-  if (seen == nullptr) return Files().Stat(path, status);
-  for (const Seen& each : seen->seen)
-    if (SamePath(each.path, path)) {
-      *status = each.status;
-      return each.error;
-    }
-  int error = Files().Stat(path, status);
-  seen->seen.push_back({path, error, *status});
-  return error;
+  return LookIn(snapshot(), path, status, false);
+}
+
+int ChangeRun::StatSeen(const fs::path& path, FileStatus* status) {
+  return LookedAt(snapshot(), path, status);
+}
+
+int ChangeRun::HostStatLinkOnce(const fs::path& path, FileStatus* status) {
+  return LookIn(snapshot(), path, status, true, HostFiles());
 }
 
 int ChangeRun::CreateScratchFile(const fs::path& path, OutputFile& out, std::uint64_t size) {
@@ -1394,8 +1494,13 @@ struct Recovery {
   std::vector<std::string> messages, unfinished;
   std::vector<fs::path> stagedFolders;  ///< where staged versions may be left
 
+  /// The folders that the step holds as given, by their absolute paths.
+  std::vector<std::pair<fs::path, HeldFolder>> givenFolders;
+
   /// The folder `path` held open; null when it cannot be opened.
   HeldFolder FolderAt(const fs::path& path) {
+    for (const auto& [absolute, folder] : givenFolders)
+      if (SamePath(absolute, path)) return folder;
     HeldFolder folder;
     return step.FolderAt(path, &folder) == 0 ? folder : nullptr;
   }
@@ -1516,7 +1621,13 @@ std::vector<std::string> ChangeRun::RecoverChanges(const std::vector<fs::path>& 
   // The current folder is asked for once.
   const fs::path here = Absolute(".");
   std::vector<fs::path> given;
-  for (const fs::path& folder : folders) note(given, Absolute(folder.empty() ? "." : folder, here));
+  for (const fs::path& folder : folders) {
+    const fs::path absolute = Absolute(folder.empty() ? "." : folder, here);
+    note(given, absolute);
+    for (const HeldFolder& held : step_->folders)
+      if (SamePath(held->path, folder))
+        recovery.givenFolders.emplace_back(folderPath(absolute), held);
+  }
   for (const fs::path& folder : given) {
     fs::path key = folderPath(Key(nullptr, folder));
     note(keys, key);

@@ -222,6 +222,12 @@ class ChangeRun {
   /// Stat of a path as the step or the FileView in progress first saw it (a step once it held
   /// its locks); else Stat itself.
   int StatOnce(const std::filesystem::path& path, FileStatus* status);
+  /// Stat of a path as the step or the FileView in progress saw it already, when it did; else
+  /// Stat itself, which is not taken for what it first saw: for a test that reads nothing.
+  int StatSeen(const std::filesystem::path& path, FileStatus* status);
+  /// As StatOnce, of the path itself, asked of the host's own file operations (HostFiles): a
+  /// symbolic link is described, not followed (StatLink).
+  int HostStatLinkOnce(const std::filesystem::path& path, FileStatus* status);
 
   /// Creates one of the engine's temporary files, of a name fixed by the program, for reading
   /// and writing, in its folder held open. A file of that name left by an earlier run is removed

@@ -1,7 +1,5 @@
 #include "os/drivemap.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -98,8 +96,8 @@ std::string DriveMap::MatchName(const std::string& folder, const std::string& na
   const std::string path = Joined(folder, name);
   auto [match, added] = lookups_.matches.try_emplace(path, name);
   if (!added) return match->second;
-  struct stat status;
-  if (::lstat(path.c_str(), &status) == 0) return match->second;
+  FileStatus status;
+  if (Changes().HostStatLinkOnce(path, &status) == 0) return match->second;
   auto [listed, unread] = lookups_.folders.try_emplace(folder);
   if (unread)
     for (std::string& entry : FolderNames(folder)) {

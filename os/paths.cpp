@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/change.h"
 #include "os/drivemap.h"
 #include "os/filesystem.h"
 
@@ -59,7 +60,7 @@ bool IsNormalFile(const std::filesystem::path& path) {
   std::string name = path.filename().string();
   if (name.empty() || name[0] == '.') return false;
   FileStatus status;
-  int error = Files().Stat(path, &status);
+  int error = Changes().StatSeen(path, &status);
   if (error == ENOENT || error == ENOTDIR) return false;
   return error != 0 || status.regular;
 }
@@ -91,29 +92,30 @@ int DosQueryPathInfo(std::string_view programPath) {
   auto host = Drives().Resolve(programPath);
   if (!host || host->empty()) return kErrorPathNotFound;
   FileStatus status;
-  int error = Files().Stat(*host, &status);
+  int error = Changes().StatSeen(*host, &status);
   if (error == 0) return kNoError;
   if (error != ENOENT && error != ENOTDIR) return kErrorAccessFailed;
   std::filesystem::path parent =
       host->has_filename() ? host->parent_path() : host->parent_path().parent_path();
   if (parent.empty()) parent = ".";
-  error = Files().Stat(parent, &status);
+  error = Changes().StatSeen(parent, &status);
   if (error == 0) return status.directory ? kErrorFileNotFound : kErrorPathNotFound;
   return error == ENOENT || error == ENOTDIR ? kErrorPathNotFound : kErrorAccessFailed;
 }
 
 std::string UnreadableReason(std::string_view programPath) {
   auto host = Drives().Resolve(programPath);
-  struct stat status {};
   if (!host || host->empty()) return {};
   // Only a name that is not there is looked at again: a link that leads nowhere is one to tell.
-  if (::stat(host->c_str(), &status) != 0) {
-    const int error = errno;
+  if (FileStatus status; int error = Changes().StatSeen(*host, &status)) {
     if (error != ENOENT && error != ENOTDIR) return std::strerror(error);
-    return ::lstat(host->c_str(), &status) == 0 ? std::strerror(error) : std::string();
+    struct stat link {};
+    return ::lstat(host->c_str(), &link) == 0 ? std::strerror(error) : std::string();
+  } else if (status.directory) {
+    return "it is a folder";
+  } else if (!status.regular) {
+    return "it is not a regular file";
   }
-  if (S_ISDIR(status.st_mode)) return "it is a folder";
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
   int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
