@@ -671,7 +671,8 @@ TEST(Desktop, ASecondRunOpensOffsetFromTheFirst) {
     RunOnDesktop(drive, [&](gui::QtFrontEnd& frontEnd) {
       beside = frontEnd.MainView()->pos();
       besideIndex = frontEnd.RunIndex();
-      EXPECT_GT(besideIndex, first.RunIndex());
+      // The lowest index free: a desktop of another test that ended meanwhile frees a lower one.
+      EXPECT_NE(besideIndex, first.RunIndex());
     });
   }
   // Other test programs may run desktops of their own at the same time; a run of theirs that
