@@ -189,6 +189,7 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder, int* e
   int failure = fd < 0 ? errno : ReadFolderEntries(fd, entries);
   if (fd >= 0) ::close(fd);
   if (error != nullptr) *error = failure;
+  names.reserve(entries.size());
   for (FolderEntry& entry : entries) names.push_back(std::move(entry.name));
   return names;
 }
