@@ -19,6 +19,7 @@
 #include "os/change.h"
 #include "os/profile.h"
 #include "os/system.h"
+#include "pages/shell/ids.h"
 #include "pages/user/ids.h"
 #include "resources/ids.h"
 
@@ -100,6 +101,7 @@ MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   MainWindowState& state = State(window);
   state.parts = reinterpret_cast<const ProgramWindows*>(mp2);
   SetPageTable(state.parts);
+  PageWindows.assign(state.parts->pages.size(), nullptr);
   WinSetWindowText(window, "Marrowind");
   WinAddSwitchEntry(window, WinQueryWindowText(window), kIconId);
   CenterWindow(window);
@@ -113,7 +115,7 @@ MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
     // The pages load one state of the files, which each is asked for once.
     FileView view;
     unsigned long previous = 0;
-    for (std::size_t i = 0; i < kPageCount; ++i) {
+    for (PageIndex i = 0; i < PageWindows.size(); ++i) {
       unsigned long pageId =
           BookInsertPage(notebook, previous, i == 0 ? PageOrder::First : PageOrder::Next);
       PageWindows[i] = CreatePage(notebook, state.parts->pages[i], pageId);
@@ -123,7 +125,7 @@ MRESULT InitMainWindow(HWND window, unsigned, MPARAM, MPARAM mp2) {
   }
   WinSetWindowText(window, EditedFilesTitle());
   WinSetFocus(notebook);
-  WinSendMsg(PageWindows[kShellPage], WM_BUTTON1DOWN, 0, 0);
+  WinSendMsg(PageWindow(ids::shell::kDialog), WM_BUTTON1DOWN, 0, 0);
   return 0;
 }
 
@@ -172,10 +174,11 @@ bool WritesRemovedFile(HWND window) {
 /// nothing to comment on: no comments dialog follows.
 MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
   const unsigned long failuresBefore = FailureBoxCount();
+  const HWND userPage = PageWindow(ids::user_page::kDialog);
   MPARAM keptPages = 0;
   // The field that the first refusal gave the focus to, and its page.
   HWND refusedField = nullptr;
-  PageIndex refusedPage = kUserPage;
+  PageIndex refusedPage = 0;
   bool wrote = false;
   // A step in which a file changed while a question was open is run again on the files as they
   // are now.
@@ -205,7 +208,7 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
         refusedPage = page;
       }
     }
-    SendToPage(kUserPage, WM_COMMAND, kSaveCommand);
+    WinSendMsg(userPage, WM_COMMAND, MPFROM2SHORT(kSaveCommand, 0), 0);
     again = step.Stale();
     if (again) continue;
     record.Close();
@@ -216,7 +219,7 @@ MRESULT SaveAll(HWND window, unsigned, MPARAM, MPARAM) {
     record.Written();
     wrote = step.Wrote();
   }
-  WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), keptPages);
+  WinSendMsg(userPage, WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), keptPages);
   if (refusedField != nullptr) ShowControl(window, refusedPage, refusedField);
   NoteSave(FailureBoxCount() == failuresBefore, DosGetDateTime());
   const WindowProc commentsDialog = State(window).parts->commentsDialog;

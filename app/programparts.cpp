@@ -1,5 +1,7 @@
 #include "app/programparts.h"
 
+#include <iterator>
+
 #include "framework/pathlist.h"
 #include "pages/about/about_page.h"
 #include "pages/about/ids.h"
@@ -40,36 +42,37 @@ constexpr EditedFiles kNoFile = EditedFiles::kNone;
 const DialogTemplate* const kDialogs[] = {&kMainDialogTemplate, &kCommentsDialogTemplate,
                                           &kAddPathDialogTemplate, &kBackupsDialogTemplate};
 
+/// The page table, one row per page in the order of the notebook's tabs. The User Settings page
+/// is saved on its own after the others, and the About page edits nothing.
+constexpr PageInfo kPages[] = {
+    // tab text, template, procedure, help panel, save order, Global, files
+    {"Shell", &kShellDialogTemplate, wpShellPage, ids::shell::kDialog, 1, true, kConfigSys},
+    {"Startup", &kStartupDialogTemplate, wpStartupPage, ids::startup::kDialog, 2, true, kConfigSys},
+    {"Task Settings", &kTaskingDialogTemplate, wpTaskingPage, ids::tasking::kDialog, 5, true,
+     kConfigSys},
+    {"Paths", &kPathsDialogTemplate, wpPathSettingsPage, ids::paths::kDialog, 3, true, kConfigSys},
+    {"System", &kSystemDialogTemplate, wpSystemPage, ids::system_page::kDialog, 4, true,
+     kConfigSys},
+    {"SwapFile", &kSwapFileDialogTemplate, wpSwapFilePage, ids::swap_file::kDialog, 6, true,
+     kConfigSys},
+    {"FAT Cache", &kFatCacheDialogTemplate, wpFATSettingsPage, ids::fat_cache::kDialog, 7, true,
+     kConfigSys},
+    {"HPFS Cache", &kHpfsCacheDialogTemplate, wpHPFSSettingsPage, ids::hpfs_cache::kDialog, 8, true,
+     kConfigSys},
+    {"DOS Settings", &kDosSettingsDialogTemplate, wpDOSSettingsPage, ids::dos_settings::kDialog, 9,
+     true, kBothFiles},
+    {"User Settings", &kUserDialogTemplate, wpUserPage, ids::user_page::kDialog, 0, false,
+     kBothFiles},
+    {"Statements", &kStatementsDialogTemplate, wpStatementsPage, ids::statements::kDialog, 10,
+     false, kBothFiles},
+    {"About", &kAboutDialogTemplate, wpAboutPage, ids::about::kDialog, 0, false, kNoFile},
+};
+
 }  // namespace
 
-// The User Settings page is saved on its own after the others, and the About page edits nothing.
 const ProgramWindows ProgramParts = {
     .dialogs = FindDialogTemplate,
-    .pages = {{
-        // tab text, template, procedure, help panel, save order, Global, files
-        {"Shell", &kShellDialogTemplate, wpShellPage, ids::shell::kDialog, 1, true, kConfigSys},
-        {"Startup", &kStartupDialogTemplate, wpStartupPage, ids::startup::kDialog, 2, true,
-         kConfigSys},
-        {"Task Settings", &kTaskingDialogTemplate, wpTaskingPage, ids::tasking::kDialog, 5, true,
-         kConfigSys},
-        {"Paths", &kPathsDialogTemplate, wpPathSettingsPage, ids::paths::kDialog, 3, true,
-         kConfigSys},
-        {"System", &kSystemDialogTemplate, wpSystemPage, ids::system_page::kDialog, 4, true,
-         kConfigSys},
-        {"SwapFile", &kSwapFileDialogTemplate, wpSwapFilePage, ids::swap_file::kDialog, 6, true,
-         kConfigSys},
-        {"FAT Cache", &kFatCacheDialogTemplate, wpFATSettingsPage, ids::fat_cache::kDialog, 7, true,
-         kConfigSys},
-        {"HPFS Cache", &kHpfsCacheDialogTemplate, wpHPFSSettingsPage, ids::hpfs_cache::kDialog, 8,
-         true, kConfigSys},
-        {"DOS Settings", &kDosSettingsDialogTemplate, wpDOSSettingsPage, ids::dos_settings::kDialog,
-         9, true, kBothFiles},
-        {"User Settings", &kUserDialogTemplate, wpUserPage, ids::user_page::kDialog, 0, false,
-         kBothFiles},
-        {"Statements", &kStatementsDialogTemplate, wpStatementsPage, ids::statements::kDialog, 10,
-         false, kBothFiles},
-        {"About", &kAboutDialogTemplate, wpAboutPage, ids::about::kDialog, 0, false, kNoFile},
-    }},
+    .pages = {std::begin(kPages), std::end(kPages)},
     .commentsDialog = CommentsDlgProc,
 };
 

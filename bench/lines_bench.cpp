@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/programparts.h"
+#include "pages/statements/ids.h"
 #include "script/program.h"
 
 namespace {
@@ -127,7 +128,7 @@ double Median(std::vector<double> times) {
 
 mw::ProgramWindows WithoutStatementsPage() {
   mw::ProgramWindows windows = mw::ProgramParts;
-  windows.pages[mw::kStatementsPage].proc = nullptr;
+  windows.pages[mw::PageRow(mw::ids::statements::kDialog, &windows)].proc = nullptr;
   return windows;
 }
 

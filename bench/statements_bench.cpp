@@ -18,6 +18,7 @@
 
 #include "app/programparts.h"
 #include "framework/settings.h"
+#include "pages/statements/ids.h"
 #include "script/program.h"
 
 namespace {
@@ -81,7 +82,7 @@ double Run(const mw::ProgramWindows& windows, const std::string& commands) {
 /// The start without the page against a run of `commands` with it.
 void WithAndWithoutThePage(benchmark::State& state, const std::string& commands) {
   mw::ProgramWindows without = mw::ProgramParts;
-  without.pages[mw::kStatementsPage].proc = nullptr;
+  without.pages[mw::PageRow(mw::ids::statements::kDialog, &without)].proc = nullptr;
   double withPage = 0, withoutPage = 0;
   for (auto _ : state) {
     withoutPage += Run(without, "");

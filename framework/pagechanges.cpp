@@ -50,7 +50,7 @@ std::optional<std::array<Seen, 2>> LoadedFiles;
 /// What the last Save wrote, for TakeSavedState.
 struct SavedStep {
   std::uint64_t step = 0;  ///< 0: no Save that the pages may take as loaded
-  std::array<unsigned, kPageCount> changed{};
+  std::vector<unsigned> changed;
 };
 SavedStep LastSave;
 
@@ -182,7 +182,7 @@ void NoteLoadedFiles() {
   LoadedFiles = seen;
 }
 
-SaveRecord::SaveRecord() : hosts_(FilesInUseOnHost()) {
+SaveRecord::SaveRecord() : hosts_(FilesInUseOnHost()), changed_(PageWindows.size()) {
   ForgetSavedState();
 }
 
@@ -297,7 +297,7 @@ void NoteSave(bool complete, const DateTime& time) {
 WorkState PagesWorkState() {
   WorkState state;
   const std::vector<PageIndex> global = GlobalPageOrder();
-  for (std::size_t page = 0; page < kPageCount; ++page)
+  for (PageIndex page = 0; page < PageWindows.size(); ++page)
     if (std::find(global.begin(), global.end(), page) != global.end() &&
         PageShowsChanges(PageWindows[page]))
       state.unsavedPages.push_back(PageWindows[page]);

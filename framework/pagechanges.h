@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "framework/settings.h"
 #include "os/change.h"
@@ -49,7 +50,7 @@ class SaveRecord {
   /// The number of the staged version of each file (0: none).
   std::array<std::uint64_t, 2> StagedNow();
   /// For each page, the files that its Save changed (bit 0 CONFIG.SYS, bit 1 AUTOEXEC.BAT).
-  std::array<unsigned, kPageCount> changed_{};
+  std::vector<unsigned> changed_;
   /// What the step staged of each file, and each as the step found it on the disk.
   std::array<std::optional<FileVersion>, 2> staged_;
   std::array<std::optional<FileStatus>, 2> found_;  ///< nothing: not there

@@ -43,9 +43,8 @@ std::vector<PageIndex> PagesInSaveOrder(const ProgramWindows* windows,
                                         bool (*reached)(const PageInfo& page)) {
   std::vector<PageIndex> pages;
   if (windows == nullptr) return pages;
-  for (std::size_t page = 0; page < kPageCount; ++page)
-    if (windows->pages[page].saveOrder > 0 && reached(windows->pages[page]))
-      pages.push_back(static_cast<PageIndex>(page));
+  for (PageIndex page = 0; page < windows->pages.size(); ++page)
+    if (windows->pages[page].saveOrder > 0 && reached(windows->pages[page])) pages.push_back(page);
   // Pages of one save order stay in the order of the table.
   std::sort(pages.begin(), pages.end(), [windows](PageIndex a, PageIndex b) {
     const int orderA = windows->pages[a].saveOrder, orderB = windows->pages[b].saveOrder;
@@ -72,9 +71,21 @@ std::vector<PageIndex> GlobalPageOrder(const ProgramWindows* windows) {
   return PagesInSaveOrder(windows, [](const PageInfo& page) { return page.global; });
 }
 
+PageIndex PageRow(int dialog, const ProgramWindows* windows) {
+  if (windows == nullptr) return 0;
+  PageIndex row = 0;
+  while (row < windows->pages.size() && windows->pages[row].dialog->id != dialog) ++row;
+  return row;
+}
+
+HWND PageWindow(int dialog) {
+  const PageIndex row = PageRow(dialog);
+  return row < PageWindows.size() ? PageWindows[row] : nullptr;
+}
+
 MRESULT ShowPageHelp(HWND page, unsigned, MPARAM, MPARAM) {
   if (pageTable == nullptr) return 0;
-  for (std::size_t index = 0; index < kPageCount; ++index)
+  for (PageIndex index = 0; index < PageWindows.size(); ++index)
     if (PageWindows[index] == page) ShowHelpPanel(HelpInstance, pageTable->pages[index].helpPanel);
   return 0;
 }

@@ -2,7 +2,6 @@
 // page table, and the creation of a page inside the notebook.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -116,7 +115,7 @@ struct PageInfo {
 /// comments dialog that follows Save (null: none follows).
 struct ProgramWindows {
   DialogLookup dialogs;
-  std::array<PageInfo, kPageCount> pages;
+  std::vector<PageInfo> pages;
   WindowProc commentsDialog;
 };
 
@@ -129,6 +128,12 @@ const ProgramWindows* PageTable();
 std::vector<PageIndex> EditingPageOrder(const ProgramWindows* windows = PageTable());
 /// Those of them that Global reaches, in the same order.
 std::vector<PageIndex> GlobalPageOrder(const ProgramWindows* windows = PageTable());
+/// The row of the page of dialog template `dialog` in a page table (none: this run's); the
+/// table's size when it has no such page.
+PageIndex PageRow(int dialog, const ProgramWindows* windows = PageTable());
+/// The window of this run's page of dialog template `dialog`; null when that page was not
+/// created.
+HWND PageWindow(int dialog);
 /// Loads the page's dialog inside the notebook and attaches it to notebook page `pageId`; null
 /// when the page cannot be loaded or attached.
 HWND CreatePage(HWND notebook, const PageInfo& page, unsigned long pageId);

@@ -11,7 +11,7 @@ int CommentsEnabled = 1;
 bool DrivesFromCommandLine = false;
 bool OwnDriveMap = false;
 HWND HelpInstance = nullptr;
-std::array<HWND, kPageCount> PageWindows{};
+std::vector<HWND> PageWindows;
 
 void ResetSettings() {
   ConfigSysPath = "C:\\CONFIG.SYS";
@@ -23,7 +23,7 @@ void ResetSettings() {
   DrivesFromCommandLine = false;
   OwnDriveMap = false;
   HelpInstance = nullptr;
-  PageWindows.fill(nullptr);
+  PageWindows.clear();
 }
 
 }  // namespace mw

@@ -1,10 +1,10 @@
 // The process-wide settings that start-up settles and every page reads.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "windows/window.h"
 
@@ -44,24 +44,11 @@ extern bool OwnDriveMap;
 /// The help instance, null when none could be created.
 extern HWND HelpInstance;
 
-/// The pages of the notebook in the order they are created.
-enum PageIndex : std::size_t {
-  kShellPage,
-  kStartupPage,
-  kTaskingPage,
-  kPathsPage,
-  kSystemPage,
-  kSwapFilePage,
-  kFatCachePage,
-  kHpfsCachePage,
-  kDosSettingsPage,
-  kUserPage,
-  kStatementsPage,
-  kAboutPage,
-  kPageCount
-};
-/// The page windows in page order; an entry is null when its page was not created.
-extern std::array<HWND, kPageCount> PageWindows;
+/// A page's row in the page table, whose order is the one in which the pages are created.
+using PageIndex = std::size_t;
+/// The page windows, one for each row of the page table; an entry is null when its page was not
+/// created.
+extern std::vector<HWND> PageWindows;
 
 /// Puts every setting back to its value before start-up.
 void ResetSettings();

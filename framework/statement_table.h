@@ -68,7 +68,7 @@ struct StatementRow {
   std::string_view word;
   /// The grammar and range of the statement's whole value, for a value that one field edits.
   std::optional<Value> value;
-  PageIndex page;  ///< the page that edits it
+  std::string_view page;  ///< the tab text of the page that edits it
 };
 
 /// The row of `statement`.

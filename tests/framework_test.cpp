@@ -10,6 +10,9 @@
 #include "app/programparts.h"
 #include "framework/centerwindow.h"
 #include "framework/pageframework.h"
+#include "pages/shell/ids.h"
+#include "pages/system/ids.h"
+#include "pages/user/ids.h"
 #include "resources/dialogs.h"
 #include "script/scriptrunner.h"
 #include "tests/testing.h"
@@ -147,7 +150,7 @@ class FrameworkTest : public ::testing::Test {
   /// The messages logged after the pages were created.
   std::vector<std::string> LogAfterStart() const {
     std::vector<std::string> log = Log;
-    log.erase(log.begin(), log.begin() + kPageCount);
+    log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(ProgramParts.pages.size()));
     return log;
   }
 
@@ -186,7 +189,8 @@ TEST_F(FrameworkTest, EndOfScriptPressesEscInAnOpenDialog) {
 
 TEST_F(FrameworkTest, PagesThatWereNotCreatedAreSkipped) {
   ProgramWindows windows = TestWindows();
-  for (PageIndex page : {kShellPage, kSystemPage, kUserPage}) windows.pages[page].proc = nullptr;
+  for (int dialog : {ids::shell::kDialog, ids::system_page::kDialog, ids::user_page::kDialog})
+    windows.pages[PageRow(dialog, &windows)].proc = nullptr;
   RunResult result = RunPages("main 990\npage Startup\nkey help\npage Shell\nkey help\n", windows);
   EXPECT_EQ(result.output, "help\t3\n");
   EXPECT_EQ(Log, (Lines{"3 init", "8 init", "6 init", "4 init", "2 init", "10 init", "9 init",

@@ -239,9 +239,11 @@ class Generator {
   /// Undo button is left to the main window's Undo buttons.
   std::string ControlAction(std::size_t page) {
     const DialogTemplate* dialog = ProgramParts.pages[page].dialog;
+    // No page window stands before the main window made the pages.
+    const HWND pageWindow = page < PageWindows.size() ? PageWindows[page] : nullptr;
     std::vector<HWND> controls;
     for (const ControlTemplate& control : dialog->controls) {
-      HWND window = WinWindowFromID(PageWindows[page], control.id);
+      HWND window = WinWindowFromID(pageWindow, control.id);
       if (control.id != kNoId && control.id != kUndoButton && WinIsWindowEnabled(window) &&
           control.kind != WindowClass::Static && control.kind != WindowClass::GroupBox &&
           (window->style & ES_READONLY) == 0)

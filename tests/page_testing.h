@@ -43,11 +43,17 @@ class PageTest : public ::testing::Test {
   TempFolder drive_;
 };
 
-/// The program's windows with `page` as the only page of the notebook.
-inline ProgramWindows OnlyPage(PageIndex page) {
+/// The row of the program's page of dialog template `dialog` in its page table.
+inline PageIndex Row(int dialog) {
+  return PageRow(dialog, &ProgramParts);
+}
+
+/// The program's windows with the page of dialog template `dialog` as the only page of the
+/// notebook.
+inline ProgramWindows OnlyPage(int dialog) {
   ProgramWindows windows = ProgramParts;
-  for (std::size_t other = 0; other < kPageCount; ++other)
-    if (other != page) windows.pages[other].proc = nullptr;
+  for (PageIndex other = 0; other < windows.pages.size(); ++other)
+    if (other != Row(dialog)) windows.pages[other].proc = nullptr;
   return windows;
 }
 
@@ -94,7 +100,8 @@ inline std::string ConfigBetween(const std::string& head, const std::vector<std:
 /// test's and a small AUTOEXEC.BAT, on a machine of 16 MB unless the test says otherwise.
 class PageAloneTest : public PageTest {
  protected:
-  explicit PageAloneTest(PageIndex page) : page_(page) {}
+  /// The page of dialog template `dialog`.
+  explicit PageAloneTest(int dialog) : dialog_(dialog) {}
   void SetUp() override {
     PageTest::SetUp();
     drive_.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
@@ -105,15 +112,15 @@ class PageAloneTest : public PageTest {
                 std::vector<std::string> extra = {"--memory", "16M"},
                 WindowProc proc = nullptr) const {
     WriteConfig(config);
-    ProgramWindows windows = OnlyPage(page_);
+    ProgramWindows windows = OnlyPage(dialog_);
     windows.commentsDialog = nullptr;
-    if (proc != nullptr) windows.pages[page_].proc = proc;
-    return RunScript(drive_, "page " + std::string(windows.pages[page_].tabText) + "\n" + script,
-                     extra, windows);
+    PageInfo& page = windows.pages[Row(dialog_)];
+    if (proc != nullptr) page.proc = proc;
+    return RunScript(drive_, "page " + std::string(page.tabText) + "\n" + script, extra, windows);
   }
 
  private:
-  PageIndex page_;
+  int dialog_;
 };
 
 /// What another program does to the files just before a page's Save reaches it.

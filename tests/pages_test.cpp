@@ -11,6 +11,13 @@
 
 #include "app/helptable.h"
 #include "app/programparts.h"
+#include "pages/fat_cache/ids.h"
+#include "pages/hpfs_cache/ids.h"
+#include "pages/paths/ids.h"
+#include "pages/shell/ids.h"
+#include "pages/startup/ids.h"
+#include "pages/swap_file/ids.h"
+#include "pages/tasking/ids.h"
 #include "tests/page_testing.h"
 #include "tests/pathlist_testing.h"
 
@@ -33,10 +40,12 @@ class SamplePageTest : public testing::PageTest {
   }
   /// Runs `script` on `page`, turned to the top, with the User Settings page beside it for the
   /// Refresh that follows Save.
-  RunResult Run(PageIndex page, const std::string& script) const {
-    return RunScript(drive_,
-                     "page " + std::string(ProgramParts.pages[page].tabText) + "\n" + script, {},
-                     testing::PageWithRefresh(page));
+  /// The page of dialog template `dialog`.
+  RunResult Run(int dialog, const std::string& script) const {
+    return RunScript(
+        drive_,
+        "page " + std::string(ProgramParts.pages[testing::Row(dialog)].tabText) + "\n" + script, {},
+        testing::PageWithRefresh(dialog));
   }
   void ExpectTheSample() const {
     EXPECT_EQ(Config(), SampleFile("CONFIG.SYS"));
@@ -48,7 +57,7 @@ class EveryPageTest : public SamplePageTest, public ::testing::WithParamInterfac
  protected:
   const PageInfo& Page() const { return ProgramParts.pages[GetParam()]; }
   RunResult Run(const std::string& script) const {
-    return SamplePageTest::Run(static_cast<PageIndex>(GetParam()), script);
+    return SamplePageTest::Run(Page().dialog->id, script);
   }
 };
 
@@ -79,12 +88,12 @@ std::string PageName(const ::testing::TestParamInfo<std::size_t>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(PageTable, EveryPageTest, ::testing::Range<std::size_t>(0, kPageCount),
-                         PageName);
+INSTANTIATE_TEST_SUITE_P(PageTable, EveryPageTest,
+                         ::testing::Range<std::size_t>(0, ProgramParts.pages.size()), PageName);
 
 /// Edits on a page whose rewrites cannot begin, and the boxes that its Saves show.
 struct FailedRewrite {
-  PageIndex page;
+  int page;  ///< its dialog template
   std::string script;
   std::string boxes;
 };
@@ -96,29 +105,30 @@ const std::string kMorePath = Append(5, 985, "C:\\OS2\\MORE");
 
 const FailedRewrite kFailedRewrites[] = {
     // Each statement that fails shows its box, and Save goes on.
-    {kShellPage, "text 3 C:\\OS2\\CMD.EXE\ntext 4 C:\\OS2\\PMSHELL.EXE\nmain 990\n",
+    {ids::shell::kDialog, "text 3 C:\\OS2\\CMD.EXE\ntext 4 C:\\OS2\\PMSHELL.EXE\nmain 990\n",
      ErrorBox("Error") + ErrorBox("Error")},
     // The engine's text for SET AUTOSTART=, and SET RESTARTOBJECTS= is not tried.
-    {kStartupPage, "click 3\nclick 8\nmain 990\n", ErrorBox("Error")},
-    {kStartupPage, "click 8\nmain 990\n",
+    {ids::startup::kDialog, "click 3\nclick 8\nmain 990\n", ErrorBox("Error")},
+    {ids::startup::kDialog, "click 8\nmain 990\n",
      ErrorBox("Error writing settings from the STARTUP page!")},
     // Shown once: the first failure ends the page's Save.
-    {kTaskingPage, "text 3 5\ntext 5 512\nmain 990\n", ErrorBox("Error")},
+    {ids::tasking::kDialog, "text 3 5\ntext 5 512\nmain 990\n", ErrorBox("Error")},
     // The program path with the page's own message, the others with the engine's; the first
     // failure ends the page's Save.
-    {kPathsPage, Append(3, 981, "C:\\NEW") + kMorePath + "main 990\n",
+    {ids::paths::kDialog, Append(3, 981, "C:\\NEW") + kMorePath + "main 990\n",
      kDialogAccepted + kDialogAccepted +
          ErrorBox("Error writing the PATH settings to CONFIG.SYS file.")},
-    {kPathsPage, Append(4, 983, "C:\\NEW") + kMorePath + "main 990\n",
+    {ids::paths::kDialog, Append(4, 983, "C:\\NEW") + kMorePath + "main 990\n",
      kDialogAccepted + kDialogAccepted + ErrorBox("Error")},
-    {kPathsPage, Append(5, 985, "C:\\NEW") + kMorePath + "main 990\n",
+    {ids::paths::kDialog, Append(5, 985, "C:\\NEW") + kMorePath + "main 990\n",
      kDialogAccepted + kDialogAccepted + ErrorBox("Error")},
-    {kSwapFilePage, "text 5 C:\\ 1024\nmain 990\n",
+    {ids::swap_file::kDialog, "text 5 C:\\ 1024\nmain 990\n",
      ErrorBox("Error writing SWAPPATH setting to CONFIG.SYS file.")},
-    {kFatCachePage, "text 5 1024\nmain 990\nclick 4\nmain 990\n",
+    {ids::fat_cache::kDialog, "text 5 1024\nmain 990\nclick 4\nmain 990\n",
      ErrorBox("Error writing the FAT cache settings to CONFIG.SYS file.") +
          ErrorBox("Error deleting the FAT cache settings from CONFIG.SYS file.")},
-    {kHpfsCachePage, "text 5 64\nmain 990\ntext 5 512\nclick 3\nmain 990\nclick 4\nmain 990\n",
+    {ids::hpfs_cache::kDialog,
+     "text 5 64\nmain 990\ntext 5 512\nclick 3\nmain 990\nclick 4\nmain 990\n",
      ErrorBox("Error writing the HPFS cache settings to CONFIG.SYS file.") +
          ErrorBox("Error writing the LazyWrite info to the CONFIG.SYS file.") +
          ErrorBox("Error deleting the HPFS settings from CONFIG.SYS file.")},
@@ -137,7 +147,8 @@ TEST_P(FailedRewriteTest, ShowsThePagesBoxesAndLeavesTheFiles) {
 }
 
 std::string RewriteName(const ::testing::TestParamInfo<FailedRewrite>& info) {
-  std::string name = ProgramParts.pages[info.param.page].tabText + std::to_string(info.index);
+  std::string name =
+      ProgramParts.pages[testing::Row(info.param.page)].tabText + std::to_string(info.index);
   std::erase_if(name, [](unsigned char c) { return std::isalnum(c) == 0; });
   return name;
 }

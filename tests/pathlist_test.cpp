@@ -58,7 +58,8 @@ class PathListTest : public testing::PageTest {
     drive_.Write("CONFIG.SYS", "SET PATH=" + value + "\r\n" + kOtherStatements);
   }
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Paths\n" + script, {}, testing::PageWithRefresh(kPathsPage));
+    return RunScript(drive_, "page Paths\n" + script, {},
+                     testing::PageWithRefresh(ids::paths::kDialog));
   }
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/user/ids.h"
 #include "tests/page_testing.h"
 
 namespace mw::testing {
@@ -17,11 +18,13 @@ inline std::string Append(int list, int add, const std::string& path) {
 /// The Add Path dialog opened and closed with OK, as the event output shows it.
 inline const std::string kDialogAccepted = "dialog\t19\topen\ndialog\t19\tclosed\t1\n";
 
-/// The program's windows with `page` and the User Settings page as the only pages of the
-/// notebook: Save is followed by the Refresh that loads `page` again, as in the whole program.
-inline ProgramWindows PageWithRefresh(PageIndex page) {
-  ProgramWindows windows = OnlyPage(page);
-  windows.pages[kUserPage] = ProgramParts.pages[kUserPage];
+/// The program's windows with the page of dialog template `dialog` and the User Settings page as
+/// the only pages of the notebook: Save is followed by the Refresh that loads the page again, as
+/// in the whole program.
+inline ProgramWindows PageWithRefresh(int dialog) {
+  ProgramWindows windows = OnlyPage(dialog);
+  const PageIndex user = Row(ids::user_page::kDialog);
+  windows.pages[user] = ProgramParts.pages[user];
   return windows;
 }
 

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/programparts.h"
+#include "pages/shell/ids.h"
 #include "pages/shell/shell_page.h"
+#include "pages/user/ids.h"
 #include "tests/failing_files.h"
 #include "tests/page_testing.h"
 
@@ -42,7 +44,8 @@ bool ReadsAFileInUse(const testing::Call& call) {
 MRESULT CountingUserPage(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
   const bool refresh = message == WM_COMMAND && SHORT1FROMMP(mp1) == kRefreshCommand;
   const std::size_t before = Recording->calls().size();
-  MRESULT result = ProgramParts.pages[kUserPage].proc(window, message, mp1, mp2);
+  MRESULT result =
+      ProgramParts.pages[testing::Row(ids::user_page::kDialog)].proc(window, message, mp1, mp2);
   if (refresh)
     RefreshReads += static_cast<int>(std::count_if(Recording->calls().begin() + before,
                                                    Recording->calls().end(), ReadsAFileInUse));
@@ -110,8 +113,9 @@ TEST_P(RefreshTest, EveryPageShowsWhatAFreshStartShows) {
   drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
 
   ProgramWindows windows = ProgramParts;
-  windows.pages[kUserPage].proc = CountingUserPage;
-  windows.pages[kShellPage].proc = testing::SaveAfterOutsideChange<wpShellPage>;
+  windows.pages[testing::Row(ids::user_page::kDialog)].proc = CountingUserPage;
+  windows.pages[testing::Row(ids::shell::kDialog)].proc =
+      testing::SaveAfterOutsideChange<wpShellPage>;
   testing::OutsideChange = OutsideChangeOf(each, drive);
   testing::FailingFileSystem failing(each.endFails ? 1 : 0, EIO, {FileOperation::kRename});
   testing::RecordingFileSystem recording(failing);

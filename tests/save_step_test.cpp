@@ -23,6 +23,9 @@
 #include "engine/entries.h"
 #include "os/drivemap.h"
 #include "os/filesystem.h"
+#include "pages/shell/ids.h"
+#include "pages/startup/ids.h"
+#include "pages/system/ids.h"
 #include "pages/system/system_page.h"
 #include "resources/ids.h"
 #include "script/program.h"
@@ -326,8 +329,9 @@ TEST(OutsideChangeTest, EachStatementIsAsTheOtherProgramLeftItUnlessTheUserSaysO
     drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");
     drive.Write("CONFIG.SYS", c.atLoad);
     testing::OutsideChange = [&] { drive.Write("CONFIG.SYS", c.outside); };
-    ProgramWindows windows = testing::OnlyPage(kSystemPage);
-    windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+    ProgramWindows windows = testing::OnlyPage(ids::system_page::kDialog);
+    windows.pages[testing::Row(ids::system_page::kDialog)].proc =
+        testing::SaveAfterOutsideChange<wpSystemPage>;
     RunResult result = testing::RunScript(drive, c.script + "main 990\n", {}, windows);
     testing::OutsideChange = nullptr;
     EXPECT_EQ(result.output, c.boxes) << c.what;
@@ -373,8 +377,9 @@ TEST(OutsideChangeTest, ALinkSwappedOntoTheFileIsAskedAbout) {
       fs::remove(config);
       fs::create_symlink(outside.path() / "REAL.SYS", config);
     };
-    ProgramWindows windows = testing::OnlyPage(kSystemPage);
-    windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+    ProgramWindows windows = testing::OnlyPage(ids::system_page::kDialog);
+    windows.pages[testing::Row(ids::system_page::kDialog)].proc =
+        testing::SaveAfterOutsideChange<wpSystemPage>;
     RunResult result = testing::RunScript(
         drive, "answer " + c.answer + "\npage System\ntext 3 40\nmain 990\n", {}, windows);
     testing::OutsideChange = nullptr;
@@ -442,8 +447,9 @@ TEST(OutsideChangeTest, TheQuestionIsAskedWithNoLockHeldAndAgainWhenTheFileChang
   testing::OutsideChange = [&] {
     if (!std::exchange(changed, true)) drive.Write("CONFIG.SYS", "BUFFERS=77\r\n");
   };
-  ProgramWindows windows = testing::OnlyPage(kSystemPage);
-  windows.pages[kSystemPage].proc = testing::SaveAfterOutsideChange<wpSystemPage>;
+  ProgramWindows windows = testing::OnlyPage(ids::system_page::kDialog);
+  windows.pages[testing::Row(ids::system_page::kDialog)].proc =
+      testing::SaveAfterOutsideChange<wpSystemPage>;
   bool asked = false;
   AskingRun run =
       RunAsking(drive, "answer yes\nanswer yes\npage System\ntext 3 40\nmain 990\n", windows, [&] {
@@ -487,9 +493,10 @@ TEST(OutsideChangeTest, APageQuestionIsAskedWithNoLockHeldAndOnce) {
        1, "SET RUNWORKPLACE=C:\\OS2\\PMSHELL.EXE\r\nSET AUTOSTART=PROGRAMS\r\n" + kOther},
   };
   ProgramWindows windows = ProgramParts;
-  for (std::size_t page = 0; page < kPageCount; ++page)
-    if (page != kShellPage && page != kStartupPage && page != kSystemPage)
-      windows.pages[page].proc = nullptr;
+  for (PageInfo& page : windows.pages)
+    if (page.dialog->id != ids::shell::kDialog && page.dialog->id != ids::startup::kDialog &&
+        page.dialog->id != ids::system_page::kDialog)
+      page.proc = nullptr;
   for (const Case& c : cases) {
     TempFolder drive;
     drive.Write("MW.INI", "[MW]\r\nEnable Comments=0\r\n");

@@ -77,11 +77,12 @@ class DosSettingsPageTest : public testing::PageTest {
 
   RunResult Run(const std::string& script) {
     return RunScript(drive_, "page DOS Settings\n" + script, {},
-                     testing::PageWithRefresh(kDosSettingsPage));
+                     testing::PageWithRefresh(ids::dos_settings::kDialog));
   }
   /// Load alone, without the User Settings page, which reports missing files.
   RunResult Load() {
-    return RunScript(drive_, "page DOS Settings\ndump\n", {}, testing::OnlyPage(kDosSettingsPage));
+    return RunScript(drive_, "page DOS Settings\ndump\n", {},
+                     testing::OnlyPage(ids::dos_settings::kDialog));
   }
   void Write(const std::string& config, const std::string& autoexec) {
     drive_.Write("CONFIG.SYS", config);
@@ -228,8 +229,9 @@ TEST_F(DosSettingsPageTest, WhatAnotherProgramWroteIntoThePathStaysWhenTheUserLe
       "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\OS2;C:\\TOOLS;C:\\\r\nREM SET "
       "DELDIR=C:\\DELETE,1024;\r\n";
   testing::OutsideChange = [&] { drive_.Write("AUTOEXEC.BAT", outside); };
-  ProgramWindows windows = testing::OnlyPage(kDosSettingsPage);
-  windows.pages[kDosSettingsPage].proc = testing::SaveAfterOutsideChange<wpDOSSettingsPage>;
+  ProgramWindows windows = testing::OnlyPage(ids::dos_settings::kDialog);
+  windows.pages[testing::Row(ids::dos_settings::kDialog)].proc =
+      testing::SaveAfterOutsideChange<wpDOSSettingsPage>;
   RunResult result = RunScript(drive_, "page DOS Settings\ntext 9 30\nmain 990\n", {}, windows);
   testing::OutsideChange = nullptr;
   EXPECT_EQ(result.output, "");

@@ -53,7 +53,7 @@ std::string ConfigWith(const std::vector<std::string>& lines) {
 
 class FatCachePageTest : public testing::PageAloneTest {
  protected:
-  FatCachePageTest() : PageAloneTest(kFatCachePage) {}
+  FatCachePageTest() : PageAloneTest(ids::fat_cache::kDialog) {}
 };
 
 TEST_F(FatCachePageTest, LoadShowsTheItemsOfTheStatement) {

@@ -73,7 +73,7 @@ std::string ConfigWith(const std::vector<std::string>& lines) {
 
 class HpfsCachePageTest : public testing::PageAloneTest {
  protected:
-  HpfsCachePageTest() : PageAloneTest(kHpfsCachePage) {}
+  HpfsCachePageTest() : PageAloneTest(ids::hpfs_cache::kDialog) {}
 };
 
 TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
@@ -129,7 +129,7 @@ TEST_F(HpfsCachePageTest, LoadShowsTheOptionsOfBothStatements) {
 
 TEST_F(HpfsCachePageTest, AConfigSysThatCannotBeReadShowsNoHpfsStatement) {
   std::filesystem::create_directory(drive_.path() / "CONFIG.SYS");
-  ProgramWindows windows = testing::OnlyPage(kHpfsCachePage);
+  ProgramWindows windows = testing::OnlyPage(ids::hpfs_cache::kDialog);
   windows.commentsDialog = nullptr;
   RunResult result =
       testing::RunScript(drive_, "page HPFS Cache\ndump\n", {"--memory", "16M"}, windows);

@@ -60,11 +60,12 @@ class PathsPageTest : public testing::PageTest {
   }
 
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Paths\n" + script, {}, testing::PageWithRefresh(kPathsPage));
+    return RunScript(drive_, "page Paths\n" + script, {},
+                     testing::PageWithRefresh(ids::paths::kDialog));
   }
   /// Load alone, without the User Settings page, which reports a missing CONFIG.SYS.
   RunResult Load() {
-    return RunScript(drive_, "page Paths\ndump\n", {}, testing::OnlyPage(kPathsPage));
+    return RunScript(drive_, "page Paths\ndump\n", {}, testing::OnlyPage(ids::paths::kDialog));
   }
 };
 
@@ -145,8 +146,9 @@ TEST_F(PathsPageTest, WhatAnotherProgramWroteIntoAPathTheUserLeftStays) {
   testing::OutsideChange = [this] {
     WriteConfig("SET PATH=C:\\OS2;C:\\TOOLS;\r\nLIBPATH=.;\r\nSET DPATH=C:\\OS2;\r\n");
   };
-  ProgramWindows windows = testing::OnlyPage(kPathsPage);
-  windows.pages[kPathsPage].proc = testing::SaveAfterOutsideChange<wpPathSettingsPage>;
+  ProgramWindows windows = testing::OnlyPage(ids::paths::kDialog);
+  windows.pages[testing::Row(ids::paths::kDialog)].proc =
+      testing::SaveAfterOutsideChange<wpPathSettingsPage>;
   RunResult result =
       RunScript(drive_, "page Paths\n" + Append(4, 983, "C:\\OS2") + "main 990\n", {}, windows);
   testing::OutsideChange = nullptr;

@@ -38,7 +38,7 @@ class ShellPageTest : public testing::PageTest {
   }
 
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Shell\n" + script, {}, testing::OnlyPage(kShellPage));
+    return RunScript(drive_, "page Shell\n" + script, {}, testing::OnlyPage(ids::shell::kDialog));
   }
 };
 

@@ -42,7 +42,8 @@ const std::string kFoldersQuestion =
 class StartupPageTest : public testing::PageTest {
  protected:
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Startup\n" + script, {}, testing::OnlyPage(kStartupPage));
+    return RunScript(drive_, "page Startup\n" + script, {},
+                     testing::OnlyPage(ids::startup::kDialog));
   }
 };
 

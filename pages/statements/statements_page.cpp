@@ -137,7 +137,7 @@ struct BoundKey {
   StartupFile file;
   std::string_view key;
   std::string_view word;  ///< a word the line holds in upper case too; empty: any line of the key
-  PageIndex page;
+  std::string_view page;  ///< its tab text
 };
 
 /// Every key of the statement table, the forms of each statement and the keys read with them,
@@ -159,7 +159,7 @@ std::string_view EditedOn(std::string_view text, bool config) {
   for (const BoundKey& bound : BoundKeys())
     if (bound.file == file && Holds(text, bound.key) &&
         (bound.word.empty() || ToUpperAscii(text).find(bound.word) != std::string::npos))
-      return PageTable()->pages[bound.page].tabText;
+      return bound.page;
   return {};
 }
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/programparts.h"
+#include "framework/statement_table.h"
 #include "pages/statements/ids.h"
 #include "resources/ids.h"
 #include "tests/page_testing.h"
@@ -215,9 +218,10 @@ TEST_F(StatementsPageTest, AFileAnotherProgramChangedSinceThePageReadItIsLeftAsI
   };
   drive_.Write("A.SYS", "");
   drive_.Write("B.SYS", "");
-  ProgramWindows windows = testing::OnlyPage(kStatementsPage);
+  ProgramWindows windows = testing::OnlyPage(ids::statements::kDialog);
   windows.commentsDialog = nullptr;
-  windows.pages[kStatementsPage].proc = testing::SaveAfterOutsideChange<wpStatementsPage>;
+  windows.pages[testing::Row(ids::statements::kDialog)].proc =
+      testing::SaveAfterOutsideChange<wpStatementsPage>;
   for (const Case& c : cases) {
     WriteConfig(original);
     testing::OutsideChange = [&] {
@@ -278,6 +282,15 @@ TEST_F(StatementsPageTest, UndoAndTheExitQuestion) {
   EXPECT_EQ(optimized.output.find("box\tExit"), std::string::npos);
   Run("main 996\nmain 990\n");
   EXPECT_EQ(Config(), "REM DEVICE=C:\\NONE.SYS\r\nDEVICE=C:\\A.SYS\r\n");
+}
+
+// The page that a line of a statement is edited on, as the Statements page names it, is a tab of
+// the notebook.
+TEST(StatementTableTest, EveryStatementIsEditedOnAPageOfTheNotebook) {
+  for (const StatementRow& row : StatementRows())
+    EXPECT_TRUE(std::any_of(ProgramParts.pages.begin(), ProgramParts.pages.end(),
+                            [&](const PageInfo& page) { return page.tabText == row.page; }))
+        << KeyOf(row) << " on " << row.page;
 }
 
 }  // namespace

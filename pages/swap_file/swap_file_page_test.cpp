@@ -58,7 +58,7 @@ class SwapFilePageTest : public testing::PageTest {
     else
       std::filesystem::remove(drive_.path() / "CONFIG.SYS");
     return RunScript(drive_, "page SwapFile\n" + script, {"--memory", memory},
-                     OnlyPage(kSwapFilePage));
+                     OnlyPage(ids::swap_file::kDialog));
   }
 };
 

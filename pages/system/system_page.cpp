@@ -97,10 +97,10 @@ MRESULT Save(HWND page, unsigned, MPARAM, MPARAM) {
 MRESULT Optimize(HWND page, unsigned, MPARAM, MPARAM) {
   State(page).undo = TakeSnapshot(page, kUndoControls);
   // The states on screen, saved or not; a page that was not created counts as unchecked.
-  const bool hpfsCache =
-      WinQueryButtonCheckstate(PageWindows[kHpfsCachePage], ids::hpfs_cache::kEnabledBox) != 0;
-  const bool fatCache =
-      WinQueryButtonCheckstate(PageWindows[kFatCachePage], ids::fat_cache::kEnabledBox) != 0;
+  const bool hpfsCache = WinQueryButtonCheckstate(PageWindow(ids::hpfs_cache::kDialog),
+                                                  ids::hpfs_cache::kEnabledBox) != 0;
+  const bool fatCache = WinQueryButtonCheckstate(PageWindow(ids::fat_cache::kDialog),
+                                                 ids::fat_cache::kEnabledBox) != 0;
   if (hpfsCache || fatCache)
     WinSetDlgItemText(page, kBuffersField, hpfsCache && fatCache ? "30" : hpfsCache ? "3" : "50");
   WinCheckButton(page, kPriorityDiskIoBox, 1);

@@ -53,10 +53,10 @@ MRESULT wpCacheStandIn(HWND window, unsigned message, MPARAM mp1, MPARAM mp2) {
 
 /// The System page with stand-ins for both cache pages.
 ProgramWindows SystemPageWithCacheStandIns() {
-  ProgramWindows windows = OnlyPage(kSystemPage);
+  ProgramWindows windows = OnlyPage(ids::system_page::kDialog);
   windows.dialogs = DialogsWithCacheStandIns;
-  windows.pages[kFatCachePage].proc = wpCacheStandIn;
-  windows.pages[kHpfsCachePage].proc = wpCacheStandIn;
+  windows.pages[testing::Row(ids::fat_cache::kDialog)].proc = wpCacheStandIn;
+  windows.pages[testing::Row(ids::hpfs_cache::kDialog)].proc = wpCacheStandIn;
   return windows;
 }
 
@@ -96,7 +96,7 @@ class SystemPageTest : public testing::PageTest {
 
   /// Runs `script` on the page with `config` as CONFIG.SYS (none: no such file).
   RunResult Run(const std::optional<std::string>& config, const std::string& script,
-                const ProgramWindows& windows = OnlyPage(kSystemPage)) {
+                const ProgramWindows& windows = OnlyPage(ids::system_page::kDialog)) {
     if (config)
       WriteConfig(*config);
     else
@@ -328,8 +328,8 @@ MRESULT SystemPageRemovingConfigOnHelp(HWND window, unsigned message, MPARAM mp1
 }
 
 TEST_F(SystemPageTest, AFileRemovedSinceLoadIsNotWrittenAndThePageKeepsItsValues) {
-  ProgramWindows windows = OnlyPage(kSystemPage);
-  windows.pages[kSystemPage].proc = SystemPageRemovingConfigOnHelp;
+  ProgramWindows windows = OnlyPage(ids::system_page::kDialog);
+  windows.pages[testing::Row(ids::system_page::kDialog)].proc = SystemPageRemovingConfigOnHelp;
   RunResult result = Run(kAllSix, "text 3 60\nkey help\nmain 990\ndump\n" + kReload, windows);
   const std::string removed =
       "C:\\CONFIG.SYS no longer exists: another program removed or renamed it since it was "
@@ -381,9 +381,9 @@ TEST_F(SystemPageTest, OptimizeWithoutTheCachePages) {
 
 TEST_F(SystemPageTest, OptimizeWithTheProgramsCachePages) {
   // The program's own cache pages, both switched on in a file without any disk cache.
-  ProgramWindows windows = OnlyPage(kSystemPage);
-  for (PageIndex cache : {kFatCachePage, kHpfsCachePage})
-    windows.pages[cache].proc = ProgramParts.pages[cache].proc;
+  ProgramWindows windows = OnlyPage(ids::system_page::kDialog);
+  for (int dialog : {ids::fat_cache::kDialog, ids::hpfs_cache::kDialog})
+    windows.pages[testing::Row(dialog)].proc = ProgramParts.pages[testing::Row(dialog)].proc;
   RunResult result = Run("BUFFERS=90\r\n",
                          "page FAT Cache\nclick 4\npage HPFS Cache\nclick 4\npage System\n"
                          "main 996\ndump\n",

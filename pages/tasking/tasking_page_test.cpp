@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pages/tasking/ids.h"
+#include "pages/user/ids.h"
 #include "tests/page_testing.h"
 
 namespace mw {
@@ -32,7 +33,8 @@ std::string Dump(const std::string& maxWait, const std::string& timeslice,
 class TaskingPageTest : public testing::PageTest {
  protected:
   RunResult Run(const std::string& script) {
-    return RunScript(drive_, "page Task Settings\n" + script, {}, testing::OnlyPage(kTaskingPage));
+    return RunScript(drive_, "page Task Settings\n" + script, {},
+                     testing::OnlyPage(ids::tasking::kDialog));
   }
 };
 
@@ -190,8 +192,9 @@ TEST_F(TaskingPageTest, OptimizeProposesTheRecommendedValuesAndUndoPutsBackWhatI
 }
 
 TEST_F(TaskingPageTest, TheRefreshAfterSaveReloadsThePageAndKeepsUndo) {
-  ProgramWindows windows = testing::OnlyPage(kTaskingPage);
-  windows.pages[kUserPage].proc = ProgramParts.pages[kUserPage].proc;
+  ProgramWindows windows = testing::OnlyPage(ids::tasking::kDialog);
+  windows.pages[testing::Row(ids::user_page::kDialog)].proc =
+      ProgramParts.pages[testing::Row(ids::user_page::kDialog)].proc;
   drive_.Write("AUTOEXEC.BAT", "");
   WriteConfig("MAXWAIT=3\r\nTIMESLICE=32,256\r\nTHREADS=256\r\n");
   RunResult result = RunScript(

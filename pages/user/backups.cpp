@@ -100,7 +100,7 @@ MRESULT Restore(HWND dialog, unsigned, MPARAM mp1, MPARAM) {
     return 0;
   }
   if (!step.End(dialog)) return 0;
-  WinSendMsg(PageWindows[kUserPage], WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), 0);
+  WinSendMsg(PageWindow(ids::user_page::kDialog), WM_COMMAND, MPFROM2SHORT(kRefreshCommand, 0), 0);
   ShowBackups(dialog);
   return 0;
 }
