@@ -58,12 +58,9 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
   auto index = DriveIndex(programPath[0]);
   if (!roots_[*index]) return std::nullopt;
   // Within one view a path resolves as its names matched the first time.
-  const std::uint64_t view = Changes().CurrentView();
-  const auto seen = [&] { return view != 0 && view == lookups_.view; };
-  if (seen())
-    if (auto found = lookups_.resolved.find(std::string(programPath));
-        found != lookups_.resolved.end())
-      return found->second;
+  Lookups& lookups = LookupsOfView();
+  if (auto found = lookups.resolved.find(std::string(programPath)); found != lookups.resolved.end())
+    return found->second;
 
   // A drive has no current folder of its own: "C:X" and "C:\X" both start at the root.
   std::vector<std::string> names;
@@ -82,23 +79,28 @@ std::optional<std::filesystem::path> DriveMap::Resolve(std::string_view programP
   std::string host = roots_[*index]->native();
   for (const std::string& name : names) host = Joined(host, MatchName(host, name));
   std::filesystem::path resolved(std::move(host));
-  if (seen()) lookups_.resolved.emplace(programPath, resolved);
+  if (lookups.view != 0) lookups.resolved.emplace(programPath, resolved);
   return resolved;
+}
+
+DriveMap::Lookups& DriveMap::LookupsOfView() const {
+  // Outside a step and a FileView the files may change from one lookup to the next.
+  const std::uint64_t view = Changes().CurrentView();
+  if (view == 0 || view != lookups_.view) lookups_ = {view, {}, {}, {}};
+  return lookups_;
 }
 
 /// The name itself when it exists, else the first entry of the folder (in sorted order, so that
 /// the choice does not depend on the directory's order) that equals it without regard to case,
 /// else the name as given for a file that does not exist yet.
 std::string DriveMap::MatchName(const std::string& folder, const std::string& name) const {
-  // Outside a step and a FileView the files may change from one lookup to the next.
-  const std::uint64_t view = Changes().CurrentView();
-  if (view == 0 || view != lookups_.view) lookups_ = {view, {}, {}, {}};
+  Lookups& lookups = LookupsOfView();
   const std::string path = Joined(folder, name);
-  auto [match, added] = lookups_.matches.try_emplace(path, name);
+  auto [match, added] = lookups.matches.try_emplace(path, name);
   if (!added) return match->second;
   FileStatus status;
   if (Changes().HostStatLinkOnce(path, &status) == 0) return match->second;
-  auto [listed, unread] = lookups_.folders.try_emplace(folder);
+  auto [listed, unread] = lookups.folders.try_emplace(folder);
   if (unread)
     for (std::string& entry : FolderNames(folder)) {
       auto first = listed->second.try_emplace(ToUpperAscii(entry), entry).first;

@@ -52,6 +52,10 @@ class DriveMap {
     std::unordered_map<std::string, std::filesystem::path> resolved;
   };
 
+  /// The lookups of the view in progress, emptied when a new view began; outside a view,
+  /// emptied at every call.
+  Lookups& LookupsOfView() const;
+
   std::array<std::optional<std::filesystem::path>, 26> roots_;
   mutable Lookups lookups_;
 };
